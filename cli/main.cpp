@@ -1,0 +1,152 @@
+// vulo-table: makes a table or checks a key file without the window.
+#include "clock_source.h"
+#include "code_table.h"
+#include "key_file_output.h"
+#include "options.h"
+#include "step_random.h"
+#include "table_text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+using namespace vulo;
+using namespace vulo::cli;
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitBadInput = 2;
+
+constexpr const char* Usage =
+    "Aufruf: vulo-table [--start GRUPPE] [--clock HH:MM:SS.mmm [--tick MS]] [--output DATEI [--force]]\n"
+    "       vulo-table --verify DATEI\n"
+    "       vulo-table --help | --version\n"
+    "\n"
+    "Erzeugt eine VULO-Tabelle (5000 Gruppen, 10 Seiten zu 50 Zeilen und 10 Spalten).\n"
+    "\n"
+    "  --start GRUPPE        Startgruppe aus fünf Buchstaben a bis z, Position 5 zuerst (Vorgabe aaaaa)\n"
+    "  --clock HH:MM:SS.mmm  simulierte UTC-Uhrzeit für den ersten Schritt statt der Systemuhr\n"
+    "  --tick MS             Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)\n"
+    "  --output DATEI        Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe\n"
+    "  --force               eine vorhandene DATEI ersetzen\n"
+    "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist\n";
+
+void complain(const std::string& message) { std::cerr << "vulo-table: " << message << '\n'; }
+
+const char* faultText(TableTextFault fault) {
+    switch (fault) {
+    case TableTextFault::MissingLineEnd:
+        return "Zeile endet nicht mit CR LF";
+    case TableTextFault::EmptyLineExpected:
+        return "Leerzeile vor der Seitenüberschrift erwartet";
+    case TableTextFault::PageHeaderExpected:
+        return "Seitenüberschrift \"Seite N\" erwartet";
+    case TableTextFault::BadRow:
+        return "keine Zeile aus zehn Gruppen zu fünf Buchstaben a bis z mit einzelnen Leerzeichen";
+    case TableTextFault::MissingLines:
+        return "Datei endet vor der letzten Zeile der Tabelle";
+    case TableTextFault::TrailingText:
+        return "Text nach dem Ende der Tabelle";
+    case TableTextFault::None:
+        break;
+    }
+    return "";
+}
+
+// The whole file, or nothing when it cannot be opened or read (a folder, say).
+std::optional<std::string> readWholeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string contents;
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0) {
+            contents.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    const int readError = errno;
+    ::close(fd);
+    if (got < 0) {
+        errno = readError;
+        return std::nullopt;
+    }
+    return contents;
+}
+
+int verify(const std::string& path) {
+    const std::optional<std::string> contents = readWholeFile(path);
+    if (!contents) {
+        complain(path + ": Datei lässt sich nicht lesen: " + std::strerror(errno));
+        return ExitBadInput;
+    }
+    const TableTextCheck check = VerifyTableText(*contents);
+    if (!check.wellFormed()) {
+        complain(path + ": Zeile " + std::to_string(check.line) + ": " + faultText(check.fault));
+        return ExitFailed;
+    }
+    std::cout << check.groups << " Gruppen, " << check.distinctGroups << " verschiedene\n";
+    return ExitOk;
+}
+
+int generate(const Options& options) {
+    SteppingClock simulated(options.clockStart.value_or(0), options.tickMilliseconds);
+    TStepRandom random(options.clockStart ? static_cast<ClockSource&>(simulated) : systemClock());
+    const GeneratedTable generated = GenerateTable(options.start, random);
+    std::string text = RenderTableText(generated.table);
+
+    if (!options.outputPath) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            complain("Standardausgabe: Schreiben fehlgeschlagen");
+            return ExitFailed;
+        }
+        return ExitOk;
+    }
+    // A saved key file carries one more line end after the table, as the window writes it.
+    text.append(LineEnd);
+    const WriteResult result = writeKeyFile(*options.outputPath, text, options.force);
+    switch (result.outcome) {
+    case WriteOutcome::Written:
+        return ExitOk;
+    case WriteOutcome::AlreadyExists:
+        complain(*options.outputPath + ": Datei besteht bereits (--force ersetzt sie)");
+        return ExitBadInput;
+    case WriteOutcome::Failed:
+        break;
+    }
+    complain(*options.outputPath + ": " + result.reason);
+    return ExitFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const ParseResult parsed = parseOptions({argv + 1, argv + argc});
+    if (!parsed.options) {
+        complain(parsed.error);
+        return ExitBadInput;
+    }
+    const Options& options = *parsed.options;
+    switch (options.mode) {
+    case Mode::Help:
+        std::cout << Usage;
+        return ExitOk;
+    case Mode::Version:
+        std::cout << "vulo-table " VULO_VERSION "\n";
+        return ExitOk;
+    case Mode::Verify:
+        return verify(options.verifyPath);
+    case Mode::Generate:
+        break;
+    }
+    return generate(options);
+}

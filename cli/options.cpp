@@ -1,0 +1,130 @@
+// Parsing vulo-table's options; every fault becomes one line of text, nothing is printed here.
+#include "options.h"
+
+#include "clock_source.h"
+
+#include <charconv>
+
+namespace vulo::cli {
+namespace {
+
+std::optional<std::uint32_t> parseDigits(const std::string& text, std::size_t from, std::size_t count) {
+    if (from + count > text.size()) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+    }
+    return value;
+}
+
+std::optional<std::uint32_t> parseMilliseconds(const std::string& text) {
+    std::uint32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end || value >= MillisecondsPerDay) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> parseTimeOfDay(const std::string& text) {
+    if (text.size() != 12 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
+        return std::nullopt;
+    }
+    const auto hour = parseDigits(text, 0, 2);
+    const auto minute = parseDigits(text, 3, 2);
+    const auto second = parseDigits(text, 6, 2);
+    const auto millisecond = parseDigits(text, 9, 3);
+    if (!hour || !minute || !second || !millisecond || *hour > 23 || *minute > 59 || *second > 59) {
+        return std::nullopt;
+    }
+    return millisecondsSinceMidnight(*hour, *minute, *second, *millisecond);
+}
+
+ParseResult parseOptions(const std::vector<std::string>& arguments) {
+    Options options;
+    bool tickGiven = false;
+    bool verify = false;
+    bool generateOptionGiven = false;
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        auto value = [&]() -> const std::string* { return i + 1 < arguments.size() ? &arguments[++i] : nullptr; };
+
+        if (option == "--help" || option == "-h") {
+            options.mode = Mode::Help;
+            return {options, {}};
+        }
+        if (option == "--version") {
+            options.mode = Mode::Version;
+            return {options, {}};
+        }
+        const bool takesValue =
+            option == "--start" || option == "--clock" || option == "--tick" || option == "--output" ||
+            option == "--verify";
+        if (!takesValue && option != "--force") {
+            return {std::nullopt, "unbekannte Option: " + option};
+        }
+        if (option == "--force") {
+            options.force = true;
+            generateOptionGiven = true;
+            continue;
+        }
+        const std::string* argument = value();
+        if (argument == nullptr) {
+            return {std::nullopt, option + " braucht einen Wert"};
+        }
+        if (option == "--start") {
+            const auto group = GroupFromText(*argument);
+            if (!group) {
+                return {std::nullopt, "--start: keine Gruppe aus fünf Buchstaben a bis z: " + *argument};
+            }
+            options.start = *group;
+        } else if (option == "--clock") {
+            options.clockStart = parseTimeOfDay(*argument);
+            if (!options.clockStart) {
+                return {std::nullopt, "--clock: keine Uhrzeit HH:MM:SS.mmm: " + *argument};
+            }
+        } else if (option == "--tick") {
+            const auto tick = parseMilliseconds(*argument);
+            if (!tick) {
+                return {std::nullopt, "--tick: keine Millisekundenzahl von 0 bis 86399999: " + *argument};
+            }
+            options.tickMilliseconds = *tick;
+            tickGiven = true;
+        } else if (option == "--output") {
+            if (argument->empty()) {
+                return {std::nullopt, "--output: leerer Dateiname"};
+            }
+            options.outputPath = *argument;
+        } else {
+            options.verifyPath = *argument;
+            verify = true;
+            continue;
+        }
+        generateOptionGiven = true;
+    }
+
+    if (verify) {
+        if (generateOptionGiven) {
+            return {std::nullopt, "--verify lässt sich nicht mit anderen Optionen verbinden"};
+        }
+        options.mode = Mode::Verify;
+    }
+    if (tickGiven && !options.clockStart) {
+        return {std::nullopt, "--tick nur zusammen mit --clock"};
+    }
+    if (options.force && !options.outputPath) {
+        return {std::nullopt, "--force nur zusammen mit --output"};
+    }
+    return {options, {}};
+}
+
+} // namespace vulo::cli

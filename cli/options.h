@@ -1,0 +1,35 @@
+// The command line of vulo-table, parsed into what to do.
+#pragma once
+
+#include "code_group.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vulo::cli {
+
+enum class Mode { Generate, Verify, Help, Version };
+
+struct Options {
+    Mode mode = Mode::Generate;
+    TCodeGroup start{{0, 0, 0, 0, 0}}; // aaaaa, what accepting empty selectors gives
+    std::optional<std::uint32_t> clockStart;
+    std::uint32_t tickMilliseconds = 0;
+    std::optional<std::string> outputPath;
+    bool force = false;
+    std::string verifyPath;
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error; // one line for standard error when options is empty
+};
+
+ParseResult parseOptions(const std::vector<std::string>& arguments);
+
+// "HH:MM:SS.mmm" as a UTC time of day.
+std::optional<std::uint32_t> parseTimeOfDay(const std::string& text);
+
+} // namespace vulo::cli

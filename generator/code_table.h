@@ -1,0 +1,53 @@
+// A whole table: 5,000 successors of a starting group, stored page by page, column by column.
+#pragma once
+
+#include "code_group.h"
+#include "successor_step.h"
+
+#include <array>
+#include <concepts>
+
+namespace vulo {
+
+inline constexpr int PageCount = 10;
+inline constexpr int ColumnCount = 10;
+inline constexpr int RowCount = 50;
+inline constexpr int GroupsPerTable = PageCount * ColumnCount * RowCount;
+
+class TCodeTable {
+public:
+    // page 1..10, column 1..10, row 1..50
+    GroupChars& at(int page, int column, int row) { return m_entries[slot(page, column, row)]; }
+    const GroupChars& at(int page, int column, int row) const { return m_entries[slot(page, column, row)]; }
+
+private:
+    static std::size_t slot(int page, int column, int row) {
+        return static_cast<std::size_t>(((page - 1) * ColumnCount + (column - 1)) * RowCount + (row - 1));
+    }
+    std::array<GroupChars, GroupsPerTable> m_entries{};
+};
+
+struct GeneratedTable {
+    TCodeTable table;
+    TCodeGroup lastGroup;
+};
+
+// Fills the table in generation order, calling `nextGroup` once per slot for the group to store there.
+// The window passes its own step, which keeps the current group in its selectors.
+template <typename NextGroupFn>
+    requires std::invocable<NextGroupFn&> && std::same_as<std::invoke_result_t<NextGroupFn&>, TCodeGroup>
+void FillTable(GeneratedTable& result, NextGroupFn&& nextGroup) {
+    for (int page = 1; page <= PageCount; ++page) {
+        for (int column = 1; column <= ColumnCount; ++column) {
+            for (int row = 1; row <= RowCount; ++row) {
+                result.lastGroup = nextGroup();
+                result.table.at(page, column, row) = GroupTextChars(result.lastGroup);
+            }
+        }
+    }
+}
+
+// 5,000 successor steps from `start`; the start itself is not stored.
+GeneratedTable GenerateTable(const TCodeGroup& start, TStepRandom& random);
+
+} // namespace vulo

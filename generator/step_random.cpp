@@ -1,0 +1,11 @@
+// The process-wide step random source.
+#include "step_random.h"
+
+namespace vulo {
+
+TStepRandom& processStepRandom() {
+    static TStepRandom random;
+    return random;
+}
+
+} // namespace vulo

@@ -1,0 +1,250 @@
+// The random source, the pure step and the stepping sequences against the worked examples.
+#include "clock_source.h"
+#include "code_group.h"
+#include "step_random.h"
+#include "successor_step.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vulo {
+namespace {
+
+TCodeGroup group(const char* text) {
+    const auto parsed = GroupFromText(text);
+    EXPECT_TRUE(parsed.has_value()) << text;
+    return parsed.value_or(TCodeGroup{});
+}
+
+std::string drawsText(const TStepDraws& d) {
+    return std::to_string(d.a) + "," + std::to_string(d.b) + "," + std::to_string(d.c) + "," +
+           std::to_string(d.d) + "," + std::to_string(d.e);
+}
+
+struct ClockDrawsCase {
+    std::uint32_t reading;
+    TStepDraws expected;
+};
+
+class DrawsAtClockReading : public testing::TestWithParam<ClockDrawsCase> {};
+
+TEST_P(DrawsAtClockReading, reseedsFromTheReadingAndDrawsInOrder) {
+    FixedClock clock(GetParam().reading);
+    TStepRandom random(clock);
+    random.Seed = 0xdeadbeef; // whatever came before must not matter
+    EXPECT_EQ(drawsText(DrawStep(random)), drawsText(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, DrawsAtClockReading,
+                         testing::Values(ClockDrawsCase{millisecondsSinceMidnight(0, 0, 0, 0), {0, 0, 22, 0, 0}},
+                                         ClockDrawsCase{millisecondsSinceMidnight(12, 0, 0, 0), {9, 11, 20, 0, 0}},
+                                         ClockDrawsCase{millisecondsSinceMidnight(23, 59, 59, 999),
+                                                        {18, 25, 8, 0, 0}}));
+
+TEST(StepRandom, drawUsesTheAdvancedSeedAndItsUpperBits) {
+    TStepRandom random;
+    random.Seed = 0xffffffffu;
+    // (0xffffffff * 134775813 + 1) mod 2^32 = 0xf7f77bfc; its top bits scaled by 26 give 25.
+    EXPECT_EQ(random.DrawBelow(26), 25u);
+    EXPECT_EQ(random.Seed, 0xffffffffu * 134'775'813u + 1u);
+}
+
+TEST(GroupText, readsPositionFiveFirstAndShowsEmptyPositionsAsCode96) {
+    TCodeGroup g;
+    g.Index = {4, 3, 2, 1, 0}; // positions 1..5
+    EXPECT_EQ(GroupText(g), "abcde");
+    EXPECT_EQ(GroupText(TCodeGroup{}), "`````");
+    EXPECT_EQ(GroupFromText("abcde"), g);
+    for (const char* bad : {"abcd", "abcdef", "abcdE", "ab de", "abcd{", "abcd`", ""}) {
+        EXPECT_FALSE(GroupFromText(bad).has_value()) << '"' << bad << '"';
+    }
+}
+
+struct SequenceCase {
+    const char* name;
+    const char* start;
+    std::uint32_t firstReading;
+    std::uint32_t tick;
+    std::vector<std::string> groups;
+};
+
+class SteppingSequence : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(SteppingSequence, followsTheWorkedExample) {
+    const SequenceCase& c = GetParam();
+    SteppingClock clock(c.firstReading, c.tick);
+    TStepRandom random(clock);
+    TCodeGroup current = group(c.start);
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < c.groups.size(); ++i) {
+        current = SuccessorStep(current, random);
+        seen.push_back(GroupText(current));
+    }
+    EXPECT_EQ(seen, c.groups);
+}
+
+const std::uint32_t Noon = millisecondsSinceMidnight(12, 0, 0, 0);
+const std::uint32_t LastMillisecond = millisecondsSinceMidnight(23, 59, 59, 999);
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, SteppingSequence,
+    testing::Values(SequenceCase{"midnight_from_aaaaa", "aaaaa", 0, 0, {"aabab", "aacac", "aadad", "aaeae"}},
+                    SequenceCase{"midnight_from_zzzzz", "zzzzz", 0, 0, {"zzbza", "zzdzb", "zzfzc", "zzhzd"}},
+                    SequenceCase{"noon_from_aaaaa", "aaaaa", Noon, 0, {"aabkj", "aadus", "aafeb", "aagok", "aaiyt"}},
+                    SequenceCase{"last_millisecond", "aaaaa", LastMillisecond, 0, {"aadus", "aagok", "aajic", "aamcu"}},
+                    SequenceCase{"tick_from_midnight",
+                                 "aaaaa",
+                                 0,
+                                 1,
+                                 {"aabab", "aadcc", "aaeid", "aajof", "aanoi", "aapsm"}},
+                    SequenceCase{"tick_from_noon_carries_into_position_4",
+                                 "zzzzz",
+                                 Noon,
+                                 1,
+                                 {"zzbji", "zznvs", "zzowd", "zzrkp", "zzucc", "zzxup", "zzzhd", "zbbxs"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SteppingClock, drawsOfTheMillisecondTickFollowTheWorkedExample) {
+    SteppingClock clock(0, 1);
+    TStepRandom random(clock);
+    const std::vector<std::string> expected{"0,0,22,0,0",  "0,22,5,0,1", "1,17,14,1,0",
+                                            "2,13,23,1,0", "3,9,5,1,1",  "4,4,14,1,0"};
+    for (const std::string& draws : expected) {
+        EXPECT_EQ(drawsText(DrawStep(random)), draws);
+    }
+}
+
+TEST(SteppingClock, wrapsAtMidnight) {
+    SteppingClock clock(LastMillisecond, 2);
+    EXPECT_EQ(clock.millisecondsSinceMidnightUtc(), LastMillisecond);
+    EXPECT_EQ(clock.millisecondsSinceMidnightUtc(), 1u);
+    EXPECT_EQ(clock.millisecondsSinceMidnightUtc(), 3u);
+}
+
+TEST(SystemClock, readsATimeOfDay) {
+    EXPECT_LT(systemClock().millisecondsSinceMidnightUtc(), MillisecondsPerDay);
+}
+
+struct PureStepCase {
+    const char* name;
+    TCodeGroup start;
+    TStepDraws draws;
+    const char* expected;
+};
+
+class PureStep : public testing::TestWithParam<PureStepCase> {};
+
+TEST_P(PureStep, givesTheWorkedResult) {
+    EXPECT_EQ(GroupText(NextGroup(GetParam().start, GetParam().draws)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, PureStep,
+    testing::Values(PureStepCase{"carry_into_position_4", *GroupFromText("aazua"), {13, 0, 0, 2, 1}, "accmn"},
+                    PureStepCase{"carry_on_into_position_5", *GroupFromText("azzua"), {13, 0, 0, 2, 1}, "bbcmn"},
+                    PureStepCase{"largest_delta3", *GroupFromText("aaaaa"), {3, 1, 3, 2, 1}, "aavcd"},
+                    PureStepCase{"all_positions_empty", TCodeGroup{}, {0, 0, 0, 0, 0}, "vvbva"},
+                    // a = 20, b >= 22: only position 4 moves by the rule, and only while d <= 1
+                    PureStepCase{"a20_position4_with_d1", *GroupFromText("aaaaa"), {20, 22, 0, 1, 0}, "abaau"},
+                    PureStepCase{"a20_position4_not_with_d2", *GroupFromText("aaaaa"), {20, 22, 0, 2, 0}, "aaaau"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Groups at the extremes, at the carry thresholds and with empty positions.
+std::vector<TCodeGroup> edgeGroups() {
+    std::vector<TCodeGroup> groups;
+    for (const char* text : {"aaaaa", "zzzzz", "aazza", "zzzzz", "aarqa", "azzqz", "zaaaz", "mmmmm"}) {
+        groups.push_back(*GroupFromText(text));
+    }
+    groups.push_back(TCodeGroup{});
+    TCodeGroup mixed = *GroupFromText("zzzzz");
+    mixed.set(3, NoLetter);
+    groups.push_back(mixed);
+    mixed = *GroupFromText("aaaaa");
+    mixed.set(1, NoLetter);
+    mixed.set(5, NoLetter);
+    groups.push_back(mixed);
+    return groups;
+}
+
+TEST(PureStepProperties, everyResultIsALetterAndPositionOneNeverKeepsItsLetter) {
+    for (const TCodeGroup& start : edgeGroups()) {
+        for (std::uint8_t a = 0; a < 26; ++a) {
+            for (std::uint8_t b = 0; b < 26; ++b) {
+                for (std::uint8_t c = 0; c < 26; ++c) {
+                    for (std::uint8_t d = 0; d < 3; ++d) {
+                        for (std::uint8_t e = 0; e < 2; ++e) {
+                            const TCodeGroup next = NextGroup(start, {a, b, c, d, e});
+                            for (int position = 1; position <= GroupLength; ++position) {
+                                ASSERT_GE(next.at(position), 0) << GroupText(start) << " a=" << int(a);
+                                ASSERT_LT(next.at(position), 26) << GroupText(start) << " a=" << int(a);
+                            }
+                            if (start.at(1) != NoLetter) {
+                                ASSERT_NE(next.at(1), start.at(1)) << GroupText(start) << " a=" << int(a);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(RuleTable, exactlyOneRowCoversEachDraw) {
+    for (int a = 0; a < 26; ++a) {
+        for (int b = 0; b < 26; ++b) {
+            for (int c = 0; c < 26; ++c) {
+                int covering = 0;
+                for (const StepRule& rule : stepRules()) {
+                    covering += rule.a == a && b >= rule.bMin && b <= rule.bMax && c >= rule.cMin && c <= rule.cMax;
+                }
+                ASSERT_EQ(covering, 1) << "a=" << a << " b=" << b << " c=" << c;
+            }
+        }
+    }
+}
+
+TEST(RuleTable, delta2DependsOnAAndBOnlyExceptForA10) {
+    for (int a = 0; a < 26; ++a) {
+        for (int b = 0; b < 26; ++b) {
+            for (int c = 0; c < 26; ++c) {
+                const StepRule& rule = ruleFor(std::uint8_t(a), std::uint8_t(b), std::uint8_t(c));
+                if (a == 10) {
+                    EXPECT_EQ(rule.delta2, (c == 10 || c == 11) ? 10 : 12) << "b=" << b << " c=" << c;
+                } else {
+                    EXPECT_EQ(rule.delta2, ruleFor(std::uint8_t(a), std::uint8_t(b), 0).delta2)
+                        << "a=" << a << " b=" << b << " c=" << c;
+                }
+            }
+        }
+    }
+}
+
+TEST(RuleTable, largestIncrementsAndBothZeroRowsAreWhereTheRemarksSay) {
+    std::vector<std::string> largestDelta2, largestDelta3, bothZero;
+    for (const StepRule& rule : stepRules()) {
+        const std::string row = std::to_string(rule.a) + ":" + std::to_string(rule.bMin) + "-" +
+                                std::to_string(rule.bMax) + ":" + std::to_string(rule.cMin) + "-" +
+                                std::to_string(rule.cMax);
+        EXPECT_LE(rule.delta2, 23) << row;
+        EXPECT_LE(rule.delta3, 22) << row;
+        if (rule.delta2 == 23) {
+            largestDelta2.push_back(row);
+        }
+        if (rule.delta3 == 22) {
+            largestDelta3.push_back(row);
+        }
+        if (rule.delta2 == 0 && rule.delta3 == 0) {
+            bothZero.push_back(row + (rule.position4PlusOneWhenDAtMost1 ? "+p4" : ""));
+        }
+        EXPECT_EQ(rule.position4PlusOneWhenDAtMost1, rule.a == 20 && rule.bMin == 22) << row;
+    }
+    EXPECT_EQ(largestDelta2, (std::vector<std::string>{"22:23-25:0-25"}));
+    EXPECT_EQ(largestDelta3, (std::vector<std::string>{"3:0-2:4-25"}));
+    EXPECT_EQ(bothZero, (std::vector<std::string>{"1:0-0:0-0", "3:3-25:0-2", "5:3-3:0-25", "5:6-25:0-0",
+                                                  "20:22-25:0-25+p4", "25:1-1:0-0"}));
+}
+
+} // namespace
+} // namespace vulo

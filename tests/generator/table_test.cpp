@@ -1,0 +1,162 @@
+// Table generation order, the exact table text and the key-file layout check.
+#include "clock_source.h"
+#include "code_table.h"
+#include "table_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vulo {
+namespace {
+
+std::vector<std::string> splitCrLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find("\r\n", from);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(from));
+            break;
+        }
+        lines.push_back(text.substr(from, end - from));
+        from = end + 2;
+    }
+    return lines;
+}
+
+std::string midnightTableText(TCodeGroup* last = nullptr) {
+    FixedClock midnight(0);
+    TStepRandom random(midnight);
+    const GeneratedTable generated = GenerateTable(*GroupFromText("aaaaa"), random);
+    if (last != nullptr) {
+        *last = generated.lastGroup;
+    }
+    return RenderTableText(generated.table);
+}
+
+TEST(TableText, midnightTableHasTheWorkedFirstAndLastRows) {
+    TCodeGroup last;
+    const std::string text = midnightTableText(&last);
+    ASSERT_EQ(text.size(), TableTextLength);
+    ASSERT_TRUE(text.ends_with("\r\n"));
+    const std::vector<std::string> lines = splitCrLfLines(text);
+    ASSERT_EQ(lines.size(), 520u);
+
+    struct Expected {
+        std::size_t line;
+        std::string text;
+    };
+    for (const Expected& e : std::vector<Expected>{
+             {0, ""},
+             {1, "Seite 1"},
+             {2, "aabab aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj"},
+             {52, ""},
+             {53, "Seite 2"},
+             {468, ""},
+             {469, "Seite 10"},
+             {519, "aaaaa aayay aawaw aauau aasas aaqaq aaoao aamam aakak aaiai"},
+         }) {
+        EXPECT_EQ(lines[e.line], e.text) << "line " << e.line;
+    }
+    EXPECT_EQ(GroupText(last), "aaiai");
+}
+
+TEST(TableText, everyLineHasItsLayoutAndNoTabsOrTrailingSpaces) {
+    const std::vector<std::string> lines = splitCrLfLines(midnightTableText());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t inPage = i % 52;
+        if (inPage == 0) {
+            EXPECT_EQ(lines[i], "") << "line " << i;
+        } else if (inPage == 1) {
+            EXPECT_EQ(lines[i], "Seite " + std::to_string(i / 52 + 1)) << "line " << i;
+        } else {
+            EXPECT_EQ(lines[i].size(), 59u) << "line " << i;
+        }
+        EXPECT_EQ(lines[i].find_first_of("\t\r\n"), std::string::npos) << "line " << i;
+        EXPECT_FALSE(lines[i].ends_with(' ')) << "line " << i;
+    }
+}
+
+TEST(GenerateTable, fillsColumnsDownwardsInStepOrder) {
+    // With a millisecond tick every step differs, so a slot mix-up cannot hide behind equal groups.
+    SteppingClock stepping(millisecondsSinceMidnight(9, 30, 0, 0), 1);
+    TStepRandom random(stepping);
+    const TCodeGroup start = *GroupFromText("qwert");
+    const GeneratedTable generated = GenerateTable(start, random);
+
+    SteppingClock again(millisecondsSinceMidnight(9, 30, 0, 0), 1);
+    TStepRandom replay(again);
+    TCodeGroup current = start;
+    for (int n = 1; n <= GroupsPerTable; ++n) {
+        current = SuccessorStep(current, replay);
+        const int page = (n - 1) / 500 + 1;
+        const int column = (n - 1) % 500 / 50 + 1;
+        const int row = (n - 1) % 50 + 1;
+        const GroupChars& stored = generated.table.at(page, column, row);
+        ASSERT_EQ(std::string(stored.begin(), stored.end()), GroupText(current))
+            << "successor " << n << " at page " << page << ", column " << column << ", row " << row;
+    }
+    EXPECT_EQ(generated.lastGroup, current);
+}
+
+TEST(GenerateTable, consecutiveCallsReseedEveryStep) {
+    // A clock that moves must be read for every single step, not once per table.
+    SteppingClock stepping(0, 1);
+    TStepRandom random(stepping);
+    GenerateTable(*GroupFromText("aaaaa"), random);
+    EXPECT_EQ(stepping.millisecondsSinceMidnightUtc(), 5000u);
+}
+
+TEST(VerifyTableText, acceptsATableWithAndWithoutTheKeyFilesFinalLineEnd) {
+    const std::string text = midnightTableText();
+    for (const std::string& candidate : {text, text + "\r\n"}) {
+        const TableTextCheck check = VerifyTableText(candidate);
+        EXPECT_TRUE(check.wellFormed()) << "line " << check.line;
+        EXPECT_EQ(check.groups, 5000);
+    }
+    // Under a clock stuck at midnight position 1 and 3 cycle with period 26, so many groups repeat.
+    EXPECT_EQ(VerifyTableText(text).distinctGroups, 26 * 1);
+}
+
+struct DamageCase {
+    const char* name;
+    void (*damage)(std::string&);
+    TableTextFault fault;
+    int line;
+};
+
+class VerifyDamagedText : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(VerifyDamagedText, namesTheFirstBadLine) {
+    std::string text = midnightTableText();
+    GetParam().damage(text);
+    const TableTextCheck check = VerifyTableText(text);
+    EXPECT_EQ(static_cast<int>(check.fault), static_cast<int>(GetParam().fault));
+    EXPECT_EQ(check.line, GetParam().line);
+}
+
+// Offsets: page p (1-based) starts at 3061 * (p - 1); its first row at + 2 + 9 ("\r\nSeite p\r\n").
+INSTANTIATE_TEST_SUITE_P(
+    Damages, VerifyDamagedText,
+    testing::Values(
+        DamageCase{"upper_case_letter", [](std::string& t) { t[11] = 'A'; }, TableTextFault::BadRow, 3},
+        DamageCase{"double_space", [](std::string& t) { t.insert(16, " "); }, TableTextFault::BadRow, 3},
+        DamageCase{"lf_only", [](std::string& t) { t.erase(70, 1); }, TableTextFault::MissingLineEnd, 3},
+        DamageCase{"wrong_page_number", [](std::string& t) { t[3061 + 8] = '3'; },
+                   TableTextFault::PageHeaderExpected, 54},
+        DamageCase{"text_before_page", [](std::string& t) { t.insert(3061, "x"); },
+                   TableTextFault::EmptyLineExpected, 53},
+        DamageCase{"truncated", [](std::string& t) { t.resize(t.size() - 61); }, TableTextFault::MissingLines,
+                   520},
+        DamageCase{"no_final_line_end", [](std::string& t) { t.resize(t.size() - 2); },
+                   TableTextFault::MissingLineEnd, 520},
+        DamageCase{"two_extra_line_ends", [](std::string& t) { t += "\r\n\r\n"; }, TableTextFault::TrailingText,
+                   522},
+        DamageCase{"text_after_table", [](std::string& t) { t += "x\r\n"; }, TableTextFault::TrailingText, 521},
+        DamageCase{"empty", [](std::string& t) { t.clear(); }, TableTextFault::MissingLines, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vulo
