@@ -19,7 +19,9 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-WriteResult failure(int error) { return {WriteOutcome::Failed, std::strerror(error)}; }
+WriteResult failure(int error) {
+    return {WriteOutcome::Failed, std::strerror(error)};
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -39,7 +41,7 @@ bool writeAll(int fd, std::string_view bytes) {
 WriteResult moveIntoPlace(const std::string& temporary, const std::string& path, bool replace) {
     if (replace) {
         return ::rename(temporary.c_str(), path.c_str()) == 0 ? WriteResult{WriteOutcome::Written, {}}
-                                                               : failure(errno);
+                                                              : failure(errno);
     }
     // link() refuses an existing name atomically, so no other writer can slip in between test and write.
     if (::link(temporary.c_str(), path.c_str()) == 0) {
@@ -53,19 +55,19 @@ WriteResult moveIntoPlace(const std::string& temporary, const std::string& path,
         return failure(linkError);
     }
     // File systems without hard links: the test and the rename can no longer be one step.
-    struct stat existing{};
+    struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0) {
         return {WriteOutcome::AlreadyExists, std::strerror(EEXIST)};
     }
     return ::rename(temporary.c_str(), path.c_str()) == 0 ? WriteResult{WriteOutcome::Written, {}}
-                                                           : failure(errno);
+                                                          : failure(errno);
 }
 
 } // namespace
 
 WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace) {
     if (!replace) {
-        struct stat existing{};
+        struct stat existing {};
         if (::lstat(path.c_str(), &existing) == 0) {
             return {WriteOutcome::AlreadyExists, std::strerror(EEXIST)};
         }

@@ -37,7 +37,9 @@ constexpr const char* Usage =
     "  --force               eine vorhandene DATEI ersetzen\n"
     "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist\n";
 
-void complain(const std::string& message) { std::cerr << "vulo-table: " << message << '\n'; }
+void complain(const std::string& message) {
+    std::cerr << "vulo-table: " << message << '\n';
+}
 
 const char* faultText(TableTextFault fault) {
     switch (fault) {

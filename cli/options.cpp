@@ -56,7 +56,9 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        auto value = [&]() -> const std::string* { return i + 1 < arguments.size() ? &arguments[++i] : nullptr; };
+        auto value = [&]() -> const std::string* {
+            return i + 1 < arguments.size() ? &arguments[++i] : nullptr;
+        };
 
         if (option == "--help" || option == "-h") {
             options.mode = Mode::Help;
@@ -66,9 +68,8 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             options.mode = Mode::Version;
             return {options, {}};
         }
-        const bool takesValue =
-            option == "--start" || option == "--clock" || option == "--tick" || option == "--output" ||
-            option == "--verify";
+        const bool takesValue = option == "--start" || option == "--clock" || option == "--tick" ||
+                                option == "--output" || option == "--verify";
         if (!takesValue && option != "--force") {
             return {std::nullopt, "unbekannte Option: " + option};
         }

@@ -3,14 +3,6 @@
 
 namespace vulo {
 
-GroupChars GroupTextChars(const TCodeGroup& group) {
-    GroupChars text{};
-    for (int position = GroupLength; position >= 1; --position) {
-        text[static_cast<std::size_t>(GroupLength - position)] = static_cast<char>(group.at(position) + 'a');
-    }
-    return text;
-}
-
 std::string GroupText(const TCodeGroup& group) {
     const GroupChars chars = GroupTextChars(group);
     return {chars.begin(), chars.end()};

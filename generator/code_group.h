@@ -25,7 +25,10 @@ struct TCodeGroup {
 using GroupChars = std::array<char, GroupLength>;
 
 // Position 5 first; letter = index + 97, so an empty position shows as the character 96.
-GroupChars GroupTextChars(const TCodeGroup& group);
+inline GroupChars GroupTextChars(const TCodeGroup& group) {
+    auto letter = [&](int position) { return static_cast<char>(group.at(position) + 'a'); };
+    return {letter(5), letter(4), letter(3), letter(2), letter(1)};
+}
 std::string GroupText(const TCodeGroup& group);
 
 // Reads five letters "a".."z", position 5 first; anything else is not a group.

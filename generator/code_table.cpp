@@ -6,8 +6,9 @@ namespace vulo {
 GeneratedTable GenerateTable(const TCodeGroup& start, TStepRandom& random) {
     GeneratedTable result;
     TCodeGroup current = start;
+    StepPlanner planner;
     FillTable(result, [&] {
-        current = SuccessorStep(current, random);
+        current = ApplyStep(current, planner.next(random));
         return current;
     });
     return result;

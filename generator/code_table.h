@@ -35,16 +35,18 @@ struct GeneratedTable {
 // Fills the table in generation order, calling `nextGroup` once per slot for the group to store there.
 // The window passes its own step, which keeps the current group in its selectors.
 template <typename NextGroupFn>
-    requires std::invocable<NextGroupFn&> && std::same_as<std::invoke_result_t<NextGroupFn&>, TCodeGroup>
+requires std::invocable<NextGroupFn&> && std::same_as<std::invoke_result_t<NextGroupFn&>, TCodeGroup>
 void FillTable(GeneratedTable& result, NextGroupFn&& nextGroup) {
+    TCodeGroup group;
     for (int page = 1; page <= PageCount; ++page) {
         for (int column = 1; column <= ColumnCount; ++column) {
             for (int row = 1; row <= RowCount; ++row) {
-                result.lastGroup = nextGroup();
-                result.table.at(page, column, row) = GroupTextChars(result.lastGroup);
+                group = nextGroup();
+                result.table.at(page, column, row) = GroupTextChars(group);
             }
         }
     }
+    result.lastGroup = group;
 }
 
 // 5,000 successor steps from `start`; the start itself is not stored.

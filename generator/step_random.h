@@ -9,7 +9,8 @@ namespace vulo {
 
 class TStepRandom {
 public:
-    explicit TStepRandom(ClockSource& clock = systemClock()) : m_clock(&clock) {}
+    explicit TStepRandom(ClockSource& clock = systemClock())
+        : m_clock(&clock) {}
 
     // The clock must outlive its use here; callers swap in a fixed or stepping clock for reproducible tables.
     void setClock(ClockSource& clock) { m_clock = &clock; }

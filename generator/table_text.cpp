@@ -8,26 +8,31 @@
 namespace vulo {
 namespace {
 
-void appendLine(std::string& text, std::string_view line) {
-    text.append(line);
-    text.append(LineEnd);
+// Writes through a cursor into text sized in advance: rendering runs once per table and the text has a
+// fixed length, so there is nothing to grow or check per character.
+char* putLine(char* out, std::string_view line) {
+    out = std::copy(line.begin(), line.end(), out);
+    return std::copy(LineEnd.begin(), LineEnd.end(), out);
 }
 
 // One row line of a page: columns 1..10, single spaces between.
-void appendRow(std::string& text, const TCodeTable& table, int page, int row) {
+char* putRow(char* out, const TCodeTable& table, int page, int row) {
     for (int column = 1; column <= ColumnCount; ++column) {
-        if (column > 1) {
-            text.push_back(' ');
-        }
         const GroupChars& group = table.at(page, column, row);
-        text.append(group.data(), group.size());
+        out = std::copy(group.begin(), group.end(), out);
+        *out++ = column < ColumnCount ? ' ' : '\r';
     }
-    text.append(LineEnd);
+    *out++ = '\n';
+    return out;
 }
 
-std::string pageHeader(int page) { return "Seite " + std::to_string(page); }
+std::string pageHeader(int page) {
+    return "Seite " + std::to_string(page);
+}
 
-bool isLetter(char c) { return c >= 'a' && c <= 'z'; }
+bool isLetter(char c) {
+    return c >= 'a' && c <= 'z';
+}
 
 std::uint32_t groupCode(std::string_view group) {
     std::uint32_t code = 0;
@@ -49,7 +54,8 @@ bool readRow(std::string_view line, std::vector<std::uint32_t>& codes) {
         }
     }
     for (int column = 0; column < ColumnCount; ++column) {
-        codes.push_back(groupCode(line.substr(static_cast<std::size_t>(column) * (GroupLength + 1), GroupLength)));
+        codes.push_back(
+            groupCode(line.substr(static_cast<std::size_t>(column) * (GroupLength + 1), GroupLength)));
     }
     return true;
 }
@@ -68,13 +74,13 @@ bool nextLine(std::string_view& rest, std::string_view& line) {
 } // namespace
 
 std::string RenderTableText(const TCodeTable& table) {
-    std::string text;
-    text.reserve(TableTextLength);
+    std::string text(TableTextLength, '\0');
+    char* out = text.data();
     for (int page = 1; page <= PageCount; ++page) {
-        appendLine(text, "");
-        appendLine(text, pageHeader(page));
+        out = putLine(out, "");
+        out = putLine(out, pageHeader(page));
         for (int row = 1; row <= RowCount; ++row) {
-            appendRow(text, table, page, row);
+            out = putRow(out, table, page, row);
         }
     }
     return text;

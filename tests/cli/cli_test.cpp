@@ -22,8 +22,8 @@ Run runTool(const QStringList& arguments, const QString& workingDirectory = {}) 
     if (!process.waitForFinished(60000)) {
         qFatal("vulo-table did not finish");
     }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 QList<QByteArray> crLfLines(const QByteArray& text) {
@@ -68,8 +68,8 @@ void CliTest::tableOnStandardOutput_data() {
     QTest::addColumn<int>("line");
     QTest::addColumn<QByteArray>("expected");
     const QStringList midnight{"--clock", "00:00:00.000"};
-    QTest::newRow("first row, default start") << midnight << 2
-                                              << QByteArray("aabab aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj");
+    QTest::newRow("first row, default start")
+        << midnight << 2 << QByteArray("aabab aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj");
     QTest::newRow("last row") << midnight << 519
                               << QByteArray("aaaaa aayay aawaw aauau aasas aaqaq aaoao aamam aakak aaiai");
     QTest::newRow("page header") << midnight << 469 << QByteArray("Seite 10");
@@ -97,14 +97,15 @@ void CliTest::tableOnStandardOutput() {
 void CliTest::outputFileIsTheKeyFileOwnerOnlyAndNeverClobbered() {
     QTemporaryDir dir;
     const QString path = dir.filePath("05032024.VUL");
-    const QStringList generate{"--start", "qwert", "--clock", "08:15:00.000", "--tick", "3", "--output", path};
+    const QStringList generate{"--start", "qwert", "--clock",  "08:15:00.000",
+                               "--tick",  "3",     "--output", path};
 
     QCOMPARE(runTool(generate).exitCode, 0);
     const QByteArray table = runTool({"--start", "qwert", "--clock", "08:15:00.000", "--tick", "3"}).out;
     QCOMPARE(readAll(path), table + "\r\n");
     QCOMPARE(readAll(path).size(), 30613);
-    QCOMPARE(QFileInfo(path).permissions() & 0x7777,
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(QFileInfo(path).permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     QVERIFY(writeFile(path, "old key"));
     const Run refused = runTool(generate);
@@ -133,11 +134,14 @@ void CliTest::verifyJudgesKeyFiles_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("key file") << QByteArray("\r\n") << -1 << 0 << QByteArray("5000 Gruppen, 26 verschiedene");
-    QTest::newRow("bare table text") << QByteArray() << -1 << 0 << QByteArray("5000 Gruppen, 26 verschiedene");
+    QTest::newRow("bare table text") << QByteArray() << -1 << 0
+                                     << QByteArray("5000 Gruppen, 26 verschiedene");
     QTest::newRow("bad letter in row 1") << QByteArray("\r\n") << 13 << 1 << QByteArray("Zeile 3:");
     QTest::newRow("bad header of page 2") << QByteArray("\r\n") << 3061 + 2 << 1 << QByteArray("Zeile 54:");
-    QTest::newRow("text after the final line end") << QByteArray("\r\nx") << -1 << 1 << QByteArray("Zeile 522:");
-    QTest::newRow("text instead of the final line end") << QByteArray("x") << -1 << 1 << QByteArray("Zeile 521:");
+    QTest::newRow("text after the final line end")
+        << QByteArray("\r\nx") << -1 << 1 << QByteArray("Zeile 522:");
+    QTest::newRow("text instead of the final line end")
+        << QByteArray("x") << -1 << 1 << QByteArray("Zeile 521:");
 }
 
 void CliTest::verifyJudgesKeyFiles() {

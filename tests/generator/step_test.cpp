@@ -37,11 +37,11 @@ TEST_P(DrawsAtClockReading, reseedsFromTheReadingAndDrawsInOrder) {
     EXPECT_EQ(drawsText(DrawStep(random)), drawsText(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedExamples, DrawsAtClockReading,
-                         testing::Values(ClockDrawsCase{millisecondsSinceMidnight(0, 0, 0, 0), {0, 0, 22, 0, 0}},
-                                         ClockDrawsCase{millisecondsSinceMidnight(12, 0, 0, 0), {9, 11, 20, 0, 0}},
-                                         ClockDrawsCase{millisecondsSinceMidnight(23, 59, 59, 999),
-                                                        {18, 25, 8, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, DrawsAtClockReading,
+    testing::Values(ClockDrawsCase{millisecondsSinceMidnight(0, 0, 0, 0), {0, 0, 22, 0, 0}},
+                    ClockDrawsCase{millisecondsSinceMidnight(12, 0, 0, 0), {9, 11, 20, 0, 0}},
+                    ClockDrawsCase{millisecondsSinceMidnight(23, 59, 59, 999), {18, 25, 8, 0, 0}}));
 
 TEST(StepRandom, drawUsesTheAdvancedSeedAndItsUpperBits) {
     TStepRandom random;
@@ -90,20 +90,18 @@ const std::uint32_t LastMillisecond = millisecondsSinceMidnight(23, 59, 59, 999)
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, SteppingSequence,
-    testing::Values(SequenceCase{"midnight_from_aaaaa", "aaaaa", 0, 0, {"aabab", "aacac", "aadad", "aaeae"}},
-                    SequenceCase{"midnight_from_zzzzz", "zzzzz", 0, 0, {"zzbza", "zzdzb", "zzfzc", "zzhzd"}},
-                    SequenceCase{"noon_from_aaaaa", "aaaaa", Noon, 0, {"aabkj", "aadus", "aafeb", "aagok", "aaiyt"}},
-                    SequenceCase{"last_millisecond", "aaaaa", LastMillisecond, 0, {"aadus", "aagok", "aajic", "aamcu"}},
-                    SequenceCase{"tick_from_midnight",
-                                 "aaaaa",
-                                 0,
-                                 1,
-                                 {"aabab", "aadcc", "aaeid", "aajof", "aanoi", "aapsm"}},
-                    SequenceCase{"tick_from_noon_carries_into_position_4",
-                                 "zzzzz",
-                                 Noon,
-                                 1,
-                                 {"zzbji", "zznvs", "zzowd", "zzrkp", "zzucc", "zzxup", "zzzhd", "zbbxs"}}),
+    testing::Values(
+        SequenceCase{"midnight_from_aaaaa", "aaaaa", 0, 0, {"aabab", "aacac", "aadad", "aaeae"}},
+        SequenceCase{"midnight_from_zzzzz", "zzzzz", 0, 0, {"zzbza", "zzdzb", "zzfzc", "zzhzd"}},
+        SequenceCase{"noon_from_aaaaa", "aaaaa", Noon, 0, {"aabkj", "aadus", "aafeb", "aagok", "aaiyt"}},
+        SequenceCase{"last_millisecond", "aaaaa", LastMillisecond, 0, {"aadus", "aagok", "aajic", "aamcu"}},
+        SequenceCase{
+            "tick_from_midnight", "aaaaa", 0, 1, {"aabab", "aadcc", "aaeid", "aajof", "aanoi", "aapsm"}},
+        SequenceCase{"tick_from_noon_carries_into_position_4",
+                     "zzzzz",
+                     Noon,
+                     1,
+                     {"zzbji", "zznvs", "zzowd", "zzrkp", "zzucc", "zzxup", "zzzhd", "zbbxs"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SteppingClock, drawsOfTheMillisecondTickFollowTheWorkedExample) {
@@ -127,6 +125,33 @@ TEST(SystemClock, readsATimeOfDay) {
     EXPECT_LT(systemClock().millisecondsSinceMidnightUtc(), MillisecondsPerDay);
 }
 
+// Readings given in order, as a real clock gives runs of equal readings on a fast machine.
+class ScriptedClock final : public ClockSource {
+public:
+    explicit ScriptedClock(std::vector<std::uint32_t> readings)
+        : m_readings(std::move(readings)) {}
+    std::uint32_t millisecondsSinceMidnightUtc() override { return m_readings.at(m_next++); }
+
+private:
+    std::vector<std::uint32_t> m_readings;
+    std::size_t m_next = 0;
+};
+
+TEST(StepPlanner, givesWhatFreshDrawsGiveForRepeatedAndChangingReadings) {
+    const std::vector<std::uint32_t> readings{
+        5, 5, 5, 6, 6, 5, Noon, Noon, 0, LastMillisecond, LastMillisecond};
+    ScriptedClock plannedClock(readings), freshClock(readings);
+    TStepRandom plannedRandom(plannedClock), freshRandom(freshClock);
+    StepPlanner planner;
+    TCodeGroup planned = *GroupFromText("zzzzz"), fresh = planned;
+    for (std::size_t step = 0; step < readings.size(); ++step) {
+        planned = ApplyStep(planned, planner.next(plannedRandom));
+        fresh = SuccessorStep(fresh, freshRandom);
+        ASSERT_EQ(GroupText(planned), GroupText(fresh)) << "step " << step;
+        ASSERT_EQ(plannedRandom.Seed, freshRandom.Seed) << "step " << step;
+    }
+}
+
 struct PureStepCase {
     const char* name;
     TCodeGroup start;
@@ -142,13 +167,14 @@ TEST_P(PureStep, givesTheWorkedResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, PureStep,
-    testing::Values(PureStepCase{"carry_into_position_4", *GroupFromText("aazua"), {13, 0, 0, 2, 1}, "accmn"},
-                    PureStepCase{"carry_on_into_position_5", *GroupFromText("azzua"), {13, 0, 0, 2, 1}, "bbcmn"},
-                    PureStepCase{"largest_delta3", *GroupFromText("aaaaa"), {3, 1, 3, 2, 1}, "aavcd"},
-                    PureStepCase{"all_positions_empty", TCodeGroup{}, {0, 0, 0, 0, 0}, "vvbva"},
-                    // a = 20, b >= 22: only position 4 moves by the rule, and only while d <= 1
-                    PureStepCase{"a20_position4_with_d1", *GroupFromText("aaaaa"), {20, 22, 0, 1, 0}, "abaau"},
-                    PureStepCase{"a20_position4_not_with_d2", *GroupFromText("aaaaa"), {20, 22, 0, 2, 0}, "aaaau"}),
+    testing::Values(
+        PureStepCase{"carry_into_position_4", *GroupFromText("aazua"), {13, 0, 0, 2, 1}, "accmn"},
+        PureStepCase{"carry_on_into_position_5", *GroupFromText("azzua"), {13, 0, 0, 2, 1}, "bbcmn"},
+        PureStepCase{"largest_delta3", *GroupFromText("aaaaa"), {3, 1, 3, 2, 1}, "aavcd"},
+        PureStepCase{"all_positions_empty", TCodeGroup{}, {0, 0, 0, 0, 0}, "vvbva"},
+        // a = 20, b >= 22: only position 4 moves by the rule, and only while d <= 1
+        PureStepCase{"a20_position4_with_d1", *GroupFromText("aaaaa"), {20, 22, 0, 1, 0}, "abaau"},
+        PureStepCase{"a20_position4_not_with_d2", *GroupFromText("aaaaa"), {20, 22, 0, 2, 0}, "aaaau"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Groups at the extremes, at the carry thresholds and with empty positions.
@@ -197,7 +223,8 @@ TEST(RuleTable, exactlyOneRowCoversEachDraw) {
             for (int c = 0; c < 26; ++c) {
                 int covering = 0;
                 for (const StepRule& rule : stepRules()) {
-                    covering += rule.a == a && b >= rule.bMin && b <= rule.bMax && c >= rule.cMin && c <= rule.cMax;
+                    covering +=
+                        rule.a == a && b >= rule.bMin && b <= rule.bMax && c >= rule.cMin && c <= rule.cMax;
                 }
                 ASSERT_EQ(covering, 1) << "a=" << a << " b=" << b << " c=" << c;
             }

@@ -152,9 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
                    520},
         DamageCase{"no_final_line_end", [](std::string& t) { t.resize(t.size() - 2); },
                    TableTextFault::MissingLineEnd, 520},
-        DamageCase{"two_extra_line_ends", [](std::string& t) { t += "\r\n\r\n"; }, TableTextFault::TrailingText,
-                   522},
-        DamageCase{"text_after_table", [](std::string& t) { t += "x\r\n"; }, TableTextFault::TrailingText, 521},
+        DamageCase{"two_extra_line_ends", [](std::string& t) { t += "\r\n\r\n"; },
+                   TableTextFault::TrailingText, 522},
+        DamageCase{"text_after_table", [](std::string& t) { t += "x\r\n"; }, TableTextFault::TrailingText,
+                   521},
         DamageCase{"empty", [](std::string& t) { t.clear(); }, TableTextFault::MissingLines, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
