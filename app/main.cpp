@@ -1,0 +1,41 @@
+// Start-up: the application with its version record and German catalogues, then Form1 and the event loop.
+#include "unit1.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+
+void describeApplication() {
+    QApplication::setApplicationName(QStringLiteral("VULO"));
+    QApplication::setApplicationVersion(QStringLiteral(VULO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("vulo"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/pictures/tape-16.xpm"));
+    icon.addFile(QStringLiteral(":/pictures/tape-32.xpm"));
+    QApplication::setWindowIcon(icon);
+}
+
+// The window's own texts are German; Qt's dialogs and standard buttons should be too.
+void loadGermanCatalogue(QTranslator& translator) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&translator);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    describeApplication();
+    QTranslator translator;
+    loadGermanCatalogue(translator);
+
+    TForm1 Form1;
+    Form1.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,17 @@
+// Saving the pane's text as a key file: the proposal, the overwrite question and the result messages.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class QWidget;
+class UserDialogs;
+
+// DDMMYYYY.VUL for the given local date.
+QString proposedKeyFileName(const QDate& date);
+
+enum class SaveOutcome { Cancelled, Saved, Declined, Failed };
+
+// Runs the whole save action and tells the user how it ended; the outcome is for callers that care.
+SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTextWithCrLf,
+                      const QDate& today = QDate::currentDate());

@@ -1,0 +1,65 @@
+// The output pane's limit on typed and pasted text, and its text as CR LF lines.
+#include "output_pane.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+int crLfLength(const QString& text) { return static_cast<int>(text.size() + text.count(QLatin1Char('\n'))); }
+
+} // namespace
+
+OutputPane::OutputPane(QWidget* parent)
+    : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+int OutputPane::textLength() const {
+    const QTextDocument* doc = document();
+    // characterCount() includes the closing paragraph separator; every other separator is a line break.
+    return doc->characterCount() - 1 + (doc->blockCount() - 1);
+}
+
+QString OutputPane::textWithCrLf() const {
+    QString text = toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+void OutputPane::appendWhole(const QString& textWithCrLf) {
+    QString text = textWithCrLf;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+}
+
+bool OutputPane::wouldPassLimit(const QString& inserted) const {
+    const int selected = crLfLength(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+    return textLength() - selected + crLfLength(inserted) > MaximumLength;
+}
+
+void OutputPane::keyPressEvent(QKeyEvent* event) {
+    const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QString inserted = lineBreak ? QStringLiteral("\n") : event->text();
+    const bool printable = lineBreak || (!inserted.isEmpty() && inserted.at(0).isPrint()) || inserted == "\t";
+    if (printable && wouldPassLimit(inserted)) {
+        event->accept(); // refused: the pane stays as it is
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void OutputPane::insertFromMimeData(const QMimeData* source) {
+    if (source != nullptr && source->hasText() && wouldPassLimit(source->text())) {
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}

@@ -1,0 +1,22 @@
+// Printing the pane: the print dialog, the pane's display lines and the line printer.
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+class OutputPane;
+class QPrinter;
+class QWidget;
+class UserDialogs;
+
+// Lines as the pane shows them (long lines wrapped at its width), padded with empty lines to at least
+// `minimumLines`, so one table prints the full 521 lines and a longer pane is never cut.
+QStringList paneDisplayLines(const OutputPane& pane, int minimumLines = 521);
+
+enum class PrintOutcome { Cancelled, Printed, NoPrinter, InvalidPrinter, Busy, NotStarted };
+
+// Prints `lines` on an already set-up printer as one job with an empty document name.
+PrintOutcome printLines(QPrinter& printer, const QFont& font, const QStringList& lines);
+
+// The whole print action, with the error box when it cannot go ahead.
+PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane& pane);

@@ -1,0 +1,230 @@
+// The main window: its design, the state rules of its buttons, and generating a table into the pane.
+#include "unit1.h"
+
+#include "code_table.h"
+#include "key_file_save.h"
+#include "output_pane.h"
+#include "step_random.h"
+#include "successor_step.h"
+#include "table_printing.h"
+#include "table_text.h"
+#include "user_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+
+// The pictures live in this static library; its resources must be registered before first use.
+static void registerPictures() { Q_INIT_RESOURCE(pictures); }
+
+namespace {
+
+// Setting a selector to the index it already has does nothing, so an unselected field keeps its text.
+void setSelectorIndex(QComboBox* box, int index) {
+    if (box->currentIndex() != index) {
+        box->setCurrentIndex(index);
+    }
+}
+
+QIcon buttonPicture(const char* enabledPath, const char* disabledPath) {
+    QIcon icon;
+    icon.addPixmap(QPixmap(QString::fromLatin1(enabledPath)), QIcon::Normal);
+    icon.addPixmap(QPixmap(QString::fromLatin1(disabledPath)), QIcon::Disabled);
+    return icon;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
+    : QWidget(parent)
+    , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtUserDialogs>()) {
+    registerPictures();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("VULO Substitutionstabelle"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    createSelectors();
+    createButtons();
+    createPaneAndOptions();
+    connectHandlers();
+    setTabOrder();
+
+    // The window fits itself around its controls: the pane's bottom and the save button's right edge.
+    const QRect extent = childrenRect();
+    setFixedSize(extent.x() + extent.width(), extent.y() + extent.height());
+    move(414, 111);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createSelectors() {
+    GroupBox1 = new QGroupBox(QStringLiteral("Buchstabenstartfolge / Initialfolge"), this);
+    GroupBox1->setGeometry(0, 0, 281, 73);
+    QFont boxFont(QStringLiteral("MS Sans Serif"), 10);
+    boxFont.setBold(true);
+    GroupBox1->setFont(boxFont);
+
+    QStringList letters;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        letters << QString(QLatin1Char(letter));
+    }
+    QComboBox** selectors[] = {&CB_Pos5, &CB_Pos4, &CB_Pos3, &CB_Pos2, &CB_Pos1};
+    for (int i = 0; i < 5; ++i) {
+        auto* box = new QComboBox(GroupBox1);
+        box->setObjectName(QStringLiteral("CB_Pos%1").arg(5 - i));
+        box->setAccessibleName(QStringLiteral("Position %1").arg(5 - i));
+        box->setGeometry(16 + 48 * i, 32, 41, 24);
+        box->setEditable(true);
+        // Typing never adds items; the group is only ever what the lists select.
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(letters);
+        box->lineEdit()->setMaxLength(1);
+        box->setCurrentIndex(-1);
+        box->setEditText(QStringLiteral("a"));
+        *selectors[i] = box;
+    }
+}
+
+void TForm1::createButtons() {
+    Bt_Check = makeButton(this, QStringLiteral("Prüfe Initialfolge"), {296, 8, 113, 25});
+    Bt_compute = makeButton(this, QStringLiteral("Erzeuge Tabelle"), {296, 48, 113, 25});
+    Bt_compute->setEnabled(false);
+    BT_clear = makeButton(this, QStringLiteral("Lösche Initialfolge"), {424, 48, 113, 25});
+    Bt_Save = makeButton(this, QStringLiteral("Speicher VULO"), {552, 144, 129, 25});
+    Bt_Save->setIcon(buttonPicture(":/pictures/save.xpm", ":/pictures/save-disabled.xpm"));
+    Bt_Save->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
+    BT_Print = makeButton(this, QStringLiteral("Drucke VULO"), {552, 176, 129, 25});
+    BT_Print->setIcon(buttonPicture(":/pictures/print.xpm", ":/pictures/print-disabled.xpm"));
+    BT_Print->setLayoutDirection(Qt::RightToLeft);
+    Button1 = makeButton(this, QStringLiteral("Wiederherstellen Initalfolge"), {424, 8, 153, 25});
+}
+
+void TForm1::createPaneAndOptions() {
+    RE_Ausgabe = new OutputPane(this);
+    RE_Ausgabe->setObjectName(QStringLiteral("RE_Ausgabe"));
+    RE_Ausgabe->setAccessibleName(QStringLiteral("Ausgabe"));
+    RE_Ausgabe->setGeometry(0, 88, 545, 377);
+    RE_Ausgabe->setFont(QFont(QStringLiteral("Courier"), 10));
+
+    CB_CheckVULO = new QCheckBox(QStringLiteral("Prüfe VULO Folge"), this);
+    CB_CheckVULO->setGeometry(552, 88, 121, 17);
+
+    Label1 = new QLabel(QStringLiteral("ACHTUNG sehr langsam!"), this);
+    Label1->setGeometry(552, 112, 121, 13);
+    QPalette red = Label1->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label1->setPalette(red);
+    Label1->hide();
+}
+
+void TForm1::connectHandlers() {
+    connect(Bt_Check, &QPushButton::clicked, this, &TForm1::Bt_CheckClick);
+    connect(Bt_compute, &QPushButton::clicked, this, &TForm1::Bt_computeClick);
+    connect(BT_clear, &QPushButton::clicked, this, &TForm1::BT_clearClick);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(CB_CheckVULO, &QCheckBox::clicked, this, &TForm1::CB_CheckVULOClick);
+    connect(Bt_Save, &QPushButton::clicked, this, &TForm1::Bt_SaveClick);
+    connect(BT_Print, &QPushButton::clicked, this, &TForm1::BT_PrintClick);
+}
+
+void TForm1::setTabOrder() {
+    const QWidget* order[] = {CB_Pos5,    CB_Pos4, CB_Pos3,    CB_Pos2,  CB_Pos1, Bt_Check,
+                              Bt_compute, BT_clear, RE_Ausgabe, Bt_Save, BT_Print, Button1,
+                              CB_CheckVULO};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+    }
+    Label1->setFocusPolicy(Qt::NoFocus);
+}
+
+QComboBox* TForm1::selector(int position) const {
+    QComboBox* const byPosition[] = {CB_Pos1, CB_Pos2, CB_Pos3, CB_Pos4, CB_Pos5};
+    return byPosition[position - 1];
+}
+
+vulo::TCodeGroup TForm1::currentGroup() const {
+    vulo::TCodeGroup group;
+    for (int position = 1; position <= vulo::GroupLength; ++position) {
+        group.set(position, selector(position)->currentIndex());
+    }
+    return group;
+}
+
+void TForm1::setGroup(const vulo::TCodeGroup& group) {
+    for (int position = vulo::GroupLength; position >= 1; --position) {
+        setSelectorIndex(selector(position), group.at(position));
+    }
+}
+
+void TForm1::Bt_CheckClick() {
+    const vulo::TCodeGroup group = currentGroup();
+    const bool anyEmpty = std::ranges::find(group.Index, vulo::NoLetter) != group.Index.end();
+    if (anyEmpty) {
+        setGroup(vulo::TCodeGroup{{0, 0, 0, 0, 0}});
+    }
+    for (int position = 1; position <= vulo::GroupLength; ++position) {
+        SavedInitialGroup[static_cast<std::size_t>(position - 1)] =
+            static_cast<std::uint8_t>(selector(position)->currentIndex());
+    }
+    RE_Ausgabe->clear();
+    Bt_compute->setEnabled(true);
+}
+
+void TForm1::BT_clearClick() {
+    setGroup(vulo::TCodeGroup{});
+    Bt_compute->setEnabled(false);
+    RE_Ausgabe->clear();
+}
+
+void TForm1::Button1Click() {
+    vulo::TCodeGroup saved;
+    for (int position = 1; position <= vulo::GroupLength; ++position) {
+        saved.set(position, SavedInitialGroup[static_cast<std::size_t>(position - 1)]);
+    }
+    setGroup(saved);
+}
+
+void TForm1::CB_CheckVULOClick() {
+    const bool checked = CB_CheckVULO->isChecked();
+    Bt_Save->setEnabled(!checked);
+    BT_Print->setEnabled(!checked);
+    Label1->setVisible(checked);
+}
+
+void TForm1::f_VULO() {
+    setGroup(vulo::SuccessorStep(currentGroup(), vulo::processStepRandom()));
+}
+
+void TForm1::Bt_computeClick() {
+    Bt_Check->setEnabled(false);
+    Bt_compute->setEnabled(false);
+    // 25 KB of table: on the heap rather than on the event loop's stack.
+    auto generated = std::make_unique<vulo::GeneratedTable>();
+    vulo::FillTable(*generated, [this] {
+        f_VULO();
+        return currentGroup();
+    });
+    RE_Ausgabe->appendWhole(QString::fromLatin1(vulo::RenderTableText(generated->table)));
+    Bt_Check->setEnabled(true);
+}
+
+void TForm1::Bt_SaveClick() {
+    saveTable(*this, *m_dialogs, RE_Ausgabe->textWithCrLf());
+}
+
+void TForm1::BT_PrintClick() {
+    printTable(*this, *m_dialogs, *RE_Ausgabe);
+}

@@ -1,0 +1,72 @@
+// The toolkit's save dialog, print dialog and message boxes with the window's German texts.
+#include "user_dialogs.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// Message boxes stand in the middle of the screen, not over the window.
+int execCentredOnScreen(QMessageBox& box) {
+    box.adjustSize();
+    if (const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen()) {
+        box.move(screen->availableGeometry().center() - box.rect().center());
+    }
+    return box.exec();
+}
+
+void showOkBox(QWidget* parent, const QString& caption, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    execCentredOnScreen(box);
+}
+
+} // namespace
+
+std::optional<QString> QtUserDialogs::chooseSaveFileName(QWidget* parent, const QString& proposedName,
+                                                         const QString& filter) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    // The window asks its own overwrite question; the dialog adds no extension to a typed name.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(QString());
+    dialog.selectFile(proposedName);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+bool QtUserDialogs::confirmOverwrite(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), question, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    execCentredOnScreen(box);
+    return box.clickedButton() == yes;
+}
+
+void QtUserDialogs::showInformation(QWidget* parent, const QString& text) {
+    showOkBox(parent, QStringLiteral("Information"), QMessageBox::Information, text);
+}
+
+void QtUserDialogs::showError(QWidget* parent, const QString& text) {
+    showOkBox(parent, QStringLiteral("Fehler"), QMessageBox::Warning, text);
+}
+
+bool QtUserDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    // Printer, its settings and copies only: no page range, no selection, no print to file.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    return dialog.exec() == QDialog::Accepted;
+}

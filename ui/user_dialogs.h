@@ -1,0 +1,35 @@
+// The dialogs and message boxes the window asks the user through; tests answer them instead.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+
+    // The full path the user chose, or nothing when the dialog was cancelled.
+    virtual std::optional<QString> chooseSaveFileName(QWidget* parent, const QString& proposedName,
+                                                      const QString& filter) = 0;
+    // True only for "&Ja"; "&Nein", Esc and closing the box are a no.
+    virtual bool confirmOverwrite(QWidget* parent, const QString& question) = 0;
+    virtual void showInformation(QWidget* parent, const QString& text) = 0;
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+    // Lets the user set up `printer`; false when the dialog was cancelled.
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+};
+
+// The real dialogs of the toolkit.
+class QtUserDialogs final : public UserDialogs {
+public:
+    std::optional<QString> chooseSaveFileName(QWidget* parent, const QString& proposedName,
+                                              const QString& filter) override;
+    bool confirmOverwrite(QWidget* parent, const QString& question) override;
+    void showInformation(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+};
