@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 // The pictures live in this static library; its resources must be registered before first use.
 static void registerPictures() { Q_INIT_RESOURCE(pictures); }
@@ -30,6 +31,19 @@ void setSelectorIndex(QComboBox* box, int index) {
         box->setCurrentIndex(index);
     }
 }
+
+// Leaving a selector's field selects the item its text names; that is only wanted when the user typed it.
+// Otherwise the "a" shown at start would turn into a selection just by tabbing through.
+class SelectorEdit final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        const QSignalBlocker untouched(isModified() ? nullptr : this);
+        QLineEdit::focusOutEvent(event);
+    }
+};
 
 QIcon buttonPicture(const char* enabledPath, const char* disabledPath) {
     QIcon icon;
@@ -88,6 +102,7 @@ void TForm1::createSelectors() {
         box->setAccessibleName(QStringLiteral("Position %1").arg(5 - i));
         box->setGeometry(16 + 48 * i, 32, 41, 24);
         box->setEditable(true);
+        box->setLineEdit(new SelectorEdit(box));
         // Typing never adds items; the group is only ever what the lists select.
         box->setInsertPolicy(QComboBox::NoInsert);
         box->addItems(letters);

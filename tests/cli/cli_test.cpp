@@ -51,7 +51,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 class CliTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void tableOnStandardOutput_data();
     void tableOnStandardOutput();
     void outputFileIsTheKeyFileOwnerOnlyAndNeverClobbered();

@@ -1,0 +1,47 @@
+// Scripted answers for the window's dialogs, and a record of every box it showed.
+#pragma once
+
+#include "user_dialogs.h"
+
+#include <QPrinter>
+#include <QStringList>
+
+struct DialogScript {
+    std::optional<QString> saveFileName;  // nothing: the save dialog is cancelled
+    bool overwriteAnswer = false;         // true: "&Ja"
+    bool printerAccepted = false;
+    QString pdfOutput;                    // where an accepted print goes, as PDF
+
+    QStringList shown;                    // "Titel: Text" of each box, in order
+    QString proposedName;
+    QString filter;
+};
+
+class FakeDialogs final : public UserDialogs {
+public:
+    explicit FakeDialogs(DialogScript& script) : m_script(script) {}
+
+    std::optional<QString> chooseSaveFileName(QWidget*, const QString& proposedName, const QString& filter) override {
+        m_script.proposedName = proposedName;
+        m_script.filter = filter;
+        return m_script.saveFileName;
+    }
+    bool confirmOverwrite(QWidget*, const QString& question) override {
+        m_script.shown << QStringLiteral("Bestätigung: ") + question;
+        return m_script.overwriteAnswer;
+    }
+    void showInformation(QWidget*, const QString& text) override {
+        m_script.shown << QStringLiteral("Information: ") + text;
+    }
+    void showError(QWidget*, const QString& text) override { m_script.shown << QStringLiteral("Fehler: ") + text; }
+    bool choosePrinter(QWidget*, QPrinter& printer) override {
+        if (m_script.printerAccepted) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(m_script.pdfOutput);
+        }
+        return m_script.printerAccepted;
+    }
+
+private:
+    DialogScript& m_script;
+};

@@ -1,0 +1,264 @@
+// The real TForm1 on the offscreen platform: state rules, the step through the selectors and generating.
+#include "clock_source.h"
+#include "code_table.h"
+#include "fake_dialogs.h"
+#include "output_pane.h"
+#include "step_random.h"
+#include "table_text.h"
+#include "unit1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QComboBox* selectorAt(TForm1& form, int position) {
+    QComboBox* const selectors[] = {form.CB_Pos1, form.CB_Pos2, form.CB_Pos3, form.CB_Pos4, form.CB_Pos5};
+    return selectors[position - 1];
+}
+
+// What the five edit fields show, position 5 first; an empty field shows as '_'.
+QString displayedGroup(TForm1& form) {
+    QString shown;
+    for (int position = 5; position >= 1; --position) {
+        const QString text = selectorAt(form, position)->currentText();
+        shown += text.isEmpty() ? QStringLiteral("_") : text;
+    }
+    return shown;
+}
+
+// The group the system reads, with '-' for a position that has no selected item.
+QString selectedGroup(TForm1& form) {
+    QString text = QString::fromStdString(vulo::GroupText(form.currentGroup()));
+    return text.replace(QLatin1Char('`'), QLatin1Char('-'));
+}
+
+void perform(TForm1& form, const QString& action) {
+    if (action == "accept") {
+        QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
+    } else if (action == "clear") {
+        QTest::mouseClick(form.BT_clear, Qt::LeftButton);
+    } else if (action == "restore") {
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    } else if (action == "generate") {
+        QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    } else if (action == "check" || action == "uncheck") {
+        QTest::mouseClick(form.CB_CheckVULO, Qt::LeftButton);
+    } else if (action.startsWith("pick")) { // pick3=k: choose "k" in the list of position 3
+        selectorAt(form, action.mid(4, 1).toInt())->setCurrentIndex(action.at(6).unicode() - 'a');
+    } else if (action.startsWith("type=")) {
+        QTest::keyClicks(form.RE_Ausgabe, action.mid(5));
+    } else {
+        QFAIL(qPrintable("unknown action " + action));
+    }
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void designAsGiven();
+    void actionSequences_data();
+    void actionSequences();
+    void stepThroughSelectors_data();
+    void stepThroughSelectors();
+    void generateGivesTheExactTableText();
+    void paneLimitRefusesTypingButNeverCutsATable();
+
+private:
+    vulo::FixedClock m_midnight{0};
+    vulo::SteppingClock m_stepping{0, 0};
+};
+
+void WindowTest::init() { vulo::processStepRandom().setClock(m_midnight); }
+
+void WindowTest::designAsGiven() {
+    TForm1 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("VULO Substitutionstabelle"));
+    QCOMPARE(form.size(), QSize(681, 465));
+    QCOMPARE(form.pos(), QPoint(414, 111));
+    QCOMPARE(form.Bt_Check->text(), QStringLiteral("Prüfe Initialfolge"));
+    QCOMPARE(form.Bt_compute->text(), QStringLiteral("Erzeuge Tabelle"));
+    QCOMPARE(form.BT_clear->text(), QStringLiteral("Lösche Initialfolge"));
+    QCOMPARE(form.Button1->text(), QStringLiteral("Wiederherstellen Initalfolge"));
+    QCOMPARE(form.Bt_Save->text(), QStringLiteral("Speicher VULO"));
+    QCOMPARE(form.BT_Print->text(), QStringLiteral("Drucke VULO"));
+    QCOMPARE(form.CB_CheckVULO->text(), QStringLiteral("Prüfe VULO Folge"));
+    QCOMPARE(form.Label1->text(), QStringLiteral("ACHTUNG sehr langsam!"));
+    QVERIFY(!form.Bt_Save->icon().isNull());
+    QVERIFY(!form.BT_Print->icon().isNull());
+    for (int position = 1; position <= 5; ++position) {
+        QComboBox* box = selectorAt(form, position);
+        QCOMPARE(box->accessibleName(), QStringLiteral("Position %1").arg(position));
+        QCOMPARE(box->count(), 26);
+        QCOMPARE(box->lineEdit()->maxLength(), 1);
+        QCOMPARE(box->geometry(), QRect(16 + 48 * (5 - position), 32, 41, 24));
+    }
+    QCOMPARE(form.RE_Ausgabe->accessibleName(), QStringLiteral("Ausgabe"));
+    QCOMPARE(form.RE_Ausgabe->geometry(), QRect(0, 88, 545, 377));
+    QCOMPARE(form.RE_Ausgabe->font().family(), QStringLiteral("Courier"));
+    QCOMPARE(form.RE_Ausgabe->font().pointSize(), 10);
+}
+
+void WindowTest::actionSequences_data() {
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("displayed");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("checkEnabled");
+    QTest::addColumn<bool>("computeEnabled");
+    QTest::addColumn<bool>("saveAndPrintEnabled");
+    QTest::addColumn<bool>("warningShown");
+    QTest::addColumn<QString>("pane"); // "", "table", or typed text followed by "+table"
+
+    const QString picked = "pick5=c pick4=d pick3=e pick2=f pick1=g";
+    QTest::newRow("start") << "" << "aaaaa" << "-----" << true << false << true << false << "";
+    QTest::newRow("accept right after start") << "accept" << "aaaaa" << "aaaaa" << true << true << true << false << "";
+    QTest::newRow("accept with one position empty")
+        << "pick5=c pick4=d pick3=e pick2=f accept" << "aaaaa" << "aaaaa" << true << true << true << false << "";
+    QTest::newRow("accept a full group") << picked + " accept" << "cdefg" << "cdefg" << true << true << true << false
+                                         << "";
+    QTest::newRow("clear right after start keeps the shown a")
+        << "clear" << "aaaaa" << "-----" << true << false << true << false << "";
+    QTest::newRow("clear empties a field that had a selection")
+        << "pick3=k clear" << "aa_aa" << "-----" << true << false << true << false << "";
+    QTest::newRow("clear then accept") << picked + " clear accept" << "aaaaa" << "aaaaa" << true << true << true
+                                       << false << "";
+    QTest::newRow("clear then restore")
+        << picked + " accept clear restore" << "cdefg" << "cdefg" << true << false << true << false << "";
+    QTest::newRow("generate") << "accept generate" << "aaiai" << "aaiai" << true << false << true << false
+                              << "table";
+    QTest::newRow("second accept clears and continues from the last group")
+        << "accept generate accept" << "aaiai" << "aaiai" << true << true << true << false << "";
+    QTest::newRow("second table") << "accept generate accept generate" << "aaqaq" << "aaqaq" << true << false
+                                  << true << false << "table";
+    QTest::newRow("restore after generate") << picked + " accept generate restore" << "cdefg" << "cdefg" << true
+                                            << false << true << false << "table";
+    QTest::newRow("check box checked") << "check" << "aaaaa" << "-----" << true << false << false << true << "";
+    QTest::newRow("check box unchecked again")
+        << "check uncheck" << "aaaaa" << "-----" << true << false << true << false << "";
+    QTest::newRow("typed text stays in front of the table")
+        << "accept type=Notiz generate" << "aaiai" << "aaiai" << true << false << true << false << "Notiz+table";
+    QTest::newRow("generate while checked") << "check accept generate" << "aaiai" << "aaiai" << true << false
+                                            << false << true << "table";
+}
+
+void WindowTest::actionSequences() {
+    QFETCH(QString, actions);
+    QFETCH(QString, displayed);
+    QFETCH(QString, selected);
+    QFETCH(bool, checkEnabled);
+    QFETCH(bool, computeEnabled);
+    QFETCH(bool, saveAndPrintEnabled);
+    QFETCH(bool, warningShown);
+    QFETCH(QString, pane);
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (const QString& action : actions.split(' ', Qt::SkipEmptyParts)) {
+        perform(form, action);
+    }
+    QCOMPARE(displayedGroup(form), displayed);
+    QCOMPARE(selectedGroup(form), selected);
+    QCOMPARE(form.Bt_Check->isEnabled(), checkEnabled);
+    QCOMPARE(form.Bt_compute->isEnabled(), computeEnabled);
+    QCOMPARE(form.Bt_Save->isEnabled(), saveAndPrintEnabled);
+    QCOMPARE(form.BT_Print->isEnabled(), saveAndPrintEnabled);
+    QCOMPARE(form.Label1->isVisible(), warningShown);
+    QVERIFY(form.BT_clear->isEnabled() && form.Button1->isEnabled() && form.CB_CheckVULO->isEnabled());
+
+    const QString text = form.RE_Ausgabe->textWithCrLf();
+    if (!pane.endsWith("table")) {
+        QCOMPARE(text, pane);
+        return;
+    }
+    const QString typed = pane.chopped(int(std::strlen("table"))).chopped(pane.contains('+') ? 1 : 0);
+    QVERIFY(text.startsWith(typed));
+    const std::string table = text.mid(typed.size()).toStdString();
+    const vulo::TableTextCheck check = vulo::VerifyTableText(table);
+    QVERIFY2(check.wellFormed(), qPrintable(QStringLiteral("bad line %1").arg(check.line)));
+    // The last group of the table is what the selectors show afterwards (unless restored).
+    if (!actions.endsWith("restore")) {
+        QVERIFY(text.endsWith(selected + "\r\n"));
+    }
+}
+
+void WindowTest::stepThroughSelectors_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("firstReading");
+    QTest::addColumn<int>("tick");
+    QTest::addColumn<QStringList>("groups");
+    QTest::newRow("noon") << "aaaaa" << "12:00:00.000" << 0
+                          << QStringList{"aabkj", "aadus", "aafeb", "aagok", "aaiyt"};
+    QTest::newRow("tick from midnight") << "aaaaa" << "00:00:00.000" << 1
+                                        << QStringList{"aabab", "aadcc", "aaeid", "aajof", "aanoi", "aapsm"};
+    QTest::newRow("tick from noon with carries")
+        << "zzzzz" << "12:00:00.000" << 1
+        << QStringList{"zzbji", "zznvs", "zzowd", "zzrkp", "zzucc", "zzxup", "zzzhd", "zbbxs"};
+}
+
+void WindowTest::stepThroughSelectors() {
+    QFETCH(QString, start);
+    QFETCH(QString, firstReading);
+    QFETCH(int, tick);
+    QFETCH(QStringList, groups);
+    const QTime time = QTime::fromString(firstReading, "hh:mm:ss.zzz");
+    m_stepping = vulo::SteppingClock(static_cast<std::uint32_t>(time.msecsSinceStartOfDay()),
+                                     static_cast<std::uint32_t>(tick));
+    vulo::processStepRandom().setClock(m_stepping);
+
+    TForm1 form;
+    for (int position = 1; position <= 5; ++position) {
+        selectorAt(form, position)->setCurrentIndex(start.at(5 - position).unicode() - 'a');
+    }
+    QStringList seen;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        form.f_VULO();
+        seen << displayedGroup(form);
+    }
+    QCOMPARE(seen, groups);
+}
+
+void WindowTest::generateGivesTheExactTableText() {
+    TForm1 form;
+    form.Bt_CheckClick();
+    form.Bt_computeClick();
+    const QString text = form.RE_Ausgabe->textWithCrLf();
+    QCOMPARE(text.size(), 30611);
+    const QStringList lines = text.split("\r\n");
+    QCOMPARE(lines.size(), 521); // 520 lines and the empty rest after the last CR LF
+    QCOMPARE(lines.at(0), QString());
+    QCOMPARE(lines.at(1), QStringLiteral("Seite 1"));
+    QCOMPARE(lines.at(2), QStringLiteral("aabab aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj"));
+    QCOMPARE(lines.at(53), QStringLiteral("Seite 2"));
+    QCOMPARE(lines.at(519), QStringLiteral("aaaaa aayay aawaw aauau aasas aaqaq aaoao aamam aakak aaiai"));
+    QCOMPARE(displayedGroup(form), QStringLiteral("aaiai"));
+}
+
+void WindowTest::paneLimitRefusesTypingButNeverCutsATable() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Bt_CheckClick();
+    const QString nearlyFull(OutputPane::MaximumLength - 1, QLatin1Char('x'));
+    form.RE_Ausgabe->setPlainText(nearlyFull);
+    form.RE_Ausgabe->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form.RE_Ausgabe, "yz");
+    QCOMPARE(form.RE_Ausgabe->textLength(), OutputPane::MaximumLength);
+    QVERIFY(form.RE_Ausgabe->toPlainText().endsWith("xy"));
+
+    form.Bt_computeClick();
+    const QString text = form.RE_Ausgabe->textWithCrLf();
+    QCOMPARE(text.size(), OutputPane::MaximumLength + 30611);
+    QVERIFY(vulo::VerifyTableText(text.mid(OutputPane::MaximumLength).toStdString()).wellFormed());
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
