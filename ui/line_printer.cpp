@@ -60,24 +60,28 @@ void LinePrinter::finishLine(bool printedSomething) {
 }
 
 void LinePrinter::printLine(QStringView line) {
+    // A form feed ends the text before it and sends the rest to a new sheet; the sheet itself starts
+    // only when there is something for it, so a trailing form feed leaves no blank sheet.
+    const QList<QStringView> segments = line.split(FormFeed);
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i > 0) {
+            m_newSheetPending = true;
+        }
+        if (i == 0 || !segments.at(i).isEmpty()) {
+            printSegment(segments.at(i));
+        }
+    }
+}
+
+void LinePrinter::printSegment(QStringView segment) {
     const QFontMetricsF metrics(m_painter.font(), &m_device);
     startLineOnSheet();
     QString run;
     qreal runStart = 0;
     qreal x = 0;
     bool printed = false;
-    for (const QChar c : line) {
+    for (const QChar c : segment) {
         if (c == CarriageReturn) {
-            continue;
-        }
-        if (c == FormFeed) {
-            drawRun(run, runStart);
-            run.clear();
-            finishLine(printed);
-            m_newSheetPending = true;
-            startLineOnSheet();
-            x = runStart = 0;
-            printed = false;
             continue;
         }
         if (c == Tab) {

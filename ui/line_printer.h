@@ -21,6 +21,7 @@ public:
     int sheetsStarted() const { return m_sheets; }
 
 private:
+    void printSegment(QStringView segment);
     void drawRun(const QString& run, qreal x);
     void finishLine(bool printedSomething);
     void startLineOnSheet();

@@ -1,0 +1,182 @@
+// The line printer on Qt's PDF output, read back with pdftotext, and the print action's error paths.
+#include "clock_source.h"
+#include "fake_dialogs.h"
+#include "line_printer.h"
+#include "output_pane.h"
+#include "step_random.h"
+#include "table_printing.h"
+#include "unit1.h"
+
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString pdfText(const QString& pdf, const QStringList& extra = {}) {
+    QProcess process;
+    process.start("pdftotext", extra + QStringList{"-layout", pdf, "-"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return QStringLiteral("<pdftotext failed>");
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Pages of a pdftotext result (it ends each page with a form feed), each as its non-empty lines.
+QList<QStringList> pagesOf(const QString& text) {
+    QList<QStringList> pages;
+    QStringList pageTexts = text.split(QLatin1Char('\f'));
+    pageTexts.removeLast(); // after the last page's form feed
+    for (const QString& page : pageTexts) {
+        QStringList lines;
+        for (const QString& line : page.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty()) {
+                lines << line.trimmed();
+            }
+        }
+        pages << lines;
+    }
+    return pages;
+}
+
+QString printToPdf(const QString& path, const QStringList& lines, int* sheets = nullptr) {
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    LinePrinter printer(writer, QFont(QStringLiteral("Courier"), 10));
+    if (!printer.begin()) {
+        return {};
+    }
+    for (const QString& line : lines) {
+        printer.printLine(line);
+    }
+    if (sheets != nullptr) {
+        *sheets = printer.sheetsStarted();
+    }
+    return printer.end() ? pdfText(path) : QString();
+}
+
+} // namespace
+
+class PrintTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void oneTablePrintsEveryLineInOrder();
+    void lineDeviceRules_data();
+    void lineDeviceRules();
+    void tabsAdvanceToStopsEveryEightCharacters();
+    void noPrinterShowsTheErrorAndPrintsNothing();
+
+private:
+    vulo::FixedClock m_midnight{0};
+};
+
+void PrintTest::initTestCase() {
+    // No print server may answer here, whatever the machine runs: the printer list must be empty.
+    qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
+    vulo::processStepRandom().setClock(m_midnight);
+}
+
+void PrintTest::oneTablePrintsEveryLineInOrder() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Bt_CheckClick();
+    form.Bt_computeClick();
+    const QStringList lines = paneDisplayLines(*form.RE_Ausgabe);
+    QCOMPARE(lines.size(), 521);
+    QCOMPARE(lines.at(2), QStringLiteral("aabab aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj"));
+    QCOMPARE(lines.at(520), QString());
+
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("table.pdf"));
+    QCOMPARE(printLines(printer, form.RE_Ausgabe->font(), lines), PrintOutcome::Printed);
+
+    const QList<QStringList> pages = pagesOf(pdfText(dir.filePath("table.pdf")));
+    QStringList printed;
+    for (const QStringList& page : pages) {
+        QVERIFY2(!page.isEmpty(), "no blank sheet");
+        printed += page;
+    }
+    QStringList expected;
+    for (const QString& line : lines) {
+        if (!line.isEmpty()) {
+            expected << line;
+        }
+    }
+    QCOMPARE(printed, expected);
+    // 521 lines of 10 points with a small gap cannot fit on fewer than 8 A4 sheets.
+    QVERIFY2(pages.size() >= 8, qPrintable(QString::number(pages.size())));
+}
+
+void PrintTest::lineDeviceRules_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<QStringList>>("pages"); // non-empty lines per sheet, trimmed
+    QTest::newRow("carriage return ignored") << QStringList{"ab\rcd"} << QList<QStringList>{{"abcd"}};
+    QTest::newRow("form feed starts a new sheet")
+        << QStringList{"one\ftwo", "three"} << QList<QStringList>{{"one"}, {"two", "three"}};
+    QTest::newRow("no blank sheet after a final form feed")
+        << QStringList{"end\f"} << QList<QStringList>{{"end"}};
+    QTest::newRow("overlong line continues on the next line")
+        << QStringList{QString(150, u'x') + "END"} << QList<QStringList>{{QString(), QString()}};
+    QTest::newRow("empty lines only") << QStringList{"", "", ""} << QList<QStringList>{{}};
+}
+
+void PrintTest::lineDeviceRules() {
+    QFETCH(QStringList, lines);
+    QFETCH(QList<QStringList>, pages);
+    QTemporaryDir dir;
+    const QList<QStringList> printed = pagesOf(printToPdf(dir.filePath("rules.pdf"), lines));
+    if (QTest::currentDataTag() == QByteArray("overlong line continues on the next line")) {
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed.at(0).size() >= 2, qPrintable(printed.at(0).join('|')));
+        QCOMPARE(printed.at(0).join(QString()), QString(150, u'x') + "END");
+        return;
+    }
+    QCOMPARE(printed, pages);
+}
+
+void PrintTest::tabsAdvanceToStopsEveryEightCharacters() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("tabs.pdf");
+    QVERIFY(!printToPdf(pdf, {"abcdefghi\tc", "a\tb", "\td"}).isEmpty());
+    // Word positions in points, read exactly rather than from a text layout.
+    const QString boxes = pdfText(pdf, {"-bbox"});
+    QMap<QString, double> left;
+    double charWidth = 0;
+    static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>([^<]+)</word>)re");
+    for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+        left[m.captured(3)] = m.captured(1).toDouble();
+        if (m.captured(3) == "abcdefghi") {
+            charWidth = (m.captured(2).toDouble() - m.captured(1).toDouble()) / 9;
+        }
+    }
+    QVERIFY2(charWidth > 0 && left.size() == 5, qPrintable(boxes));
+    const double margin = left["abcdefghi"];
+    QVERIFY(qAbs(left["a"] - margin) < charWidth / 2);
+    QVERIFY2(qAbs(left["c"] - margin - 16 * charWidth) < charWidth / 2, "past the first stop to the second");
+    QVERIFY2(qAbs(left["b"] - margin - 8 * charWidth) < charWidth / 2, "to the first stop");
+    QVERIFY2(qAbs(left["d"] - margin - 8 * charWidth) < charWidth / 2, "a leading tab");
+}
+
+void PrintTest::noPrinterShowsTheErrorAndPrintsNothing() {
+    DialogScript script;
+    script.printerAccepted = true;
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    form.show();
+    form.BT_PrintClick();
+    QCOMPARE(script.shown, QStringList{"Fehler: Zur Zeit ist kein Standard-Drucker gewählt"});
+    // The window is still usable.
+    form.Bt_CheckClick();
+    QVERIFY(form.Bt_compute->isEnabled());
+}
+
+QTEST_MAIN(PrintTest)
+#include "print_test.moc"
