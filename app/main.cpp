@@ -12,7 +12,7 @@ namespace {
 void describeApplication() {
     QApplication::setApplicationName(QStringLiteral("VULO"));
     QApplication::setApplicationVersion(QStringLiteral(VULO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("vulo"));
+    QApplication::setDesktopFileName(QStringLiteral("org.vulo.Vulo"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/pictures/tape-16.xpm"));
     icon.addFile(QStringLiteral(":/pictures/tape-32.xpm"));

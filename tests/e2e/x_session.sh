@@ -1,0 +1,33 @@
+# Starts a private Xvfb with a small window manager for one end-to-end test; sourced by the tests.
+# Sets DISPLAY and stops everything on exit.
+start_x_session() {
+    local fdfile
+    fdfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$fdfile" ] && break
+        sleep 0.1
+    done
+    DISPLAY=":$(head -n1 "$fdfile")"
+    export DISPLAY
+    rm -f "$fdfile"
+    openbox >/dev/null 2>&1 &
+    WM_PID=$!
+    trap stop_x_session EXIT
+    sleep 0.5
+    # A run killed mid-keystroke can leave a key held in the server; every new dialog would then see it.
+    xdotool keyup Return Escape Tab shift ctrl alt 2>/dev/null || true
+}
+
+stop_x_session() {
+    [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null || true
+}
+
+# Clicks at a point given in the window's own coordinates, with real pointer events.
+click_in_window() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
