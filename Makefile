@@ -23,6 +23,7 @@ test: build
 
 bench: build
 	$(BUILD)/bench/vulo-bench
+	$(BUILD)/bench/vulo-window-bench
 
 package: build
 	cd $(BUILD) && cpack -G DEB
