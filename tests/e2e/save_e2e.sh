@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: generate, save through the real file dialog and boxes, then save again to
+# the same name answering "Nein" and "Ja".
+set -euo pipefail
+VULO=$1
+VULO_TABLE=$2
+. "$(dirname "$0")/x_session.sh"
+start_x_session
+
+work=$(mktemp -d)
+key="$work/e2e key.VUL"
+export LANG=C.UTF-8
+"$VULO" &
+APP_PID=$!
+WIN=$(xdotool search --sync --onlyvisible --name '^VULO Substitutionstabelle$' | head -n1)
+sleep 0.5
+click_in_window "$WIN" 352 20   # "Prüfe Initialfolge"
+sleep 0.3
+click_in_window "$WIN" 352 60   # "Erzeuge Tabelle"
+sleep 1
+
+wait_for_window() { xdotool search --sync --onlyvisible --name "$1" | head -n1; }
+wait_gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done; return 1; }
+
+save_as() {
+    click_in_window "$WIN" 616 156   # "Speicher VULO"
+    local dialog
+    dialog=$(wait_for_window '^(Speichern|Save)')
+    xdotool windowactivate --sync "$dialog"
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 5 "$key"
+    xdotool key Return
+    wait_gone '^(Speichern|Save)'
+}
+
+answer_box() { # caption, keys
+    local box
+    box=$(wait_for_window "^$1\$")
+    xdotool windowactivate --sync "$box"
+    sleep 0.2
+    xdotool key "$2"
+    wait_gone "^$1\$"
+}
+
+save_as
+answer_box Information Return
+[ -f "$key" ] || { echo "no key file written"; exit 1; }
+"$VULO_TABLE" --verify "$key"
+[ "$(stat -c %s "$key")" = 30613 ] || { echo "key file has the wrong size"; exit 1; }
+first=$(md5sum < "$key")
+
+echo "old" > "$key.old"; cp "$key.old" "$key"   # now an existing, different file
+save_as
+answer_box 'Bestätigung' Escape
+answer_box Information Return
+cmp -s "$key" "$key.old" || { echo "Nein changed the file"; exit 1; }
+
+save_as
+answer_box 'Bestätigung' Return
+answer_box Information Return
+[ "$(md5sum < "$key")" = "$first" ] || { echo "Ja did not write the pane's table again"; exit 1; }
+kill -0 "$APP_PID"
+rm -rf "$work"
+echo "end-to-end save: new file, Nein and Ja as expected"
