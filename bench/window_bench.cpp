@@ -27,7 +27,10 @@ void BM_GenerateClickToPainted(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_GenerateClickToPainted)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GenerateClickToPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

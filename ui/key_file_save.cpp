@@ -17,8 +17,8 @@ const QString NotSaved = QStringLiteral("VULO Tabelle wurde nicht gespeichert!")
 QString unencodableReason(const QString& text, qsizetype index) {
     const qsizetype line = text.left(index).count(QLatin1Char('\n')) + 1;
     const bool pair = text.at(index).isHighSurrogate() && index + 1 < text.size();
-    const char32_t codePoint =
-        pair ? QChar::surrogateToUcs4(text.at(index), text.at(index + 1)) : char32_t(text.at(index).unicode());
+    const char32_t codePoint = pair ? QChar::surrogateToUcs4(text.at(index), text.at(index + 1))
+                                    : char32_t(text.at(index).unicode());
     const QString hex = QString::number(static_cast<uint>(codePoint), 16).toUpper().rightJustified(4, u'0');
     return QStringLiteral("Das Zeichen „%1“ (U+%2) in Zeile %3 lässt sich nicht in der Zeichentabelle "
                           "Windows-1252 speichern.")
@@ -51,9 +51,10 @@ QString proposedKeyFileName(const QDate& date) {
     return date.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".VUL");
 }
 
-SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTextWithCrLf, const QDate& today) {
-    const std::optional<QString> chosen =
-        dialogs.chooseSaveFileName(&window, proposedKeyFileName(today), QStringLiteral("Schlüsseldateien (*.VUL)"));
+SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTextWithCrLf,
+                      const QDate& today) {
+    const std::optional<QString> chosen = dialogs.chooseSaveFileName(
+        &window, proposedKeyFileName(today), QStringLiteral("Schlüsseldateien (*.VUL)"));
     if (!chosen) {
         return SaveOutcome::Cancelled;
     }

@@ -34,7 +34,9 @@ bool LinePrinter::begin() {
     return true;
 }
 
-qreal LinePrinter::nextTabStop(qreal x) const { return (std::floor(x / m_tabWidth) + 1) * m_tabWidth; }
+qreal LinePrinter::nextTabStop(qreal x) const {
+    return (std::floor(x / m_tabWidth) + 1) * m_tabWidth;
+}
 
 void LinePrinter::startLineOnSheet() {
     const bool doesNotFit = m_sheetHasLines && m_y + m_lineHeight > m_pageHeight;
@@ -107,4 +109,6 @@ void LinePrinter::printSegment(QStringView segment) {
     finishLine(printed);
 }
 
-bool LinePrinter::end() { return m_painter.end(); }
+bool LinePrinter::end() {
+    return m_painter.end();
+}

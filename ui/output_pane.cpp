@@ -9,7 +9,9 @@
 
 namespace {
 
-int crLfLength(const QString& text) { return static_cast<int>(text.size() + text.count(QLatin1Char('\n'))); }
+int crLfLength(const QString& text) {
+    return static_cast<int>(text.size() + text.count(QLatin1Char('\n')));
+}
 
 } // namespace
 
@@ -42,7 +44,8 @@ void OutputPane::appendWhole(const QString& textWithCrLf) {
 }
 
 bool OutputPane::wouldPassLimit(const QString& inserted) const {
-    const int selected = crLfLength(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+    const int selected =
+        crLfLength(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
     return textLength() - selected + crLfLength(inserted) > MaximumLength;
 }
 

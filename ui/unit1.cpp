@@ -21,7 +21,9 @@
 #include <QSignalBlocker>
 
 // The pictures live in this static library; its resources must be registered before first use.
-static void registerPictures() { Q_INIT_RESOURCE(pictures); }
+static void registerPictures() {
+    Q_INIT_RESOURCE(pictures);
+}
 
 namespace {
 
@@ -156,9 +158,8 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::setTabOrder() {
-    const QWidget* order[] = {CB_Pos5,    CB_Pos4, CB_Pos3,    CB_Pos2,  CB_Pos1, Bt_Check,
-                              Bt_compute, BT_clear, RE_Ausgabe, Bt_Save, BT_Print, Button1,
-                              CB_CheckVULO};
+    const QWidget* order[] = {CB_Pos5,  CB_Pos4,    CB_Pos3, CB_Pos2,  CB_Pos1, Bt_Check,    Bt_compute,
+                              BT_clear, RE_Ausgabe, Bt_Save, BT_Print, Button1, CB_CheckVULO};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
     }

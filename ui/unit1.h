@@ -17,7 +17,6 @@ class QLabel;
 class QPushButton;
 class OutputPane;
 
-
 class TForm1 : public QWidget {
 public:
     // Without `dialogs` the window uses the toolkit's real dialogs.

@@ -7,21 +7,23 @@
 #include <QStringList>
 
 struct DialogScript {
-    std::optional<QString> saveFileName;  // nothing: the save dialog is cancelled
-    bool overwriteAnswer = false;         // true: "&Ja"
+    std::optional<QString> saveFileName; // nothing: the save dialog is cancelled
+    bool overwriteAnswer = false;        // true: "&Ja"
     bool printerAccepted = false;
-    QString pdfOutput;                    // where an accepted print goes, as PDF
+    QString pdfOutput; // where an accepted print goes, as PDF
 
-    QStringList shown;                    // "Titel: Text" of each box, in order
+    QStringList shown; // "Titel: Text" of each box, in order
     QString proposedName;
     QString filter;
 };
 
 class FakeDialogs final : public UserDialogs {
 public:
-    explicit FakeDialogs(DialogScript& script) : m_script(script) {}
+    explicit FakeDialogs(DialogScript& script)
+        : m_script(script) {}
 
-    std::optional<QString> chooseSaveFileName(QWidget*, const QString& proposedName, const QString& filter) override {
+    std::optional<QString> chooseSaveFileName(QWidget*, const QString& proposedName,
+                                              const QString& filter) override {
         m_script.proposedName = proposedName;
         m_script.filter = filter;
         return m_script.saveFileName;
@@ -33,7 +35,9 @@ public:
     void showInformation(QWidget*, const QString& text) override {
         m_script.shown << QStringLiteral("Information: ") + text;
     }
-    void showError(QWidget*, const QString& text) override { m_script.shown << QStringLiteral("Fehler: ") + text; }
+    void showError(QWidget*, const QString& text) override {
+        m_script.shown << QStringLiteral("Fehler: ") + text;
+    }
     bool choosePrinter(QWidget*, QPrinter& printer) override {
         if (m_script.printerAccepted) {
             printer.setOutputFormat(QPrinter::PdfFormat);

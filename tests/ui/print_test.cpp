@@ -8,8 +8,8 @@
 #include "unit1.h"
 
 #include <QPdfWriter>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,7 +151,8 @@ void PrintTest::tabsAdvanceToStopsEveryEightCharacters() {
     const QString boxes = pdfText(pdf, {"-bbox"});
     QMap<QString, double> left;
     double charWidth = 0;
-    static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>([^<]+)</word>)re");
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>([^<]+)</word>)re");
     for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
         left[m.captured(3)] = m.captured(1).toDouble();
         if (m.captured(3) == "abcdefghi") {

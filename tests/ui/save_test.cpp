@@ -33,7 +33,7 @@ void writeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
 }
 
 int modeOf(const QString& path) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
@@ -86,7 +86,7 @@ void SaveTest::proposalFromTheDate() {
 }
 
 void SaveTest::saveCases_data() {
-    QTest::addColumn<QString>("name");       // relative to a fresh folder; empty: the dialog is cancelled
+    QTest::addColumn<QString>("name");        // relative to a fresh folder; empty: the dialog is cancelled
     QTest::addColumn<QByteArray>("existing"); // content of a file already there; null: none
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<QString>("pane");
@@ -100,16 +100,18 @@ void SaveTest::saveCases_data() {
                               << QByteArray("abc\r\ndef\r\n") << 0600;
     QTest::newRow("overwrite, Ja") << "key.VUL" << old << true << "abc" << QStringList{question, Saved}
                                    << QByteArray("abc\r\n") << 0644;
-    QTest::newRow("overwrite, Nein") << "key.VUL" << old << false << "abc" << QStringList{question, NotSaved} << old
-                                     << 0644;
+    QTest::newRow("overwrite, Nein") << "key.VUL" << old << false << "abc" << QStringList{question, NotSaved}
+                                     << old << 0644;
     QTest::newRow("cancelled") << "" << QByteArray() << false << "abc" << QStringList{} << QByteArray() << -1;
-    QTest::newRow("name without extension") << "table" << QByteArray() << false << "abc" << QStringList{Saved}
-                                            << QByteArray("abc\r\n") << 0600;
+    QTest::newRow("name without extension")
+        << "table" << QByteArray() << false << "abc" << QStringList{Saved} << QByteArray("abc\r\n") << 0600;
     QTest::newRow("empty pane") << "key.VUL" << QByteArray() << false << "" << QStringList{Saved}
                                 << QByteArray("\r\n") << 0600;
     QTest::newRow("German letters and the euro sign in Windows-1252")
         << "key.VUL" << QByteArray() << false << "Grüße €" << QStringList{Saved}
-        << QByteArray("Gr\xFC\xDF" "e \x80\r\n") << 0600;
+        << QByteArray("Gr\xFC\xDF"
+                      "e \x80\r\n")
+        << 0600;
     QTest::newRow("300-character path is used whole")
         << QString(QStringLiteral("d").repeated(120) + "/" + QStringLiteral("e").repeated(120) + "/" +
                    QStringLiteral("k").repeated(56) + ".VUL")
@@ -152,11 +154,17 @@ void SaveTest::failuresAreNeverReportedAsSaved_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pane");
     QTest::addColumn<QString>("reason"); // part of the second line
-    QTest::newRow("folder as the name") << "folder.VUL" << "abc" << "";
-    QTest::newRow("missing folder") << "missing/key.VUL" << "abc" << "";
-    QTest::newRow("file name over the system's limit") << QStringLiteral("k").repeated(300) << "abc" << "";
+    QTest::newRow("folder as the name") << "folder.VUL"
+                                        << "abc"
+                                        << "";
+    QTest::newRow("missing folder") << "missing/key.VUL"
+                                    << "abc"
+                                    << "";
+    QTest::newRow("file name over the system's limit") << QStringLiteral("k").repeated(300) << "abc"
+                                                       << "";
     QTest::newRow("character outside Windows-1252")
-        << "key.VUL" << "Seite 1\nabc Ж" << QStringLiteral("Das Zeichen „Ж“ (U+0416) in Zeile 2");
+        << "key.VUL"
+        << "Seite 1\nabc Ж" << QStringLiteral("Das Zeichen „Ж“ (U+0416) in Zeile 2");
 }
 
 void SaveTest::failuresAreNeverReportedAsSaved() {
@@ -180,7 +188,8 @@ void SaveTest::fullDiskKeepsTheOldKey() {
     QTemporaryDir dir;
     const QString mountPoint = dir.filePath("small");
     QVERIFY(QDir().mkpath(mountPoint));
-    if (::geteuid() != 0 || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint}) != 0) {
+    if (::geteuid() != 0 ||
+        QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint}) != 0) {
         QSKIP("mounting a small tmpfs needs root and a system that allows mounts");
     }
     auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint}); });

@@ -77,7 +77,9 @@ private:
     vulo::SteppingClock m_stepping{0, 0};
 };
 
-void WindowTest::init() { vulo::processStepRandom().setClock(m_midnight); }
+void WindowTest::init() {
+    vulo::processStepRandom().setClock(m_midnight);
+}
 
 void WindowTest::designAsGiven() {
     TForm1 form;
@@ -118,35 +120,58 @@ void WindowTest::actionSequences_data() {
     QTest::addColumn<QString>("pane"); // "", "table", or typed text followed by "+table"
 
     const QString picked = "pick5=c pick4=d pick3=e pick2=f pick1=g";
-    QTest::newRow("start") << "" << "aaaaa" << "-----" << true << false << true << false << "";
-    QTest::newRow("accept right after start") << "accept" << "aaaaa" << "aaaaa" << true << true << true << false << "";
-    QTest::newRow("accept with one position empty")
-        << "pick5=c pick4=d pick3=e pick2=f accept" << "aaaaa" << "aaaaa" << true << true << true << false << "";
-    QTest::newRow("accept a full group") << picked + " accept" << "cdefg" << "cdefg" << true << true << true << false
-                                         << "";
+    QTest::newRow("start") << ""
+                           << "aaaaa"
+                           << "-----" << true << false << true << false << "";
+    QTest::newRow("accept right after start") << "accept"
+                                              << "aaaaa"
+                                              << "aaaaa" << true << true << true << false << "";
+    QTest::newRow("accept with one position empty") << "pick5=c pick4=d pick3=e pick2=f accept"
+                                                    << "aaaaa"
+                                                    << "aaaaa" << true << true << true << false << "";
+    QTest::newRow("accept a full group") << picked + " accept"
+                                         << "cdefg"
+                                         << "cdefg" << true << true << true << false << "";
     QTest::newRow("clear right after start keeps the shown a")
-        << "clear" << "aaaaa" << "-----" << true << false << true << false << "";
+        << "clear"
+        << "aaaaa"
+        << "-----" << true << false << true << false << "";
     QTest::newRow("clear empties a field that had a selection")
-        << "pick3=k clear" << "aa_aa" << "-----" << true << false << true << false << "";
-    QTest::newRow("clear then accept") << picked + " clear accept" << "aaaaa" << "aaaaa" << true << true << true
-                                       << false << "";
-    QTest::newRow("clear then restore")
-        << picked + " accept clear restore" << "cdefg" << "cdefg" << true << false << true << false << "";
-    QTest::newRow("generate") << "accept generate" << "aaiai" << "aaiai" << true << false << true << false
-                              << "table";
+        << "pick3=k clear"
+        << "aa_aa"
+        << "-----" << true << false << true << false << "";
+    QTest::newRow("clear then accept") << picked + " clear accept"
+                                       << "aaaaa"
+                                       << "aaaaa" << true << true << true << false << "";
+    QTest::newRow("clear then restore") << picked + " accept clear restore"
+                                        << "cdefg"
+                                        << "cdefg" << true << false << true << false << "";
+    QTest::newRow("generate") << "accept generate"
+                              << "aaiai"
+                              << "aaiai" << true << false << true << false << "table";
     QTest::newRow("second accept clears and continues from the last group")
-        << "accept generate accept" << "aaiai" << "aaiai" << true << true << true << false << "";
-    QTest::newRow("second table") << "accept generate accept generate" << "aaqaq" << "aaqaq" << true << false
-                                  << true << false << "table";
-    QTest::newRow("restore after generate") << picked + " accept generate restore" << "cdefg" << "cdefg" << true
-                                            << false << true << false << "table";
-    QTest::newRow("check box checked") << "check" << "aaaaa" << "-----" << true << false << false << true << "";
-    QTest::newRow("check box unchecked again")
-        << "check uncheck" << "aaaaa" << "-----" << true << false << true << false << "";
+        << "accept generate accept"
+        << "aaiai"
+        << "aaiai" << true << true << true << false << "";
+    QTest::newRow("second table") << "accept generate accept generate"
+                                  << "aaqaq"
+                                  << "aaqaq" << true << false << true << false << "table";
+    QTest::newRow("restore after generate") << picked + " accept generate restore"
+                                            << "cdefg"
+                                            << "cdefg" << true << false << true << false << "table";
+    QTest::newRow("check box checked") << "check"
+                                       << "aaaaa"
+                                       << "-----" << true << false << false << true << "";
+    QTest::newRow("check box unchecked again") << "check uncheck"
+                                               << "aaaaa"
+                                               << "-----" << true << false << true << false << "";
     QTest::newRow("typed text stays in front of the table")
-        << "accept type=Notiz generate" << "aaiai" << "aaiai" << true << false << true << false << "Notiz+table";
-    QTest::newRow("generate while checked") << "check accept generate" << "aaiai" << "aaiai" << true << false
-                                            << false << true << "table";
+        << "accept type=Notiz generate"
+        << "aaiai"
+        << "aaiai" << true << false << true << false << "Notiz+table";
+    QTest::newRow("generate while checked") << "check accept generate"
+                                            << "aaiai"
+                                            << "aaiai" << true << false << false << true << "table";
 }
 
 void WindowTest::actionSequences() {
@@ -195,12 +220,14 @@ void WindowTest::stepThroughSelectors_data() {
     QTest::addColumn<QString>("firstReading");
     QTest::addColumn<int>("tick");
     QTest::addColumn<QStringList>("groups");
-    QTest::newRow("noon") << "aaaaa" << "12:00:00.000" << 0
-                          << QStringList{"aabkj", "aadus", "aafeb", "aagok", "aaiyt"};
-    QTest::newRow("tick from midnight") << "aaaaa" << "00:00:00.000" << 1
-                                        << QStringList{"aabab", "aadcc", "aaeid", "aajof", "aanoi", "aapsm"};
+    QTest::newRow("noon") << "aaaaa"
+                          << "12:00:00.000" << 0 << QStringList{"aabkj", "aadus", "aafeb", "aagok", "aaiyt"};
+    QTest::newRow("tick from midnight")
+        << "aaaaa"
+        << "00:00:00.000" << 1 << QStringList{"aabab", "aadcc", "aaeid", "aajof", "aanoi", "aapsm"};
     QTest::newRow("tick from noon with carries")
-        << "zzzzz" << "12:00:00.000" << 1
+        << "zzzzz"
+        << "12:00:00.000" << 1
         << QStringList{"zzbji", "zznvs", "zzowd", "zzrkp", "zzucc", "zzxup", "zzzhd", "zbbxs"};
 }
 
