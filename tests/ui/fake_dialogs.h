@@ -10,7 +10,8 @@ struct DialogScript {
     std::optional<QString> saveFileName; // nothing: the save dialog is cancelled
     bool overwriteAnswer = false;        // true: "&Ja"
     bool printerAccepted = false;
-    QString pdfOutput; // where an accepted print goes, as PDF
+    QString pdfOutput;    // where an accepted print goes, as PDF
+    QString printerQueue; // the print queue an accepted print goes to, instead of PDF
 
     QStringList shown; // "Titel: Text" of each box, in order
     QString proposedName;
@@ -39,7 +40,9 @@ public:
         m_script.shown << QStringLiteral("Fehler: ") + text;
     }
     bool choosePrinter(QWidget*, QPrinter& printer) override {
-        if (m_script.printerAccepted) {
+        if (m_script.printerAccepted && !m_script.printerQueue.isEmpty()) {
+            printer.setPrinterName(m_script.printerQueue);
+        } else if (m_script.printerAccepted) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(m_script.pdfOutput);
         }

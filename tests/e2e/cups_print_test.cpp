@@ -1,0 +1,172 @@
+// Printing through a real CUPS scheduler: a private cupsd, a raw queue on the socket backend, and a
+// listener on loopback that takes the job the way a network printer would.
+#include "clock_source.h"
+#include "fake_dialogs.h"
+#include "output_pane.h"
+#include "step_random.h"
+#include "table_printing.h"
+#include "unit1.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QString Queue = QStringLiteral("vulotest");
+
+// Collects every byte of each connection; a job is complete when the backend closes its connection.
+class JobListener : public QObject {
+public:
+    JobListener() {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, this,
+                                 [this, socket] { m_data += socket->readAll(); });
+                QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                    m_data += socket->readAll();
+                    ++m_jobs;
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    int jobs() const { return m_jobs; }
+    QByteArray takeData() { return std::exchange(m_data, {}); }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_data;
+    int m_jobs = 0;
+};
+
+int run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QStringList nonEmptyLines(const QStringList& lines) {
+    QStringList kept;
+    for (const QString& line : lines) {
+        if (!line.trimmed().isEmpty()) {
+            kept << line.trimmed();
+        }
+    }
+    return kept;
+}
+
+QStringList pdfLines(const QByteArray& pdf) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("job.pdf"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
+        return {};
+    }
+    file.close();
+    QProcess process;
+    process.start("pdftotext", {"-layout", file.fileName(), "-"});
+    process.waitForFinished(60000);
+    return nonEmptyLines(
+        QString::fromUtf8(process.readAllStandardOutput()).split(QRegularExpression("[\n\f]")));
+}
+
+} // namespace
+
+class CupsPrintTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void windowPrintsTheTableAsOneJob();
+    void withoutAnyQueueTheErrorBoxShowsAndNothingPrints();
+
+private:
+    QTemporaryDir m_cupsFolder;
+    QString m_cupsdPid;
+    JobListener m_listener;
+    vulo::FixedClock m_noon{vulo::millisecondsSinceMidnight(12, 0, 0, 0)};
+};
+
+void CupsPrintTest::initTestCase() {
+    if (QStandardPaths::findExecutable("cupsd").isEmpty() && !QFile::exists("/usr/sbin/cupsd")) {
+        QSKIP("cupsd is not installed");
+    }
+    QVERIFY(m_listener.port() != 0);
+    QProcess start;
+    start.start(QStringLiteral(START_TEST_CUPSD), {m_cupsFolder.path()});
+    QVERIFY(start.waitForFinished(30000));
+    QVERIFY2(start.exitCode() == 0, start.readAllStandardError().constData());
+    m_cupsdPid = QString::fromLatin1(start.readAllStandardOutput().trimmed());
+    // Only our scheduler answers this process, before Qt first asks for printers.
+    qputenv("CUPS_SERVER", QFile::encodeName(m_cupsFolder.filePath("cups.sock")));
+    const QString device = QStringLiteral("socket://127.0.0.1:%1").arg(m_listener.port());
+    QCOMPARE(run("lpadmin", {"-p", Queue, "-E", "-v", device, "-m", "raw"}), 0);
+    QCOMPARE(run("lpadmin", {"-d", Queue}), 0);
+    vulo::processStepRandom().setClock(m_noon);
+}
+
+void CupsPrintTest::cleanupTestCase() {
+    if (m_cupsdPid.isEmpty()) {
+        return;
+    }
+    run("kill", {m_cupsdPid});
+    // The scheduler writes its state as it stops; its folder can go only after that.
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(m_cupsdPid);
+    for (int i = 0; i < 100; ++i) {
+        QFile file(stat);
+        if (!file.open(QIODevice::ReadOnly) || file.readAll().contains(") Z ")) {
+            break;
+        }
+        QTest::qWait(100);
+    }
+    m_cupsFolder.remove();
+}
+
+void CupsPrintTest::windowPrintsTheTableAsOneJob() {
+    DialogScript script;
+    script.printerAccepted = true;
+    script.printerQueue = Queue;
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Bt_CheckClick();
+    form.Bt_computeClick();
+    const QStringList expected = nonEmptyLines(paneDisplayLines(*form.RE_Ausgabe));
+    QCOMPARE(expected.size(), 510);
+
+    QTest::mouseClick(form.BT_Print, Qt::LeftButton);
+    QVERIFY2(script.shown.isEmpty(), qPrintable(script.shown.join(" | ")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_listener.jobs(), 1, 60000);
+    const QByteArray job = m_listener.takeData();
+    QVERIFY2(job.startsWith("%PDF"), job.left(40).constData());
+    QCOMPARE(pdfLines(job), expected);
+}
+
+void CupsPrintTest::withoutAnyQueueTheErrorBoxShowsAndNothingPrints() {
+    QCOMPARE(run("lpadmin", {"-x", Queue}), 0);
+    DialogScript script;
+    script.printerAccepted = true;
+    script.printerQueue = Queue;
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    form.show();
+    QTest::mouseClick(form.BT_Print, Qt::LeftButton);
+    QCOMPARE(script.shown, QStringList{"Fehler: Zur Zeit ist kein Standard-Drucker gewählt"});
+    QTest::qWait(1000);
+    QCOMPARE(m_listener.jobs(), 1);
+    // The window goes on working.
+    QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
+    QVERIFY(form.Bt_compute->isEnabled());
+}
+
+QTEST_MAIN(CupsPrintTest)
+#include "cups_print_test.moc"
