@@ -15,12 +15,14 @@ start_x_session() {
     openbox >/dev/null 2>&1 &
     WM_PID=$!
     trap stop_x_session EXIT
+    trap "exit 1" INT TERM
     sleep 0.5
     # A run killed mid-keystroke can leave a key held in the server; every new dialog would then see it.
     xdotool keyup Return Escape Tab shift ctrl alt 2>/dev/null || true
 }
 
 stop_x_session() {
+    set +e # a process that is already gone must not stop the rest of the clean-up
     [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
     [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: generate, press "Drucke VULO", accept the real print dialog on a test
+# queue of a private cupsd, and find the job's pages at a listener that stands in for a network printer.
+set -euo pipefail
+VULO=$1
+VULO_TABLE=$2
+START_CUPSD=$3
+. "$(dirname "$0")/x_session.sh"
+
+work=$(mktemp -d)
+chmod 755 "$work" # the scheduler's backends run as lp and read the spool below it
+job="$work/job.pdf"
+cleanup() {
+    set +e # a process that is already gone must not stop the rest of the clean-up
+    [ -n "${SOCAT_PID:-}" ] && kill "$SOCAT_PID" 2>/dev/null
+    [ -n "${CUPSD_PID:-}" ] && kill "$CUPSD_PID" 2>/dev/null
+    stop_x_session
+    sleep 0.5
+    rm -rf "$work"
+}
+
+# A listener on a free loopback port; it exits once the job's connection closes.
+for _ in $(seq 20); do
+    port=$((20000 + RANDOM % 20000))
+    socat -u "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr" "OPEN:$job,creat,trunc" 2>/dev/null &
+    SOCAT_PID=$!
+    sleep 0.3
+    kill -0 "$SOCAT_PID" 2>/dev/null && break
+done
+CUPSD_PID=$("$START_CUPSD" "$work/cups")
+export CUPS_SERVER="$work/cups/cups.sock"
+lpadmin -p vulotest -E -v "socket://127.0.0.1:$port" -m raw 2>/dev/null
+lpadmin -d vulotest
+
+start_x_session
+trap cleanup EXIT
+trap "exit 1" INT TERM
+export LANG=C.UTF-8
+"$VULO" &
+APP_PID=$!
+WIN=$(xdotool search --sync --onlyvisible --name '^VULO Substitutionstabelle$' | head -n1)
+sleep 0.5
+click_in_window "$WIN" 352 20   # "Prüfe Initialfolge"
+sleep 0.3
+click_in_window "$WIN" 352 60   # "Erzeuge Tabelle"
+sleep 1
+click_in_window "$WIN" 616 188  # "Drucke VULO"
+
+dialog=$(xdotool search --sync --onlyvisible --name '^(Drucken|Print)' | head -n1)
+xdotool windowactivate --sync "$dialog"
+sleep 0.5
+xdotool key Return             # the dialog's default button prints on the chosen (default) queue
+
+for _ in $(seq 300); do
+    kill -0 "$SOCAT_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$SOCAT_PID" 2>/dev/null && { echo "no job reached the printer"; lpstat -W all -o; tail -5 "$work/cups/log/error_log"; exit 1; }
+kill -0 "$APP_PID" || { echo "program ended while printing"; exit 1; }
+
+# The printed lines, rebuilt into the table text, must form a well-formed table.
+pdftotext -layout "$job" - | tr -d '\f' | sed -e 's/^ *//' -e 's/ *$//' | grep -v '^$' >"$work/lines"
+[ "$(wc -l <"$work/lines")" = 510 ] || { echo "printed $(wc -l <"$work/lines") non-empty lines, not 510"; exit 1; }
+awk '/^Seite/ { printf "\r\n" } { printf "%s\r\n", $0 }' "$work/lines" >"$work/table.txt"
+"$VULO_TABLE" --verify "$work/table.txt"
+echo "end-to-end print: the job holds the whole table"
