@@ -47,6 +47,16 @@ protected:
     }
 };
 
+// The window's design font is "MS Sans Serif"; fontconfig's usual stand-in is much wider and would push
+// captions out of their controls. Liberation Sans is the nearest installed face in width.
+void preferNarrowSansSerif() {
+    static const bool once = [] {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
 QIcon buttonPicture(const char* enabledPath, const char* disabledPath) {
     QIcon icon;
     icon.addPixmap(QPixmap(QString::fromLatin1(enabledPath)), QIcon::Normal);
@@ -66,10 +76,14 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
     : QWidget(parent)
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtUserDialogs>()) {
     registerPictures();
+    preferNarrowSansSerif();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VULO Substitutionstabelle"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setBackgroundRole(QPalette::Button);
+    // Face colour: the system's button face, kept in the window role so text roles stay the usual ones.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
     setAutoFillBackground(true);
 
     createSelectors();
@@ -141,6 +155,8 @@ void TForm1::createPaneAndOptions() {
 
     Label1 = new QLabel(QStringLiteral("ACHTUNG sehr langsam!"), this);
     Label1->setGeometry(552, 112, 121, 13);
+    // A label sizes itself to its text, so the warning is never cut in whatever face stands in.
+    Label1->adjustSize();
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);

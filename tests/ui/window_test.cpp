@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +66,7 @@ class WindowTest : public QObject {
 private Q_SLOTS:
     void init();
     void designAsGiven();
+    void captionsFitTheirControls();
     void actionSequences_data();
     void actionSequences();
     void stepThroughSelectors_data();
@@ -107,6 +109,29 @@ void WindowTest::designAsGiven() {
     QCOMPARE(form.RE_Ausgabe->geometry(), QRect(0, 88, 545, 377));
     QCOMPARE(form.RE_Ausgabe->font().family(), QStringLiteral("Courier"));
     QCOMPARE(form.RE_Ausgabe->font().pointSize(), 10);
+}
+
+void WindowTest::captionsFitTheirControls() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QList<QWidget*> captioned{form.Bt_Check, form.Bt_compute, form.BT_clear,    form.Bt_Save,
+                                    form.BT_Print, form.Button1,    form.CB_CheckVULO};
+    for (QWidget* control : captioned) {
+        QVERIFY2(control->sizeHint().width() <= control->width(),
+                 qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                .arg(control->property("text").toString())
+                                .arg(control->sizeHint().width())
+                                .arg(control->width())));
+    }
+    const QFontMetrics title(form.GroupBox1->font());
+    QVERIFY(title.horizontalAdvance(form.GroupBox1->title()) < form.GroupBox1->width());
+    // The warning grows with its text but must stay inside the window, in red.
+    form.CB_CheckVULO->click();
+    QVERIFY(form.Label1->isVisible());
+    QVERIFY(form.Label1->sizeHint().width() <= form.Label1->width());
+    QVERIFY(form.Label1->geometry().right() < form.width());
+    QCOMPARE(form.Label1->palette().color(form.Label1->foregroundRole()), QColor(Qt::red));
 }
 
 void WindowTest::actionSequences_data() {
