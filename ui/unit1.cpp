@@ -174,10 +174,10 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::setTabOrder() {
-    const QWidget* order[] = {CB_Pos5,  CB_Pos4,    CB_Pos3, CB_Pos2,  CB_Pos1, Bt_Check,    Bt_compute,
+    QWidget* const order[] = {CB_Pos5,  CB_Pos4,    CB_Pos3, CB_Pos2,  CB_Pos1, Bt_Check,    Bt_compute,
                               BT_clear, RE_Ausgabe, Bt_Save, BT_Print, Button1, CB_CheckVULO};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-        QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+        QWidget::setTabOrder(order[i], order[i + 1]);
     }
     Label1->setFocusPolicy(Qt::NoFocus);
 }

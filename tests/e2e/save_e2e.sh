@@ -50,6 +50,14 @@ answer_box Information Return
 [ "$(stat -c %s "$key")" = 30613 ] || { echo "key file has the wrong size"; exit 1; }
 first=$(md5sum < "$key")
 
+# What the pane shows, copied through the clipboard: the file is that text with CR LF lines and one
+# more CR LF.
+click_in_window "$WIN" 270 300
+xdotool key --clearmodifiers ctrl+a ctrl+c
+sleep 0.3
+{ xclip -selection clipboard -o | sed 's/$/\r/'; printf '\r\n'; } | cmp - "$key" ||
+    { echo "key file differs from the pane's text"; exit 1; }
+
 echo "old" > "$key.old"; cp "$key.old" "$key"   # now an existing, different file
 save_as
 answer_box 'Bestätigung' Escape
