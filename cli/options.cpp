@@ -68,15 +68,15 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             options.mode = Mode::Version;
             return {options, {}};
         }
-        const bool takesValue = option == "--start" || option == "--clock" || option == "--tick" ||
-                                option == "--output" || option == "--verify";
-        if (!takesValue && option != "--force") {
-            return {std::nullopt, "unbekannte Option: " + option};
-        }
         if (option == "--force") {
             options.force = true;
             generateOptionGiven = true;
             continue;
+        }
+        const bool takesValue = option == "--start" || option == "--clock" || option == "--tick" ||
+                                option == "--output" || option == "--verify";
+        if (!takesValue) {
+            return {std::nullopt, "unbekannte Option: " + option};
         }
         const std::string* argument = value();
         if (argument == nullptr) {
