@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the real program against a bare Qt window of the same size, alternating in one run under
-# Xvfb: time from the process start to its window being mapped, and peak memory at that moment. A third
-# yardstick, the bare window with one caption, shows what loading fonts alone costs.
+# Xvfb: time from the process start to its window being mapped, and peak memory at that moment. Two more
+# yardsticks, the bare window with one caption and with a caption and a text pane, show what loading
+# fonts and a text pane alone cost.
 set -euo pipefail
 VULO=$1
 BARE=$2
@@ -33,15 +34,18 @@ for _ in $(seq "$ROUNDS"); do
     echo "vulo $(one_start "$VULO" 'VULO Substitutionstabelle')" >>"$results"
     echo "bare $(one_start "$BARE" 'Bare Window')" >>"$results"
     echo "text $(one_start "$BARE" 'Captioned Window' --with-caption)" >>"$results"
+    echo "pane $(one_start "$BARE" 'Window With Pane' --with-pane)" >>"$results"
 done
 statistic() { awk -v who="$1" -v column="$2" '$1 == who { print $column }' "$results" | median; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-vulo_ms=$(statistic vulo 2) bare_ms=$(statistic bare 2) text_ms=$(statistic text 2)
-vulo_kib=$(statistic vulo 3) bare_kib=$(statistic bare 3) text_kib=$(statistic text 3)
+report() { # column, unit, what
+    local vulo bare
+    vulo=$(statistic vulo "$1")
+    bare=$(statistic bare "$1")
+    echo "$3, median of $ROUNDS: vulo $vulo $2 = $(ratio "$vulo" "$bare") x bare window ($bare $2);" \
+        "yardsticks: with one caption $(ratio "$(statistic text "$1")" "$bare") x," \
+        "with caption and text pane $(ratio "$(statistic pane "$1")" "$bare") x"
+}
+report 2 ms "start-up to window shown"
+report 3 KiB "peak memory at that point"
 rm -f "$results"
-echo "start-up to window shown, median of $ROUNDS: vulo $vulo_ms ms, bare window $bare_ms ms" \
-    "(ratio $(ratio "$vulo_ms" "$bare_ms")), bare window with one caption $text_ms ms" \
-    "(ratio $(ratio "$vulo_ms" "$text_ms"))"
-echo "peak memory at that point, median: vulo $vulo_kib KiB, bare window $bare_kib KiB" \
-    "(ratio $(ratio "$vulo_kib" "$bare_kib")), bare window with one caption $text_kib KiB" \
-    "(ratio $(ratio "$vulo_kib" "$text_kib"))"
