@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -34,8 +35,9 @@ void setSelectorIndex(QComboBox* box, int index) {
     }
 }
 
-// Leaving a selector's field selects the item its text names; that is only wanted when the user typed it.
-// Otherwise the "a" shown at start would turn into a selection just by tabbing through.
+// The edit field of a selector. Leaving it selects the item its text names, which is only wanted when the
+// user typed it; otherwise the "a" shown at start would turn into a selection just by tabbing through.
+// Dragging with the button held starts a drag in the window's design, so it never selects text here.
 class SelectorEdit final : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -44,6 +46,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override {
         const QSignalBlocker untouched(isModified() ? nullptr : this);
         QLineEdit::focusOutEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!(event->buttons() & Qt::LeftButton)) {
+            QLineEdit::mouseMoveEvent(event);
+        }
     }
 };
 

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void init();
     void designAsGiven();
     void captionsFitTheirControls();
+    void draggingInASelectorSelectsNoText();
     void actionSequences_data();
     void actionSequences();
     void stepThroughSelectors_data();
@@ -132,6 +133,20 @@ void WindowTest::captionsFitTheirControls() {
     QVERIFY(form.Label1->sizeHint().width() <= form.Label1->width());
     QVERIFY(form.Label1->geometry().right() < form.width());
     QCOMPARE(form.Label1->palette().color(form.Label1->foregroundRole()), QColor(Qt::red));
+}
+
+void WindowTest::draggingInASelectorSelectsNoText() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QLineEdit* field = form.CB_Pos3->lineEdit();
+    field->setText(QStringLiteral("q"));
+    const QPoint start(2, field->height() / 2);
+    QTest::mousePress(field, Qt::LeftButton, {}, start);
+    QTest::mouseMove(field, start + QPoint(20, 0));
+    QTest::mouseRelease(field, Qt::LeftButton, {}, start + QPoint(20, 0));
+    QVERIFY(field->selectedText().isEmpty());
+    QCOMPARE(form.CB_Pos3->currentIndex(), -1);
 }
 
 void WindowTest::actionSequences_data() {
