@@ -6,12 +6,7 @@ VULO=$1
 . "$(dirname "$0")/x_session.sh"
 start_x_session
 
-export LANG=C.UTF-8
-"$VULO" &
-APP_PID=$!
-WIN=$(xdotool search --sync --onlyvisible --name '^VULO Substitutionstabelle$' | head -n1)
-[ -n "$WIN" ] || { echo "window not found"; exit 1; }
-sleep 0.5
+start_program "$VULO"
 
 shot=$(mktemp --suffix=.png)
 pane_darkness() {
@@ -20,10 +15,7 @@ pane_darkness() {
 }
 before=$(pane_darkness)
 
-click_in_window "$WIN" 352 20   # "Prüfe Initialfolge"
-sleep 0.3
-click_in_window "$WIN" 352 60   # "Erzeuge Tabelle"
-sleep 1.5
+accept_and_generate
 
 kill -0 "$APP_PID" || { echo "program ended after the clicks"; exit 1; }
 after=$(pane_darkness)

@@ -35,15 +35,8 @@ lpadmin -d vulotest
 start_x_session
 trap cleanup EXIT
 trap "exit 1" INT TERM
-export LANG=C.UTF-8
-"$VULO" &
-APP_PID=$!
-WIN=$(xdotool search --sync --onlyvisible --name '^VULO Substitutionstabelle$' | head -n1)
-sleep 0.5
-click_in_window "$WIN" 352 20   # "Prüfe Initialfolge"
-sleep 0.3
-click_in_window "$WIN" 352 60   # "Erzeuge Tabelle"
-sleep 1
+start_program "$VULO"
+accept_and_generate
 click_in_window "$WIN" 616 188  # "Drucke VULO"
 
 dialog=$(xdotool search --sync --onlyvisible --name '^(Drucken|Print)' | head -n1)

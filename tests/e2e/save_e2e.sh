@@ -9,15 +9,8 @@ start_x_session
 
 work=$(mktemp -d)
 key="$work/e2e key.VUL"
-export LANG=C.UTF-8
-"$VULO" &
-APP_PID=$!
-WIN=$(xdotool search --sync --onlyvisible --name '^VULO Substitutionstabelle$' | head -n1)
-sleep 0.5
-click_in_window "$WIN" 352 20   # "Prüfe Initialfolge"
-sleep 0.3
-click_in_window "$WIN" 352 60   # "Erzeuge Tabelle"
-sleep 1
+start_program "$VULO"
+accept_and_generate
 
 wait_for_window() { xdotool search --sync --onlyvisible --name "$1" | head -n1; }
 wait_gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done; return 1; }

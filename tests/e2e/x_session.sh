@@ -33,3 +33,21 @@ stop_x_session() {
 click_in_window() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
+
+# Starts the program and waits for its window; sets APP_PID and WIN.
+start_program() {
+    export LANG=C.UTF-8
+    "$1" &
+    APP_PID=$!
+    WIN=$(xdotool search --sync --onlyvisible --name '^VULO Substitutionstabelle$' | head -n1)
+    [ -n "$WIN" ] || { echo "window not found"; exit 1; }
+    sleep 0.5
+}
+
+# "Prüfe Initialfolge", then "Erzeuge Tabelle", clicked as a user clicks them.
+accept_and_generate() {
+    click_in_window "$WIN" 352 20
+    sleep 0.3
+    click_in_window "$WIN" 352 60
+    sleep 1
+}
