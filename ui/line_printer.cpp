@@ -3,6 +3,9 @@
 
 #include <QPagedPaintDevice>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr QChar Tab = u'\t';
