@@ -9,94 +9,143 @@ namespace {
 constexpr std::uint8_t Any = 25; // upper bound meaning "no condition" for b or c
 
 // Rows of the same a stand together and in order of a; ruleFor relies on that.
+// One rule per line, as the table is read and checked.
+// clang-format off
 constexpr std::array<StepRule, 106> RuleTable{{
     // a, b from..to, c from..to, delta2, delta3, position 4 + 1 when d <= 1
-    {0, 0, 0, 0, Any, 0, 1, false},      {0, 1, 1, 0, Any, 1, 1, false},
-    {0, 2, Any, 0, 1, 2, 1, false},      {0, 2, Any, 2, Any, 2, 2, false},
+    {0, 0, 0, 0, Any, 0, 1, false},
+    {0, 1, 1, 0, Any, 1, 1, false},
+    {0, 2, Any, 0, 1, 2, 1, false},
+    {0, 2, Any, 2, Any, 2, 2, false},
 
-    {1, 0, 0, 0, 0, 0, 0, false},        {1, 0, 0, 1, Any, 0, 1, false},
-    {1, 1, 1, 0, Any, 1, 0, false},      {1, 2, 2, 0, 0, 2, 0, false},
-    {1, 2, 2, 1, 1, 2, 1, false},        {1, 2, 2, 2, Any, 2, 2, false},
-    {1, 3, 3, 0, Any, 3, 1, false},      {1, 4, 4, 0, Any, 4, 0, false},
+    {1, 0, 0, 0, 0, 0, 0, false},
+    {1, 0, 0, 1, Any, 0, 1, false},
+    {1, 1, 1, 0, Any, 1, 0, false},
+    {1, 2, 2, 0, 0, 2, 0, false},
+    {1, 2, 2, 1, 1, 2, 1, false},
+    {1, 2, 2, 2, Any, 2, 2, false},
+    {1, 3, 3, 0, Any, 3, 1, false},
+    {1, 4, 4, 0, Any, 4, 0, false},
     {1, 5, Any, 0, Any, 6, 1, false},
 
-    {2, 0, 1, 0, 1, 1, 0, false},        {2, 0, 1, 2, Any, 1, 2, false},
-    {2, 2, 2, 0, 1, 0, 1, false},        {2, 2, 2, 2, Any, 0, 4, false},
-    {2, 3, 3, 0, 1, 0, 3, false},        {2, 3, 3, 2, Any, 0, 5, false},
-    {2, 4, 4, 0, 0, 4, 0, false},        {2, 4, 4, 1, 1, 4, 1, false},
-    {2, 4, 4, 2, Any, 4, 3, false},      {2, 5, Any, 0, 1, 6, 2, false},
-    {2, 5, Any, 2, 2, 6, 4, false},      {2, 5, Any, 3, Any, 6, 5, false},
+    {2, 0, 1, 0, 1, 1, 0, false},
+    {2, 0, 1, 2, Any, 1, 2, false},
+    {2, 2, 2, 0, 1, 0, 1, false},
+    {2, 2, 2, 2, Any, 0, 4, false},
+    {2, 3, 3, 0, 1, 0, 3, false},
+    {2, 3, 3, 2, Any, 0, 5, false},
+    {2, 4, 4, 0, 0, 4, 0, false},
+    {2, 4, 4, 1, 1, 4, 1, false},
+    {2, 4, 4, 2, Any, 4, 3, false},
+    {2, 5, Any, 0, 1, 6, 2, false},
+    {2, 5, Any, 2, 2, 6, 4, false},
+    {2, 5, Any, 3, Any, 6, 5, false},
 
-    {3, 0, 2, 0, 1, 2, 1, false},        {3, 0, 2, 2, 2, 2, 2, false},
-    {3, 0, 2, 3, 3, 2, 21, false},       {3, 0, 2, 4, Any, 2, 22, false},
-    {3, 3, Any, 0, 2, 0, 0, false},      {3, 3, Any, 3, 3, 0, 3, false},
+    {3, 0, 2, 0, 1, 2, 1, false},
+    {3, 0, 2, 2, 2, 2, 2, false},
+    {3, 0, 2, 3, 3, 2, 21, false},
+    {3, 0, 2, 4, Any, 2, 22, false},
+    {3, 3, Any, 0, 2, 0, 0, false},
+    {3, 3, Any, 3, 3, 0, 3, false},
     {3, 3, Any, 4, Any, 0, 4, false},
 
-    {4, 0, 1, 0, Any, 1, 0, false},      {4, 2, 2, 0, Any, 2, 1, false},
-    {4, 3, 3, 0, Any, 3, 0, false},      {4, 4, 4, 0, 0, 4, 0, false},
-    {4, 4, 4, 1, Any, 4, 1, false},      {4, 5, 5, 0, Any, 5, 0, false},
-    {4, 6, Any, 0, 1, 6, 0, false},      {4, 6, Any, 2, Any, 6, 2, false},
+    {4, 0, 1, 0, Any, 1, 0, false},
+    {4, 2, 2, 0, Any, 2, 1, false},
+    {4, 3, 3, 0, Any, 3, 0, false},
+    {4, 4, 4, 0, 0, 4, 0, false},
+    {4, 4, 4, 1, Any, 4, 1, false},
+    {4, 5, 5, 0, Any, 5, 0, false},
+    {4, 6, Any, 0, 1, 6, 0, false},
+    {4, 6, Any, 2, Any, 6, 2, false},
 
-    {5, 0, 2, 0, Any, 2, 0, false},      {5, 3, 3, 0, Any, 0, 0, false},
-    {5, 4, 4, 0, Any, 4, 0, false},      {5, 5, 5, 0, Any, 5, 0, false},
-    {5, 6, Any, 0, 0, 0, 0, false},      {5, 6, Any, 1, Any, 0, 1, false},
+    {5, 0, 2, 0, Any, 2, 0, false},
+    {5, 3, 3, 0, Any, 0, 0, false},
+    {5, 4, 4, 0, Any, 4, 0, false},
+    {5, 5, 5, 0, Any, 5, 0, false},
+    {5, 6, Any, 0, 0, 0, 0, false},
+    {5, 6, Any, 1, Any, 0, 1, false},
 
-    {6, 0, 1, 0, Any, 1, 1, false},      {6, 2, 2, 0, Any, 2, 1, false},
-    {6, 3, 5, 0, Any, 5, 0, false},      {6, 6, 6, 0, 0, 6, 0, false},
-    {6, 6, 6, 1, Any, 6, 1, false},      {6, 7, 7, 0, 0, 7, 0, false},
-    {6, 7, 7, 1, Any, 7, 1, false},      {6, 8, 8, 0, 1, 0, 1, false},
-    {6, 8, 8, 2, Any, 0, 2, false},      {6, 9, Any, 0, Any, 10, 3, false},
+    {6, 0, 1, 0, Any, 1, 1, false},
+    {6, 2, 2, 0, Any, 2, 1, false},
+    {6, 3, 5, 0, Any, 5, 0, false},
+    {6, 6, 6, 0, 0, 6, 0, false},
+    {6, 6, 6, 1, Any, 6, 1, false},
+    {6, 7, 7, 0, 0, 7, 0, false},
+    {6, 7, 7, 1, Any, 7, 1, false},
+    {6, 8, 8, 0, 1, 0, 1, false},
+    {6, 8, 8, 2, Any, 0, 2, false},
+    {6, 9, Any, 0, Any, 10, 3, false},
 
-    {7, 0, 3, 0, Any, 0, 1, false},      {7, 4, 5, 0, Any, 4, 0, false},
+    {7, 0, 3, 0, Any, 0, 1, false},
+    {7, 4, 5, 0, Any, 4, 0, false},
     {7, 6, Any, 0, Any, 6, 1, false},
 
     {8, 0, Any, 0, Any, 10, 2, false},
 
     {9, 0, Any, 0, Any, 10, 1, false},
 
-    {10, 0, Any, 0, 1, 12, 10, false},   {10, 0, Any, 2, 9, 12, 11, false},
-    {10, 0, Any, 10, 11, 10, 1, false},  {10, 0, Any, 12, Any, 12, 2, false},
+    {10, 0, Any, 0, 1, 12, 10, false},
+    {10, 0, Any, 2, 9, 12, 11, false},
+    {10, 0, Any, 10, 11, 10, 1, false},
+    {10, 0, Any, 12, Any, 12, 2, false},
 
-    {11, 0, 11, 0, Any, 1, 0, false},    {11, 12, Any, 0, Any, 12, 1, false},
+    {11, 0, 11, 0, Any, 1, 0, false},
+    {11, 12, Any, 0, Any, 12, 1, false},
 
-    {12, 0, 13, 0, 0, 12, 0, false},     {12, 0, 13, 1, Any, 12, 1, false},
-    {12, 14, Any, 0, 1, 14, 1, false},   {12, 14, Any, 2, Any, 14, 2, false},
+    {12, 0, 13, 0, 0, 12, 0, false},
+    {12, 0, 13, 1, Any, 12, 1, false},
+    {12, 14, Any, 0, 1, 14, 1, false},
+    {12, 14, Any, 2, Any, 14, 2, false},
 
     {13, 0, Any, 0, Any, 18, 2, false},
 
-    {14, 0, 13, 0, Any, 13, 1, false},   {14, 14, 15, 0, Any, 14, 0, false},
-    {14, 16, Any, 0, 1, 0, 1, false},    {14, 16, Any, 2, Any, 0, 2, false},
+    {14, 0, 13, 0, Any, 13, 1, false},
+    {14, 14, 15, 0, Any, 14, 0, false},
+    {14, 16, Any, 0, 1, 0, 1, false},
+    {14, 16, Any, 2, Any, 0, 2, false},
 
-    {15, 0, 17, 0, Any, 16, 1, false},   {15, 18, Any, 0, Any, 18, 2, false},
+    {15, 0, 17, 0, Any, 16, 1, false},
+    {15, 18, Any, 0, Any, 18, 2, false},
 
-    {16, 0, 17, 0, 0, 16, 0, false},     {16, 0, 17, 1, Any, 16, 1, false},
+    {16, 0, 17, 0, 0, 16, 0, false},
+    {16, 0, 17, 1, Any, 16, 1, false},
     {16, 18, Any, 0, Any, 18, 1, false},
 
-    {17, 0, 17, 0, Any, 1, 0, false},    {17, 18, Any, 0, 0, 18, 0, false},
+    {17, 0, 17, 0, Any, 1, 0, false},
+    {17, 18, Any, 0, 0, 18, 0, false},
     {17, 18, Any, 1, Any, 18, 1, false},
 
-    {18, 0, 19, 0, Any, 6, 2, false},    {18, 20, Any, 0, 1, 20, 1, false},
+    {18, 0, 19, 0, Any, 6, 2, false},
+    {18, 20, Any, 0, 1, 20, 1, false},
     {18, 20, Any, 2, Any, 20, 2, false},
 
     {19, 0, Any, 0, Any, 18, 1, false},
 
-    {20, 0, 21, 0, 0, 20, 0, false},     {20, 0, 21, 1, Any, 20, 1, false},
+    {20, 0, 21, 0, 0, 20, 0, false},
+    {20, 0, 21, 1, Any, 20, 1, false},
     {20, 22, Any, 0, Any, 0, 0, true},
 
     {21, 0, Any, 0, Any, 22, 1, false},
 
-    {22, 0, 22, 0, 1, 22, 1, false},     {22, 0, 22, 2, Any, 22, 2, false},
+    {22, 0, 22, 0, 1, 22, 1, false},
+    {22, 0, 22, 2, Any, 22, 2, false},
     {22, 23, Any, 0, Any, 23, 0, false},
 
-    {23, 0, 21, 0, Any, 1, 1, false},    {23, 22, Any, 0, Any, 22, 1, false},
+    {23, 0, 21, 0, Any, 1, 1, false},
+    {23, 22, Any, 0, Any, 22, 1, false},
 
-    {24, 0, 21, 0, Any, 0, 1, false},    {24, 22, Any, 0, Any, 22, 1, false},
+    {24, 0, 21, 0, Any, 0, 1, false},
+    {24, 22, Any, 0, Any, 22, 1, false},
 
-    {25, 0, 0, 0, 0, 0, 1, false},       {25, 0, 0, 1, 1, 0, 2, false},
-    {25, 0, 0, 2, Any, 0, 3, false},     {25, 1, 1, 0, 0, 0, 0, false},
-    {25, 1, 1, 1, 1, 0, 1, false},       {25, 1, 1, 2, Any, 0, 2, false},
+    {25, 0, 0, 0, 0, 0, 1, false},
+    {25, 0, 0, 1, 1, 0, 2, false},
+    {25, 0, 0, 2, Any, 0, 3, false},
+    {25, 1, 1, 0, 0, 0, 0, false},
+    {25, 1, 1, 1, 1, 0, 1, false},
+    {25, 1, 1, 2, Any, 0, 2, false},
     {25, 2, Any, 0, Any, 2, 1, false},
 }};
+// clang-format on
 
 // First row of each a, plus one past the end, so a lookup scans only the few rows of its a.
 constexpr std::array<std::uint8_t, LetterCount + 1> firstRowOfEachA() {

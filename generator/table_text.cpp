@@ -19,15 +19,16 @@ char* putLine(char* out, std::string_view line) {
 char* putRow(char* out, const TCodeTable& table, int page, int row) {
     for (int column = 1; column <= ColumnCount; ++column) {
         const GroupChars& group = table.at(page, column, row);
+        if (column > 1) {
+            *out++ = ' ';
+        }
         out = std::copy(group.begin(), group.end(), out);
-        *out++ = column < ColumnCount ? ' ' : '\r';
     }
-    *out++ = '\n';
-    return out;
+    return std::copy(LineEnd.begin(), LineEnd.end(), out);
 }
 
 std::string pageHeader(int page) {
-    return "Seite " + std::to_string(page);
+    return std::string(PageHeaderPrefix) + std::to_string(page);
 }
 
 bool isLetter(char c) {

@@ -10,10 +10,17 @@
 namespace vulo {
 
 inline constexpr std::string_view LineEnd = "\r\n";
+inline constexpr std::string_view PageHeaderPrefix = "Seite ";
 inline constexpr int LinesPerPage = 2 + RowCount;
 inline constexpr int TableTextLines = PageCount * LinesPerPage;
 inline constexpr std::size_t RowLineLength = ColumnCount * GroupLength + (ColumnCount - 1);
-inline constexpr std::size_t TableTextLength = 30'611;
+// Every page: an empty line, "Seite N" and its rows, each line with CR LF; pages 10 and up have a
+// two-digit number.
+inline constexpr std::size_t TableTextLength =
+    PageCount * (LineEnd.size() + (PageHeaderPrefix.size() + 1 + LineEnd.size()) +
+                 RowCount * (RowLineLength + LineEnd.size())) +
+    (PageCount - 9);
+static_assert(TableTextLength == 30'611);
 
 std::string RenderTableText(const TCodeTable& table);
 
