@@ -9,6 +9,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -58,14 +59,13 @@ PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane&
         dialogs.showError(&window, QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt"));
         return PrintOutcome::NoPrinter;
     }
-    printing = true;
+    const QScopedValueRollback busy(printing, true);
     QPrinter printer(QPrinter::HighResolution);
     PrintOutcome outcome = PrintOutcome::Cancelled;
     if (dialogs.choosePrinter(&window, printer)) {
         outcome = printer.isValid() ? printLines(printer, pane.font(), paneDisplayLines(pane))
                                     : PrintOutcome::InvalidPrinter;
     }
-    printing = false;
     if (outcome == PrintOutcome::InvalidPrinter || outcome == PrintOutcome::NotStarted) {
         dialogs.showError(&window, QStringLiteral("Ausgewählter Drucker ist ungültig"));
     }

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void oneTablePrintsEveryLineInOrder();
     void lineDeviceRules_data();
     void lineDeviceRules();
+    void overlongLineContinuesOnTheNextLine();
     void tabsAdvanceToStopsEveryEightCharacters();
     void noPrinterShowsTheErrorAndPrintsNothing();
 
@@ -124,8 +125,6 @@ void PrintTest::lineDeviceRules_data() {
         << QStringList{"one\ftwo", "three"} << QList<QStringList>{{"one"}, {"two", "three"}};
     QTest::newRow("no blank sheet after a final form feed")
         << QStringList{"end\f"} << QList<QStringList>{{"end"}};
-    QTest::newRow("overlong line continues on the next line")
-        << QStringList{QString(150, u'x') + "END"} << QList<QStringList>{{QString(), QString()}};
     QTest::newRow("empty lines only") << QStringList{"", "", ""} << QList<QStringList>{{}};
 }
 
@@ -134,13 +133,16 @@ void PrintTest::lineDeviceRules() {
     QFETCH(QList<QStringList>, pages);
     QTemporaryDir dir;
     const QList<QStringList> printed = pagesOf(printToPdf(dir.filePath("rules.pdf"), lines));
-    if (QTest::currentDataTag() == QByteArray("overlong line continues on the next line")) {
-        QCOMPARE(printed.size(), 1);
-        QVERIFY2(printed.at(0).size() >= 2, qPrintable(printed.at(0).join('|')));
-        QCOMPARE(printed.at(0).join(QString()), QString(150, u'x') + "END");
-        return;
-    }
     QCOMPARE(printed, pages);
+}
+
+void PrintTest::overlongLineContinuesOnTheNextLine() {
+    QTemporaryDir dir;
+    const QString line = QString(150, u'x') + "END";
+    const QList<QStringList> printed = pagesOf(printToPdf(dir.filePath("long.pdf"), {line}));
+    QCOMPARE(printed.size(), 1);
+    QVERIFY2(printed.at(0).size() >= 2, qPrintable(printed.at(0).join('|')));
+    QCOMPARE(printed.at(0).join(QString()), line);
 }
 
 void PrintTest::tabsAdvanceToStopsEveryEightCharacters() {
