@@ -56,12 +56,9 @@ protected:
 
 // The window's design font is "MS Sans Serif"; fontconfig's usual stand-in is much wider and would push
 // captions out of their controls. Liberation Sans is the nearest installed face in width.
+// Adding the same substitute again leaves the list as it is, so every window may ask for it.
 void preferNarrowSansSerif() {
-    static const bool once = [] {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-        return true;
-    }();
-    Q_UNUSED(once);
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
 QIcon buttonPicture(const char* enabledPath, const char* disabledPath) {
