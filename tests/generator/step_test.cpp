@@ -177,6 +177,33 @@ INSTANTIATE_TEST_SUITE_P(
         PureStepCase{"a20_position4_not_with_d2", *GroupFromText("aaaaa"), {20, 22, 0, 2, 0}, "aaaau"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each carry threshold from both sides, worked by hand. Rules used: a = 4 with b = 0 adds Δ2 1, Δ3 0;
+// a = 4 with b = 2 adds 2, 1; a = 0 with b, c >= 2 adds 2, 2 (position 1 + 1); a = 20 with b >= 22 adds
+// only 1 to position 4 when d <= 1. d = 2 and e = 1 make every carry that happens visible.
+INSTANTIATE_TEST_SUITE_P(
+    CarryThresholds, PureStep,
+    testing::Values(
+        // aaapa: p2 = 15 + 1 = 16 stays, p3 0; p1 4 -> aaaqe
+        PureStepCase{"p2_16_does_not_carry", *GroupFromText("aaapa"), {4, 0, 0, 2, 1}, "aaaqe"},
+        // aaaqa: p2 = 16 + 1 = 17 carries, p3 0 + 1 -> aabre
+        PureStepCase{"p2_17_carries", *GroupFromText("aaaqa"), {4, 0, 0, 2, 1}, "aabre"},
+        // aazaa: p2 2, p3 = 25 + 1 = 26 stays (reads a), p4 keeps a -> aaace
+        PureStepCase{"p3_26_does_not_carry", *GroupFromText("aazaa"), {4, 2, 0, 2, 1}, "aaace"},
+        // aazaa: p1 1, p2 2, p3 = 25 + 2 = 27 carries d = 2 into p4 -> acbcb
+        PureStepCase{"p3_27_carries", *GroupFromText("aazaa"), {0, 2, 2, 2, 1}, "acbcb"},
+        // aazqa: p2 = 16 + 1 = 17 carries, p3 = 25 + 0 + 1 = 26 stays -> aaare
+        PureStepCase{
+            "p3_26_after_p2_carry_does_not_carry", *GroupFromText("aazqa"), {4, 0, 0, 2, 1}, "aaare"},
+        // aazqa: p2 = 16 + 2 = 18 carries, p3 = 25 + 1 + 1 = 27 carries 2 into p4 -> acbse
+        PureStepCase{"p3_27_after_p2_carry_carries", *GroupFromText("aazqa"), {4, 2, 0, 2, 1}, "acbse"},
+        // ayzaa: p3 27 carries, p4 = 24 + 2 = 26 stays (reads a), p5 keeps a -> aabcb
+        PureStepCase{"p4_26_does_not_carry", *GroupFromText("ayzaa"), {0, 2, 2, 2, 1}, "aabcb"},
+        // azzaa: p3 27 carries, p4 = 25 + 2 = 27 carries e = 1 into p5 -> bbbcb
+        PureStepCase{"p4_27_carries", *GroupFromText("azzaa"), {0, 2, 2, 2, 1}, "bbbcb"},
+        // azaaa: the rule adds 1, p4 = 25 + 1 = 26 stays, p5 keeps a; p1 20 -> aaaau
+        PureStepCase{"p4_26_by_rule_does_not_carry", *GroupFromText("azaaa"), {20, 22, 0, 1, 1}, "aaaau"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Groups at the extremes, at the carry thresholds and with empty positions.
 std::vector<TCodeGroup> edgeGroups() {
     std::vector<TCodeGroup> groups;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,50 @@ TEST(GenerateTable, consecutiveCallsReseedEveryStep) {
     GenerateTable(*GroupFromText("aaaaa"), random);
     EXPECT_EQ(stepping.millisecondsSinceMidnightUtc(), 5000u);
 }
+
+// Whole tables on ticking clocks, reduced to a 64-bit FNV-1a digest of their text. The expected digests were
+// taken from this generator once its steps matched the published rules and worked examples; they guard
+// every later edit of the step, the filling order and the text against any change of result.
+std::uint64_t fnv1a(const std::string& text) {
+    std::uint64_t hash = 14695981039346656037u;
+    for (const unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211u;
+    }
+    return hash;
+}
+
+struct GoldenCase {
+    const char* name;
+    const char* start;
+    std::uint32_t firstReading;
+    std::uint32_t tick;
+    std::uint64_t digest;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+    *os << c.start << " from " << c.firstReading << " ms, tick " << c.tick << " ms";
+}
+
+class GoldenTable : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenTable, textDigestIsUnchanged) {
+    const GoldenCase& c = GetParam();
+    SteppingClock clock(c.firstReading, c.tick);
+    TStepRandom random(clock);
+    const std::string text = RenderTableText(GenerateTable(*GroupFromText(c.start), random).table);
+    EXPECT_EQ(fnv1a(text), c.digest) << std::hex << "got 0x" << fnv1a(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TickingClocks, GoldenTable,
+    testing::Values(GoldenCase{"aaaaa_1ms_from_midnight", "aaaaa", 0, 1, 0x8b1c51e9c7415d1f},
+                    GoldenCase{"zzzzz_1ms_from_noon", "zzzzz", millisecondsSinceMidnight(12, 0, 0, 0), 1,
+                               0x2c82526562c3a515},
+                    GoldenCase{"qwert_7ms_from_morning", "qwert", millisecondsSinceMidnight(3, 14, 15, 926),
+                               7, 0xcdee812fc097122e},
+                    GoldenCase{"mvulo_3ms_across_midnight", "mvulo", millisecondsSinceMidnight(23, 59, 50, 0),
+                               3, 0xf4340092585b91c6}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VerifyTableText, acceptsATableWithAndWithoutTheKeyFilesFinalLineEnd) {
     const std::string text = midnightTableText();
