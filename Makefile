@@ -1,6 +1,11 @@
 # The two everyday commands: `make run` and `make test`; both install what is missing first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Under CI (which sets CI) any compiler warning fails the build.
+WERROR ?= $(if $(filter-out 0 false no,$(CI)),ON,OFF)
+# The developer's tree builds everything: tests, their sanitized twin and the benchmarks. A plain
+# `cmake -S . -B build` builds only the programs and the tests; -DBUILD_TESTING=OFF only the programs.
+CMAKE_OPTIONS ?= -DVULO_BENCHMARKS=ON -DVULO_SANITIZERS=ON -DVULO_WARNINGS_AS_ERRORS=$(WERROR)
 
 .PHONY: all deps configure build run test bench package format clean
 
@@ -10,7 +15,7 @@ deps:
 	./scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_OPTIONS)
 
 build: configure
 	cmake --build $(BUILD) --parallel $(JOBS)
