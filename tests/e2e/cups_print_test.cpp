@@ -3,6 +3,7 @@
 #include "clock_source.h"
 #include "fake_dialogs.h"
 #include "output_pane.h"
+#include "pdf_lines.h"
 #include "step_random.h"
 #include "table_printing.h"
 #include "unit1.h"
@@ -63,20 +64,6 @@ QStringList nonEmptyLines(const QStringList& lines) {
         }
     }
     return kept;
-}
-
-QStringList pdfLines(const QByteArray& pdf) {
-    QTemporaryDir dir;
-    QFile file(dir.filePath("job.pdf"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
-        return {};
-    }
-    file.close();
-    QProcess process;
-    process.start("pdftotext", {"-layout", file.fileName(), "-"});
-    process.waitForFinished(60000);
-    return nonEmptyLines(
-        QString::fromUtf8(process.readAllStandardOutput()).split(QRegularExpression("[\n\f]")));
 }
 
 } // namespace

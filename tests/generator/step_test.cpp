@@ -3,9 +3,11 @@
 #include "code_group.h"
 #include "step_random.h"
 #include "successor_step.h"
+#include "worked_examples.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,10 +25,19 @@ std::string drawsText(const TStepDraws& d) {
            std::to_string(d.d) + "," + std::to_string(d.e);
 }
 
+using worked::LastMillisecond;
+using worked::Midnight;
+using worked::Noon;
+
 struct ClockDrawsCase {
+    const char* name;
     std::uint32_t reading;
     TStepDraws expected;
 };
+
+void PrintTo(const ClockDrawsCase& c, std::ostream* os) {
+    *os << "reading " << c.reading << " ms, draws " << drawsText(c.expected);
+}
 
 class DrawsAtClockReading : public testing::TestWithParam<ClockDrawsCase> {};
 
@@ -37,11 +48,12 @@ TEST_P(DrawsAtClockReading, reseedsFromTheReadingAndDrawsInOrder) {
     EXPECT_EQ(drawsText(DrawStep(random)), drawsText(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, DrawsAtClockReading,
-    testing::Values(ClockDrawsCase{millisecondsSinceMidnight(0, 0, 0, 0), {0, 0, 22, 0, 0}},
-                    ClockDrawsCase{millisecondsSinceMidnight(12, 0, 0, 0), {9, 11, 20, 0, 0}},
-                    ClockDrawsCase{millisecondsSinceMidnight(23, 59, 59, 999), {18, 25, 8, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, DrawsAtClockReading,
+                         testing::Values(ClockDrawsCase{"midnight", Midnight, {0, 0, 22, 0, 0}},
+                                         ClockDrawsCase{"noon", Noon, {9, 11, 20, 0, 0}},
+                                         ClockDrawsCase{
+                                             "last_millisecond", LastMillisecond, {18, 25, 8, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StepRandom, drawUsesTheAdvancedSeedAndItsUpperBits) {
     TStepRandom random;
@@ -62,18 +74,10 @@ TEST(GroupText, readsPositionFiveFirstAndShowsEmptyPositionsAsCode96) {
     }
 }
 
-struct SequenceCase {
-    const char* name;
-    const char* start;
-    std::uint32_t firstReading;
-    std::uint32_t tick;
-    std::vector<std::string> groups;
-};
-
-class SteppingSequence : public testing::TestWithParam<SequenceCase> {};
+class SteppingSequence : public testing::TestWithParam<worked::Sequence> {};
 
 TEST_P(SteppingSequence, followsTheWorkedExample) {
-    const SequenceCase& c = GetParam();
+    const worked::Sequence& c = GetParam();
     SteppingClock clock(c.firstReading, c.tick);
     TStepRandom random(clock);
     TCodeGroup current = group(c.start);
@@ -85,27 +89,11 @@ TEST_P(SteppingSequence, followsTheWorkedExample) {
     EXPECT_EQ(seen, c.groups);
 }
 
-const std::uint32_t Noon = millisecondsSinceMidnight(12, 0, 0, 0);
-const std::uint32_t LastMillisecond = millisecondsSinceMidnight(23, 59, 59, 999);
-
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, SteppingSequence,
-    testing::Values(
-        SequenceCase{"midnight_from_aaaaa", "aaaaa", 0, 0, {"aabab", "aacac", "aadad", "aaeae"}},
-        SequenceCase{"midnight_from_zzzzz", "zzzzz", 0, 0, {"zzbza", "zzdzb", "zzfzc", "zzhzd"}},
-        SequenceCase{"noon_from_aaaaa", "aaaaa", Noon, 0, {"aabkj", "aadus", "aafeb", "aagok", "aaiyt"}},
-        SequenceCase{"last_millisecond", "aaaaa", LastMillisecond, 0, {"aadus", "aagok", "aajic", "aamcu"}},
-        SequenceCase{
-            "tick_from_midnight", "aaaaa", 0, 1, {"aabab", "aadcc", "aaeid", "aajof", "aanoi", "aapsm"}},
-        SequenceCase{"tick_from_noon_carries_into_position_4",
-                     "zzzzz",
-                     Noon,
-                     1,
-                     {"zzbji", "zznvs", "zzowd", "zzrkp", "zzucc", "zzxup", "zzzhd", "zbbxs"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, SteppingSequence, testing::ValuesIn(worked::Sequences),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SteppingClock, drawsOfTheMillisecondTickFollowTheWorkedExample) {
-    SteppingClock clock(0, 1);
+    SteppingClock clock(Midnight, 1);
     TStepRandom random(clock);
     const std::vector<std::string> expected{"0,0,22,0,0",  "0,22,5,0,1", "1,17,14,1,0",
                                             "2,13,23,1,0", "3,9,5,1,1",  "4,4,14,1,0"};
@@ -158,6 +146,10 @@ struct PureStepCase {
     TStepDraws draws;
     const char* expected;
 };
+
+void PrintTo(const PureStepCase& c, std::ostream* os) {
+    *os << GroupText(c.start) << " with draws " << drawsText(c.draws) << " gives " << c.expected;
+}
 
 class PureStep : public testing::TestWithParam<PureStepCase> {};
 

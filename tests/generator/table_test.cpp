@@ -2,6 +2,7 @@
 #include "clock_source.h"
 #include "code_table.h"
 #include "table_text.h"
+#include "worked_examples.h"
 
 #include <gtest/gtest.h>
 
@@ -53,16 +54,16 @@ TEST(TableText, midnightTableHasTheWorkedFirstAndLastRows) {
     for (const Expected& e : std::vector<Expected>{
              {0, ""},
              {1, "Seite 1"},
-             {2, "aabab aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj"},
+             {2, std::string(worked::MidnightFirstRow)},
              {52, ""},
              {53, "Seite 2"},
              {468, ""},
              {469, "Seite 10"},
-             {519, "aaaaa aayay aawaw aauau aasas aaqaq aaoao aamam aakak aaiai"},
+             {519, std::string(worked::MidnightLastRow)},
          }) {
         EXPECT_EQ(lines[e.line], e.text) << "line " << e.line;
     }
-    EXPECT_EQ(GroupText(last), "aaiai");
+    EXPECT_EQ(GroupText(last), worked::MidnightLastGroup);
 }
 
 TEST(TableText, everyLineHasItsLayoutAndNoTabsOrTrailingSpaces) {
@@ -172,6 +173,10 @@ struct DamageCase {
     TableTextFault fault;
     int line;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name << ": fault " << static_cast<int>(c.fault) << " at line " << c.line;
+}
 
 class VerifyDamagedText : public testing::TestWithParam<DamageCase> {};
 

@@ -3,44 +3,19 @@
 #include "fake_dialogs.h"
 #include "line_printer.h"
 #include "output_pane.h"
+#include "pdf_lines.h"
 #include "step_random.h"
 #include "table_printing.h"
 #include "unit1.h"
+#include "worked_examples.h"
 
 #include <QPdfWriter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-QString pdfText(const QString& pdf, const QStringList& extra = {}) {
-    QProcess process;
-    process.start("pdftotext", extra + QStringList{"-layout", pdf, "-"});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        return QStringLiteral("<pdftotext failed>");
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Pages of a pdftotext result (it ends each page with a form feed), each as its non-empty lines.
-QList<QStringList> pagesOf(const QString& text) {
-    QList<QStringList> pages;
-    QStringList pageTexts = text.split(QLatin1Char('\f'));
-    pageTexts.removeLast(); // after the last page's form feed
-    for (const QString& page : pageTexts) {
-        QStringList lines;
-        for (const QString& line : page.split(QLatin1Char('\n'))) {
-            if (!line.trimmed().isEmpty()) {
-                lines << line.trimmed();
-            }
-        }
-        pages << lines;
-    }
-    return pages;
-}
 
 QString printToPdf(const QString& path, const QStringList& lines, int* sheets = nullptr) {
     QPdfWriter writer(path);
@@ -91,7 +66,7 @@ void PrintTest::oneTablePrintsEveryLineInOrder() {
     form.Bt_computeClick();
     const QStringList lines = paneDisplayLines(*form.RE_Ausgabe);
     QCOMPARE(lines.size(), 521);
-    QCOMPARE(lines.at(2), QStringLiteral("aabab aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj"));
+    QCOMPARE(lines.at(2), QString::fromLatin1(vulo::worked::MidnightFirstRow));
     QCOMPARE(lines.at(520), QString());
 
     QTemporaryDir dir;
@@ -100,7 +75,7 @@ void PrintTest::oneTablePrintsEveryLineInOrder() {
     printer.setOutputFileName(dir.filePath("table.pdf"));
     QCOMPARE(printLines(printer, form.RE_Ausgabe->font(), lines), PrintOutcome::Printed);
 
-    const QList<QStringList> pages = pagesOf(pdfText(dir.filePath("table.pdf")));
+    const QList<QStringList> pages = pdfPages(pdfText(dir.filePath("table.pdf")));
     QStringList printed;
     for (const QStringList& page : pages) {
         QVERIFY2(!page.isEmpty(), "no blank sheet");
@@ -132,14 +107,14 @@ void PrintTest::lineDeviceRules() {
     QFETCH(QStringList, lines);
     QFETCH(QList<QStringList>, pages);
     QTemporaryDir dir;
-    const QList<QStringList> printed = pagesOf(printToPdf(dir.filePath("rules.pdf"), lines));
+    const QList<QStringList> printed = pdfPages(printToPdf(dir.filePath("rules.pdf"), lines));
     QCOMPARE(printed, pages);
 }
 
 void PrintTest::overlongLineContinuesOnTheNextLine() {
     QTemporaryDir dir;
     const QString line = QString(150, u'x') + "END";
-    const QList<QStringList> printed = pagesOf(printToPdf(dir.filePath("long.pdf"), {line}));
+    const QList<QStringList> printed = pdfPages(printToPdf(dir.filePath("long.pdf"), {line}));
     QCOMPARE(printed.size(), 1);
     QVERIFY2(printed.at(0).size() >= 2, qPrintable(printed.at(0).join('|')));
     QCOMPARE(printed.at(0).join(QString()), line);

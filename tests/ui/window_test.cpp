@@ -6,10 +6,13 @@
 #include "step_random.h"
 #include "table_text.h"
 #include "unit1.h"
+#include "worked_examples.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,7 +76,9 @@ private Q_SLOTS:
     void stepThroughSelectors_data();
     void stepThroughSelectors();
     void generateGivesTheExactTableText();
-    void paneLimitRefusesTypingButNeverCutsATable();
+    void paneLimitCountsCrLfForTypingAndPasting_data();
+    void paneLimitCountsCrLfForTypingAndPasting();
+    void paneLimitNeverCutsATable();
 
 private:
     vulo::FixedClock m_midnight{0};
@@ -309,22 +314,95 @@ void WindowTest::generateGivesTheExactTableText() {
     QCOMPARE(displayedGroup(form), QStringLiteral("aaiai"));
 }
 
-void WindowTest::paneLimitRefusesTypingButNeverCutsATable() {
+namespace {
+
+// Text that reads like tables in the pane, exactly `length` characters long as saved (each line break
+// counted as CR LF): row lines of ten groups, the last one shortened to fit.
+QString tableLikeText(int length) {
+    const QString row = QString::fromLatin1(vulo::worked::MidnightFirstRow);
+    QString text;
+    text.reserve(length);
+    int counted = 0;
+    while (length - counted > row.size() + 2) {
+        text += row + QLatin1Char('\n');
+        counted += int(row.size()) + 2;
+    }
+    return text + (row + QLatin1Char(' ') + row).left(length - counted);
+}
+
+} // namespace
+
+void WindowTest::paneLimitCountsCrLfForTypingAndPasting_data() {
+    QTest::addColumn<int>("room");     // characters left below the limit before the action, CR LF counted
+    QTest::addColumn<int>("selected"); // characters selected at the end of the text before the action
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("added"); // what the action leaves in place of the selection
+
+    QTest::newRow("typing stops at the limit") << 1 << 0 << "type:yz"
+                                               << "y";
+    QTest::newRow("Return needs room for CR LF") << 1 << 0 << "key:Return"
+                                                 << "";
+    QTest::newRow("Return fits in two") << 2 << 0 << "key:Return"
+                                        << "\n";
+    QTest::newRow("typing over a selection at the limit") << 0 << 1 << "type:q"
+                                                          << "q";
+    QTest::newRow("paste that fits exactly with its CR LF") << 7 << 0 << "paste:abc\nde"
+                                                            << "abc\nde";
+    QTest::newRow("paste one over through its CR LF") << 6 << 0 << "paste:abc\nde"
+                                                      << "";
+    QTest::newRow("paste over a selection at the limit") << 0 << 3 << "paste:xyz"
+                                                         << "xyz";
+}
+
+void WindowTest::paneLimitCountsCrLfForTypingAndPasting() {
+    QFETCH(int, room);
+    QFETCH(int, selected);
+    QFETCH(QString, action);
+    QFETCH(QString, added);
+
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Bt_CheckClick();
-    const QString nearlyFull(OutputPane::MaximumLength - 1, QLatin1Char('x'));
-    form.RE_Ausgabe->setPlainText(nearlyFull);
-    form.RE_Ausgabe->moveCursor(QTextCursor::End);
-    QTest::keyClicks(form.RE_Ausgabe, "yz");
-    QCOMPARE(form.RE_Ausgabe->textLength(), OutputPane::MaximumLength);
-    QVERIFY(form.RE_Ausgabe->toPlainText().endsWith("xy"));
+    const QString before = tableLikeText(OutputPane::MaximumLength - room);
+    OutputPane* pane = form.RE_Ausgabe;
+    pane->setPlainText(before);
+    QCOMPARE(pane->textLength(), OutputPane::MaximumLength - room);
+    pane->moveCursor(QTextCursor::End);
+    pane->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+    for (int i = 1; i < selected; ++i) {
+        pane->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+    }
+    if (selected == 0) {
+        pane->moveCursor(QTextCursor::End);
+    }
 
+    const QString argument = action.section(QLatin1Char(':'), 1);
+    if (action.startsWith("type:")) {
+        QTest::keyClicks(pane, argument);
+    } else if (action == "key:Return") {
+        QTest::keyClick(pane, Qt::Key_Return);
+    } else if (action.startsWith("paste:")) {
+        QGuiApplication::clipboard()->setText(argument);
+        QTest::keySequence(pane, QKeySequence::Paste);
+    } else {
+        QFAIL(qPrintable("unknown action " + action));
+    }
+    QCOMPARE(pane->toPlainText(), before.chopped(selected) + added);
+    QCOMPARE(pane->textLength(), OutputPane::MaximumLength - room - selected + int(added.size()) +
+                                     int(added.count(QLatin1Char('\n'))));
+}
+
+void WindowTest::paneLimitNeverCutsATable() {
+    TForm1 form;
+    form.Bt_CheckClick();
+    form.RE_Ausgabe->setPlainText(tableLikeText(OutputPane::MaximumLength));
     form.Bt_computeClick();
     const QString text = form.RE_Ausgabe->textWithCrLf();
     QCOMPARE(text.size(), OutputPane::MaximumLength + 30611);
-    QVERIFY(vulo::VerifyTableText(text.mid(OutputPane::MaximumLength).toStdString()).wellFormed());
+    const vulo::TableTextCheck check =
+        vulo::VerifyTableText(text.mid(OutputPane::MaximumLength).toStdString());
+    QVERIFY2(check.wellFormed(), qPrintable(QStringLiteral("bad line %1").arg(check.line)));
 }
 
 QTEST_MAIN(WindowTest)
