@@ -113,9 +113,7 @@ int generate(const Options& options) {
         }
         return ExitOk;
     }
-    // A saved key file carries one more line end after the table, as the window writes it.
-    text.append(LineEnd);
-    const WriteResult result = writeKeyFile(*options.outputPath, text, options.force);
+    const WriteResult result = writeKeyFile(*options.outputPath, KeyFileText(text), options.force);
     switch (result.outcome) {
     case WriteOutcome::Written:
         return ExitOk;

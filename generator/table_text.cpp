@@ -87,6 +87,13 @@ std::string RenderTableText(const TCodeTable& table) {
     return text;
 }
 
+std::string KeyFileText(std::string_view text) {
+    std::string file;
+    file.reserve(text.size() + LineEnd.size());
+    file.append(text).append(LineEnd);
+    return file;
+}
+
 TableTextCheck VerifyTableText(std::string_view text) {
     TableTextCheck check;
     std::vector<std::uint32_t> codes;

@@ -24,6 +24,10 @@ static_assert(TableTextLength == 30'611);
 
 std::string RenderTableText(const TCodeTable& table);
 
+// A key file's content: the text it is given (a table text, or whatever the window's pane holds) and one
+// more CR LF. Both the window and the command-line tool write key files in this layout.
+std::string KeyFileText(std::string_view text);
+
 enum class TableTextFault {
     None,
     MissingLineEnd,     // a line does not end in CR LF (a lone CR or LF, or the text stops mid-line)

@@ -2,6 +2,7 @@
 // as saved.
 #include "key_file_save.h"
 
+#include "table_text.h"
 #include "user_dialogs.h"
 #include "windows1252.h"
 
@@ -28,7 +29,7 @@ QString unencodableReason(const QString& text, qsizetype index) {
 
 // Writes beside the target and renames over it only after everything is on disk; an existing file keeps
 // its permissions, a new one is readable and writable by its owner only.
-bool writeKeyFile(const QString& path, const QByteArray& bytes, bool isNew, QString& reason) {
+bool writeThroughSaveFile(const QString& path, const QByteArray& bytes, bool isNew, QString& reason) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         reason = file.errorString();
@@ -43,6 +44,13 @@ bool writeKeyFile(const QString& path, const QByteArray& bytes, bool isNew, QStr
         return false;
     }
     return true;
+}
+
+// The pane's encoded text in the key file's layout.
+QByteArray keyFileBytes(const QByteArray& paneBytes) {
+    const std::string file = vulo::KeyFileText(
+        std::string_view(paneBytes.constData(), static_cast<std::size_t>(paneBytes.size())));
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
 }
 
 } // namespace
@@ -68,13 +76,11 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
         return SaveOutcome::Declined;
     }
 
-    // The same layout whichever branch writes it: the pane's text and one more CR LF.
-    const QString text = paneTextWithCrLf + QStringLiteral("\r\n");
-    const Windows1252Result encoded = encodeWindows1252(text);
+    const Windows1252Result encoded = encodeWindows1252(paneTextWithCrLf);
     QString reason;
     if (!encoded.ok()) {
-        reason = unencodableReason(text, encoded.badIndex);
-    } else if (writeKeyFile(path, encoded.bytes, !exists, reason)) {
+        reason = unencodableReason(paneTextWithCrLf, encoded.badIndex);
+    } else if (writeThroughSaveFile(path, keyFileBytes(encoded.bytes), !exists, reason)) {
         dialogs.showInformation(&window, Saved);
         return SaveOutcome::Saved;
     }

@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 
 class OutputPane : public QPlainTextEdit {
+    Q_OBJECT
+
 public:
     static constexpr int MaximumLength = 250'100;
 

@@ -9,9 +9,30 @@
 #include <QPlainTextDocumentLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+// Dynamic property of a window that is printing.
+constexpr char PrintingProperty[] = "vuloPrinting";
+
+} // namespace
+
+PrintingMark::PrintingMark(QWidget& window)
+    : m_window(window) {
+    m_window.setProperty(PrintingProperty, true);
+}
+
+PrintingMark::~PrintingMark() {
+    m_window.setProperty(PrintingProperty, QVariant());
+}
+
+bool PrintingMark::isPrinting(const QWidget& window) {
+    return window.property(PrintingProperty).toBool();
+}
 
 QStringList paneDisplayLines(const OutputPane& pane, int minimumLines) {
     QStringList lines;
@@ -49,9 +70,7 @@ PrintOutcome printLines(QPrinter& printer, const QFont& font, const QStringList&
 }
 
 PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane& pane) {
-    // The print dialog lets events through; a second print started meanwhile must not interleave.
-    static bool printing = false;
-    if (printing) {
+    if (PrintingMark::isPrinting(window)) {
         dialogs.showError(&window, QStringLiteral("Das Drucken ist im Gang"));
         return PrintOutcome::Busy;
     }
@@ -59,7 +78,7 @@ PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane&
         dialogs.showError(&window, QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt"));
         return PrintOutcome::NoPrinter;
     }
-    const QScopedValueRollback busy(printing, true);
+    const PrintingMark printing(window);
     QPrinter printer(QPrinter::HighResolution);
     PrintOutcome outcome = PrintOutcome::Cancelled;
     if (dialogs.choosePrinter(&window, printer)) {

@@ -18,5 +18,21 @@ enum class PrintOutcome { Cancelled, Printed, NoPrinter, InvalidPrinter, Busy, N
 // Prints `lines` on an already set-up printer as one job with an empty document name.
 PrintOutcome printLines(QPrinter& printer, const QFont& font, const QStringList& lines);
 
+// One print action per window at a time: the print dialog lets events through, so the window's print
+// button can be pressed again while its own dialog is open. The mark is kept on the window itself, so
+// windows never share it. Held for its lifetime, from the printer dialog to the end of the job.
+class PrintingMark {
+public:
+    explicit PrintingMark(QWidget& window);
+    ~PrintingMark();
+    PrintingMark(const PrintingMark&) = delete;
+    PrintingMark& operator=(const PrintingMark&) = delete;
+
+    static bool isPrinting(const QWidget& window);
+
+private:
+    QWidget& m_window;
+};
+
 // The whole print action, with the error box when it cannot go ahead.
 PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane& pane);

@@ -3,7 +3,8 @@
 
 namespace {
 
-// Code points of 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
+// Code points of 0x80..0x9F; 0 marks the five bytes the code page leaves undefined, which nothing
+// encodes to (see windows1252.h).
 constexpr char16_t HighControlRange[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,

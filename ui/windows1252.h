@@ -1,5 +1,12 @@
-// Text to the Windows-1252 code page of key files; Qt's own converters do not offer this code page.
+// Text to the Windows-1252 code page of key files, naming the first character the code page lacks.
 #pragma once
+
+// Qt built with ICU offers the code page too (QStringEncoder("windows-1252")), but it only says that some
+// character failed, not which; the save message names it with its line. The two also differ in five
+// bytes: the code page defines no characters at 0x81, 0x8D, 0x8F, 0x90 and 0x9D, and ICU passes the
+// invisible controls U+0081, U+008D, U+008F, U+0090 and U+009D through to them. This encoder refuses
+// them like any other character the code page lacks: only a paste brings one into the pane, and the user
+// is better told where it stands than handed a key file with a control character in it.
 
 #include <QByteArray>
 #include <QString>

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VerifyTableText, acceptsATableWithAndWithoutTheKeyFilesFinalLineEnd) {
     const std::string text = midnightTableText();
-    for (const std::string& candidate : {text, text + "\r\n"}) {
+    for (const std::string& candidate : {text, KeyFileText(text)}) {
         const TableTextCheck check = VerifyTableText(candidate);
         EXPECT_TRUE(check.wellFormed()) << "line " << check.line;
         EXPECT_EQ(check.groups, 5000);

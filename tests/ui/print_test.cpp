@@ -47,6 +47,7 @@ private Q_SLOTS:
     void overlongLineContinuesOnTheNextLine();
     void tabsAdvanceToStopsEveryEightCharacters();
     void noPrinterShowsTheErrorAndPrintsNothing();
+    void busyOnlyWhileThatWindowPrints();
 
 private:
     vulo::FixedClock m_midnight{0};
@@ -154,6 +155,21 @@ void PrintTest::noPrinterShowsTheErrorAndPrintsNothing() {
     // The window is still usable.
     form.Bt_CheckClick();
     QVERIFY(form.Bt_compute->isEnabled());
+}
+
+void PrintTest::busyOnlyWhileThatWindowPrints() {
+    DialogScript script;
+    script.printerAccepted = true;
+    TForm1 printing(std::make_unique<FakeDialogs>(script));
+    TForm1 other(std::make_unique<FakeDialogs>(script));
+    {
+        const PrintingMark mark(printing);
+        printing.BT_PrintClick();
+        other.BT_PrintClick(); // gets as far as asking for a printer
+    }
+    printing.BT_PrintClick();
+    const QString noPrinter = QStringLiteral("Fehler: Zur Zeit ist kein Standard-Drucker gewählt");
+    QCOMPARE(script.shown, (QStringList{"Fehler: Das Drucken ist im Gang", noPrinter, noPrinter}));
 }
 
 QTEST_MAIN(PrintTest)
