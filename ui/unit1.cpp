@@ -91,28 +91,58 @@ TForm1::~TForm1() = default;
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     keepOnScreen();
+    if (frameGeometry() == geometry()) {
+        m_placedUnframed = geometry().topLeft();
+    }
+}
+
+// The window manager frames the window after it is shown, passing it through places relative to its new
+// frame on the way, and may tell the frame's size with no move at all. So look again whenever the window is
+// moved, painted or activated, until it stands framed where it was shown; then the frame counts too.
+// Later moves are the user's own and are left alone.
+bool TForm1::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool mayBeFramed = type == QEvent::Move || type == QEvent::Paint || type == QEvent::WindowActivate;
+    if (m_placedUnframed && mayBeFramed && geometry().topLeft() == *m_placedUnframed &&
+        frameGeometry() != geometry()) {
+        m_placedUnframed.reset();
+        keepOnScreen();
+    }
+    return QWidget::event(event);
 }
 
 // The designed place can leave part of the window off a small or scaled screen. Move it just enough to
-// show all of it on the screen that holds it; where it is larger than the screen, keep its title bar visible.
+// show all of it, frame included, on the screen that holds it; where it is larger than the screen, keep its
+// title bar visible. A frame not drawn yet is assumed generously: a window that is moved anyway may as well
+// have room for it, and one that fits is checked again once its frame is known.
 void TForm1::keepOnScreen() {
     const QScreen* holder = QGuiApplication::screenAt(geometry().center());
     if (holder == nullptr) {
         holder = screen();
     }
     const QRect area = holder->availableGeometry();
-    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QRect framed = frameGeometry();
+    QMargins frame(client.left() - framed.left(), client.top() - framed.top(),
+                   framed.right() - client.right(), framed.bottom() - client.bottom());
+    if (frame.isNull()) {
+        if (area.contains(client)) {
+            return;
+        }
+        frame = QMargins(8, 32, 8, 8);
+    }
+    const QRect outer = client.marginsAdded(frame);
     QPoint shift;
-    if (frame.right() > area.right()) {
-        shift.setX(area.right() - frame.right());
+    if (outer.right() > area.right()) {
+        shift.setX(area.right() - outer.right());
     }
-    if (frame.bottom() > area.bottom()) {
-        shift.setY(area.bottom() - frame.bottom());
+    if (outer.bottom() > area.bottom()) {
+        shift.setY(area.bottom() - outer.bottom());
     }
-    shift.setX(std::max(shift.x(), area.left() - frame.left()));
-    shift.setY(std::max(shift.y(), area.top() - frame.top()));
+    shift.setX(std::max(shift.x(), area.left() - outer.left()));
+    shift.setY(std::max(shift.y(), area.top() - outer.top()));
     if (!shift.isNull()) {
-        move(pos() + shift);
+        move(framed.topLeft() + shift); // a window's position is its frame's
     }
 }
 

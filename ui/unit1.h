@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -61,6 +62,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void createSelectors();
@@ -76,4 +78,7 @@ private:
     void keepOnScreen();
 
     std::unique_ptr<UserDialogs> m_dialogs;
+    // Where the window was shown, until the window manager's frame around it is known: the frame's edges
+    // must fit on the screen too.
+    std::optional<QPoint> m_placedUnframed;
 };

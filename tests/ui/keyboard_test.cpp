@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -81,8 +82,8 @@ void perform(TForm1& form, const QString& action) {
             if (typed.unicode() < 0x80) {
                 QTest::keyClick(focused(), typed.toLatin1());
             } else {
-                QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key(typed.toUpper().unicode()), QString(typed),
-                                    Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key(typed.toUpper().unicode()),
+                                    QString(typed), Qt::NoModifier);
             }
         }
     }
@@ -126,6 +127,7 @@ private Q_SLOTS:
     void tabWalksTheDesignedOrder();
     void noSingleKeyAfterGeneratingHarmsTheTable_data();
     void noSingleKeyAfterGeneratingHarmsTheTable();
+    void windowLiesWhollyOnASmallScreen();
 
 private:
     void showActive(TForm1& form);
@@ -322,6 +324,26 @@ void KeyboardTest::noSingleKeyAfterGeneratingHarmsTheTable() {
     QCOMPARE(form.RE_Ausgabe->textWithCrLf(), table);
     QCOMPARE(displayedGroup(form), group);
     QCOMPARE(selectedGroup(form), group);
+}
+
+// The offscreen screen (800 x 600) is smaller than the designed place needs (414 + 681 wide).
+void KeyboardTest::windowLiesWhollyOnASmallScreen() {
+    TForm1 form;
+    const QSize designedSize = form.size();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect area = form.screen()->availableGeometry();
+    QVERIFY2(!area.contains(QRect(QPoint(414, 111), designedSize)),
+             "the screen is large enough to prove nothing");
+    QVERIFY2(area.contains(form.frameGeometry()),
+             qPrintable(QStringLiteral("window at %1,%2 %3x%4 on a screen of %5x%6")
+                            .arg(form.frameGeometry().x())
+                            .arg(form.frameGeometry().y())
+                            .arg(form.frameGeometry().width())
+                            .arg(form.frameGeometry().height())
+                            .arg(area.width())
+                            .arg(area.height())));
+    QCOMPARE(form.size(), designedSize);
 }
 
 QTEST_MAIN(KeyboardTest)
