@@ -1,9 +1,9 @@
 # Starts a private Xvfb with a small window manager for one end-to-end test; sourced by the tests.
-# Sets DISPLAY and stops everything on exit.
+# Sets DISPLAY and stops everything on exit. XVFB_SCREEN sets the screen's size (default 1280x1024x24).
 start_x_session() {
     local fdfile
     fdfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$fdfile" ] && break
