@@ -1,9 +1,11 @@
 // vulo-table: makes a table or checks a key file without the window.
-#include "clock_source.h"
 #include "code_table.h"
 #include "key_file_output.h"
 #include "options.h"
-#include "step_random.h"
+#include "output_target_check.h"
+#include "repeat_report.h"
+#include "table_groups.h"
+#include "table_making.h"
 #include "table_text.h"
 
 #include <cerrno>
@@ -96,15 +98,22 @@ int verify(const std::string& path) {
         return ExitFailed;
     }
     std::cout << check.groups << " Gruppen, " << check.distinctGroups << " verschiedene\n";
+    for (const RepeatedGroup& repeat : findRepeats(groupsInReadingOrder(*contents))) {
+        std::cout << describeRepeat(repeat) << '\n';
+    }
     return ExitOk;
 }
 
-int generate(const Options& options) {
-    SteppingClock simulated(options.clockStart.value_or(0), options.tickMilliseconds);
-    TStepRandom random(options.clockStart ? static_cast<ClockSource&>(simulated) : systemClock());
-    const GeneratedTable generated = GenerateTable(options.start, random);
-    std::string text = RenderTableText(generated.table);
+int writeFailure(const std::string& path, const WriteResult& result) {
+    if (result.outcome == WriteOutcome::AlreadyExists) {
+        complain(path + ": Datei besteht bereits (--force ersetzt sie)");
+        return ExitBadInput;
+    }
+    complain(path + ": " + result.reason);
+    return ExitFailed;
+}
 
+int writeTable(const Options& options, std::string text) {
     if (!options.outputPath) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -116,17 +125,23 @@ int generate(const Options& options) {
     // A saved key file carries one more line end after the table, as the window writes it.
     text.append(LineEnd);
     const WriteResult result = writeKeyFile(*options.outputPath, text, options.force);
-    switch (result.outcome) {
-    case WriteOutcome::Written:
-        return ExitOk;
-    case WriteOutcome::AlreadyExists:
-        complain(*options.outputPath + ": Datei besteht bereits (--force ersetzt sie)");
-        return ExitBadInput;
-    case WriteOutcome::Failed:
-        break;
+    return result.outcome == WriteOutcome::Written ? ExitOk : writeFailure(*options.outputPath, result);
+}
+
+int generate(const Options& options) {
+    // A paced table takes seconds; a target that cannot be written is reported before, not after.
+    if (options.outputPath) {
+        if (const auto refused = checkOutputTarget(*options.outputPath, options.force)) {
+            return writeFailure(*options.outputPath, *refused);
+        }
     }
-    complain(*options.outputPath + ": " + result.reason);
-    return ExitFailed;
+    const GeneratedTable generated = makeTable(options, ::isatty(STDERR_FILENO) ? &std::cerr : nullptr);
+    const std::string text = RenderTableText(generated.table);
+    const int written = writeTable(options, text);
+    if (const auto warning = repeatWarning(groupsInReadingOrder(text)); warning && written == ExitOk) {
+        complain(*warning);
+    }
+    return written;
 }
 
 } // namespace

@@ -2,9 +2,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -46,6 +56,107 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The program with a terminal as its standard input, output and error, as a user at a shell runs it.
+Run runOnTerminal(const QStringList& arguments) {
+    std::vector<QByteArray> words{QByteArray(VULO_TABLE_PATH)};
+    for (const QString& argument : arguments) {
+        words.push_back(argument.toLocal8Bit());
+    }
+    std::vector<char*> argv;
+    for (QByteArray& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0) {
+        qFatal("no pseudo-terminal");
+    }
+    if (child == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    QByteArray shown;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got > 0) {
+            shown.append(buffer, got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // EIO once the program has closed its side
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(terminal);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, shown, {}};
+}
+
+// The groups of a table text in the order they are read, found without the program's own parsing.
+QList<QByteArray> groupsOf(const QByteArray& tableText) {
+    QList<QByteArray> groups;
+    static const QRegularExpression row(QStringLiteral("^[a-z]{5}( [a-z]{5}){9}$"));
+    for (const QByteArray& line : crLfLines(tableText)) {
+        if (row.match(QString::fromLatin1(line)).hasMatch()) {
+            groups += line.split(' ');
+        }
+    }
+    return groups;
+}
+
+int repeatedGroupCount(const QList<QByteArray>& groups) {
+    QHash<QByteArray, int> seen;
+    for (const QByteArray& group : groups) {
+        ++seen[group];
+    }
+    return static_cast<int>(std::count_if(seen.cbegin(), seen.cend(), [](int n) { return n > 1; }));
+}
+
+int distinctGroupCount(const QList<QByteArray>& groups) {
+    return static_cast<int>(QSet<QByteArray>(groups.cbegin(), groups.cend()).size());
+}
+
+QByteArray repeatWarning(int repeated) {
+    return "vulo-table: Warnung: " + QByteArray::number(repeated) +
+           (repeated == 1 ? " Gruppe steht" : " Gruppen stehen") +
+           " mehrfach in der Tabelle (--verify nennt die Stellen)\n";
+}
+
+// A hand-made key file: 5,000 different groups aaaaa, aaaab, ... in reading order, then the given
+// groups put at their places (page, row, column).
+struct Placed {
+    int page, row, column;
+    QByteArray group;
+};
+
+QByteArray handMadeKeyFile(const QList<Placed>& placed) {
+    QByteArray groups[10][50][10];
+    int k = 0;
+    for (auto& page : groups) {
+        for (auto& row : page) {
+            for (QByteArray& group : row) {
+                group = QByteArray(5, 'a');
+                for (int i = 4, rest = k++; i >= 0; --i, rest /= 26) {
+                    group[i] = static_cast<char>('a' + rest % 26);
+                }
+            }
+        }
+    }
+    for (const Placed& p : placed) {
+        groups[p.page - 1][p.row - 1][p.column - 1] = p.group;
+    }
+    QByteArray text;
+    for (int page = 0; page < 10; ++page) {
+        text += "\r\nSeite " + QByteArray::number(page + 1) + "\r\n";
+        for (const auto& row : groups[page]) {
+            text += QList<QByteArray>(std::begin(row), std::end(row)).join(' ') + "\r\n";
+        }
+    }
+    return text + "\r\n";
+}
+
 } // namespace
 
 class CliTest : public QObject {
@@ -61,6 +172,14 @@ private Q_SLOTS:
     void badInputWritesNothing_data();
     void badInputWritesNothing();
     void helpAndVersion();
+    void verifyListsRepeatedGroupsWithTheirPlaces_data();
+    void verifyListsRepeatedGroupsWithTheirPlaces();
+    void writingATableWithRepeatsWarns_data();
+    void writingATableWithRepeatsWarns();
+    void realClockTableOnATerminalShowsProgressAndVaries();
+    void realClockTableElsewhereShowsNoProgress();
+    void refusedTargetIsReportedBeforeTheTableIsMade_data();
+    void refusedTargetIsReportedBeforeTheTableIsMade();
 };
 
 void CliTest::tableOnStandardOutput_data() {
@@ -87,7 +206,6 @@ void CliTest::tableOnStandardOutput() {
     QFETCH(QByteArray, expected);
     const Run run = runTool(arguments);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.err.isEmpty(), run.err.constData());
     QCOMPARE(run.out.size(), 30611);
     QVERIFY(run.out.endsWith("\r\n"));
     QCOMPARE(run.out.count("\r\n"), 520);
@@ -132,16 +250,20 @@ void CliTest::verifyJudgesKeyFiles_data() {
     QTest::addColumn<QByteArray>("suffix");
     QTest::addColumn<int>("byteToDamage");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("message");
-    QTest::newRow("key file") << QByteArray("\r\n") << -1 << 0 << QByteArray("5000 Gruppen, 26 verschiedene");
+    QTest::addColumn<QByteArray>("message"); // in the first line
+    QTest::addColumn<int>("lines");
+    // The standing clock's table has 26 groups, each repeated and listed in a line of its own.
+    QTest::newRow("key file") << QByteArray("\r\n") << -1 << 0
+                              << QByteArray("5000 Gruppen, 26 verschiedene\n") << 1 + 26;
     QTest::newRow("bare table text") << QByteArray() << -1 << 0
-                                     << QByteArray("5000 Gruppen, 26 verschiedene");
-    QTest::newRow("bad letter in row 1") << QByteArray("\r\n") << 13 << 1 << QByteArray("Zeile 3:");
-    QTest::newRow("bad header of page 2") << QByteArray("\r\n") << 3061 + 2 << 1 << QByteArray("Zeile 54:");
+                                     << QByteArray("5000 Gruppen, 26 verschiedene\n") << 1 + 26;
+    QTest::newRow("bad letter in row 1") << QByteArray("\r\n") << 13 << 1 << QByteArray("Zeile 3:") << 1;
+    QTest::newRow("bad header of page 2")
+        << QByteArray("\r\n") << 3061 + 2 << 1 << QByteArray("Zeile 54:") << 1;
     QTest::newRow("text after the final line end")
-        << QByteArray("\r\nx") << -1 << 1 << QByteArray("Zeile 522:");
+        << QByteArray("\r\nx") << -1 << 1 << QByteArray("Zeile 522:") << 1;
     QTest::newRow("text instead of the final line end")
-        << QByteArray("x") << -1 << 1 << QByteArray("Zeile 521:");
+        << QByteArray("x") << -1 << 1 << QByteArray("Zeile 521:") << 1;
 }
 
 void CliTest::verifyJudgesKeyFiles() {
@@ -149,6 +271,7 @@ void CliTest::verifyJudgesKeyFiles() {
     QFETCH(int, byteToDamage);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, message);
+    QFETCH(int, lines);
     QTemporaryDir dir;
     QByteArray bytes = runTool({"--clock", "00:00:00.000"}).out + suffix;
     if (byteToDamage >= 0) {
@@ -160,8 +283,8 @@ void CliTest::verifyJudgesKeyFiles() {
     const Run run = runTool({"--verify", path});
     QCOMPARE(run.exitCode, exitCode);
     const QByteArray said = exitCode == 0 ? run.out : run.err;
-    QVERIFY2(said.contains(message), said.constData());
-    QCOMPARE(said.count('\n'), 1);
+    QVERIFY2(said.left(said.indexOf('\n') + 1).contains(message), said.constData());
+    QCOMPARE(said.count('\n'), lines);
 }
 
 void CliTest::badInputWritesNothing_data() {
@@ -206,6 +329,123 @@ void CliTest::helpAndVersion() {
     const Run help = runTool({"--help"});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains("--verify DATEI"));
+}
+
+void CliTest::verifyListsRepeatedGroupsWithTheirPlaces_data() {
+    QTest::addColumn<QList<Placed>>("placed");
+    QTest::addColumn<int>("distinct");
+    QTest::addColumn<QByteArrayList>("expected"); // every line after the summary
+    QTest::newRow("no repeats") << QList<Placed>{} << 5000 << QByteArrayList{};
+    // Four groups replaced: aaaaa stays, qwert is new.
+    QTest::newRow("one group twice, one three times")
+        << QList<Placed>{{10, 50, 10, "qwert"}, {2, 3, 4, "aaaaa"}, {4, 10, 5, "qwert"}, {1, 2, 10, "qwert"}}
+        << 4997
+        << QByteArrayList{"aaaaa: Seite 1, Zeile 1, Spalte 1; Seite 2, Zeile 3, Spalte 4",
+                          "qwert: Seite 1, Zeile 2, Spalte 10; Seite 4, Zeile 10, Spalte 5; "
+                          "Seite 10, Zeile 50, Spalte 10"};
+}
+
+void CliTest::verifyListsRepeatedGroupsWithTheirPlaces() {
+    QFETCH(QList<Placed>, placed);
+    QFETCH(int, distinct);
+    QFETCH(QByteArrayList, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hand.VUL");
+    QVERIFY(writeFile(path, handMadeKeyFile(placed)));
+    const Run run = runTool({"--verify", path});
+    QCOMPARE(run.exitCode, 0);
+    QByteArrayList lines = run.out.split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QCOMPARE(lines.takeFirst(), "5000 Gruppen, " + QByteArray::number(distinct) + " verschiedene");
+    QCOMPARE(lines, expected);
+}
+
+void CliTest::writingATableWithRepeatsWarns_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<int>("repeated"); // what the table is known to hold, -1 when it does not matter
+    const QStringList midnight{"--clock", "00:00:00.000"};
+    QTest::newRow("standing clock, standard output") << midnight << false << 26;
+    QTest::newRow("standing clock, key file") << midnight << true << 26;
+    const QStringList ticking{"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"};
+    QTest::newRow("ticking clock") << ticking << false << -1;
+    QTest::newRow("widely ticking clock")
+        << QStringList{"--clock", "00:00:00.000", "--tick", "7919", "--start", "zzzzz"} << true << -1;
+}
+
+void CliTest::writingATableWithRepeatsWarns() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, toFile);
+    QFETCH(int, repeated);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("key.VUL");
+    const Run run = runTool(toFile ? arguments + QStringList{"--output", path} : arguments);
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> groups = groupsOf(toFile ? readAll(path) : run.out);
+    QCOMPARE(groups.size(), 5000);
+    const int counted = repeatedGroupCount(groups);
+    if (repeated >= 0) {
+        QCOMPARE(counted, repeated);
+    }
+    QCOMPARE(run.err, counted == 0 ? QByteArray() : repeatWarning(counted));
+}
+
+void CliTest::realClockTableOnATerminalShowsProgressAndVaries() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("key.VUL");
+    const Run run = runOnTerminal({"--output", path});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray shown = run.out;
+    const QByteArray last = "\rvulo-table: erzeuge Tabelle, 100 %";
+    QVERIFY2(shown.startsWith("\rvulo-table: erzeuge Tabelle, 0 %"), shown.left(80).constData());
+    const qsizetype end = shown.lastIndexOf(last);
+    QVERIFY2(end >= 0, shown.right(80).constData());
+    const QByteArray blank = "\r" + QByteArray(last.size() - 1, ' ') + "\r";
+    QCOMPARE(shown.mid(end + last.size(), blank.size()), blank);
+
+    const QList<QByteArray> groups = groupsOf(readAll(path));
+    QCOMPARE(groups.size(), 5000);
+    const int repeated = repeatedGroupCount(groups);
+    QByteArray warning = repeated == 0 ? QByteArray() : repeatWarning(repeated);
+    warning.replace("\n", "\r\n"); // the terminal turns line feeds into CR LF
+    QCOMPARE(shown.mid(end + last.size() + blank.size()), warning);
+    // Every step has its own clock reading; with shared readings a table has a few hundred groups.
+    const int distinct = distinctGroupCount(groups);
+    QVERIFY2(distinct >= 4900, qPrintable(QString::number(distinct)));
+}
+
+void CliTest::realClockTableElsewhereShowsNoProgress() {
+    const Run run = runTool({});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.size(), 30611);
+    const int repeated = repeatedGroupCount(groupsOf(run.out));
+    QCOMPARE(run.err, repeated == 0 ? QByteArray() : repeatWarning(repeated));
+}
+
+void CliTest::refusedTargetIsReportedBeforeTheTableIsMade_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("existing file") << QStringLiteral("old.VUL") << QStringList{} << 2;
+    QTest::newRow("missing folder") << QStringLiteral("missing/key.VUL") << QStringList{} << 1;
+    QTest::newRow("folder to replace") << QStringLiteral(".") << QStringList{"--force"} << 1;
+}
+
+void CliTest::refusedTargetIsReportedBeforeTheTableIsMade() {
+    QFETCH(QString, target);
+    QFETCH(QStringList, more);
+    QFETCH(int, exitCode);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("old.VUL"), "old key"));
+    // Progress on the terminal would show that the table was being made before the refusal.
+    const Run run = runOnTerminal(QStringList{"--output", dir.filePath(target)} + more);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.out.startsWith("vulo-table: " + dir.filePath(target).toLocal8Bit() + ": "),
+             run.out.constData());
+    QCOMPARE(run.out.count('\n'), 1);
+    QCOMPARE(readAll(dir.filePath("old.VUL")), QByteArray("old key"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"old.VUL"});
 }
 
 QTEST_GUILESS_MAIN(CliTest)
