@@ -37,7 +37,11 @@ constexpr const char* Usage =
     "  --tick MS             Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)\n"
     "  --output DATEI        Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe\n"
     "  --force               eine vorhandene DATEI ersetzen\n"
-    "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist\n";
+    "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist, und mehrfach\n"
+    "                        stehende Gruppen mit Seite, Zeile und Spalte nennen\n"
+    "\n"
+    "Ohne --clock liest jeder Schritt die Systemuhr in einer eigenen Millisekunde; eine Tabelle\n"
+    "braucht so gut fünf Sekunden.\n";
 
 void complain(const std::string& message) {
     std::cerr << "vulo-table: " << message << '\n';

@@ -80,6 +80,8 @@ struct PacingCase {
     int readsPerMillisecond; // 0: the clock stands still between waits
     int waitCallsPerMillisecond;
     int expectedWaitCalls; // for 200 readings
+
+    friend void PrintTo(const PacingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Pacing : public testing::TestWithParam<PacingCase> {};

@@ -27,6 +27,8 @@ struct WarningCase {
     const char* name;
     std::vector<std::string> groups;
     std::optional<std::string> warning;
+
+    friend void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RepeatWarning : public testing::TestWithParam<WarningCase> {};
