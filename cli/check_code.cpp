@@ -19,7 +19,8 @@ std::string checkCodeFromDigest(const std::array<std::uint8_t, 32>& digest) {
     for (std::size_t i = 0; i < 8; ++i) {
         number = number << 8 | digest[i];
     }
-    // 26^10 is below 2^47, so ten letters take 47 of the 64 bits; the remainder's bias is below 1e-5.
+    // 26^10 is just over 2^47, so 64 bits hold ten letters some 130,000 times over: the bias of the
+    // letters is below 1e-5.
     std::string code;
     for (int letter = 0; letter < 2 * GroupLength; ++letter) {
         if (letter == GroupLength) {
