@@ -12,8 +12,6 @@ start_x_session
 work=$(mktemp -d)
 start_program "$VULO"
 
-wait_for_window() { xdotool search --sync --onlyvisible --name "$1" | head -n1; }
-wait_gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done; return 1; }
 utc_ms_of_day() { echo $(( $(date +%s%3N) % 86400000 )); }
 
 # Types GROUP into the selectors from the leftmost, accepts and generates with the keyboard, and saves the
@@ -28,21 +26,10 @@ type_generate_save() {
     xdotool key space                      # generate; the focus then rests on "Speicher VULO"
     sleep 0.3
     xdotool key space                      # save
-    local dialog
-    dialog=$(wait_for_window '^(Speichern|Save)')
-    TO_MS=$(utc_ms_of_day)
-    xdotool windowactivate --sync "$dialog"
-    sleep 0.3
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 5 "$key"
-    xdotool key Return
-    wait_gone '^(Speichern|Save)'
-    local box
-    box=$(wait_for_window '^Information$')
-    xdotool windowactivate --sync "$box"
-    sleep 0.2
-    xdotool key Return
-    wait_gone '^Information$'
+    wait_for_window '^(Speichern|Save)' >/dev/null
+    TO_MS=$(utc_ms_of_day)                 # the table was done before the dialog could open
+    name_file_in_save_dialog "$key"
+    answer_box Information Return
 }
 
 # The key file must be a whole table whose first group is one step from GROUP at a reading of the run.
