@@ -1,9 +1,13 @@
 // vulo-table: makes a table or checks a key file without the window.
-#include "clock_source.h"
+#include "check_code.h"
 #include "code_table.h"
+#include "decode_index.h"
 #include "key_file_output.h"
 #include "options.h"
-#include "step_random.h"
+#include "output_target_check.h"
+#include "repeat_report.h"
+#include "table_groups.h"
+#include "table_making.h"
 #include "table_text.h"
 
 #include <cerrno>
@@ -12,7 +16,9 @@
 #include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,6 +32,7 @@ constexpr int ExitBadInput = 2;
 constexpr const char* Usage =
     "Aufruf: vulo-table [--start GRUPPE] [--clock HH:MM:SS.mmm [--tick MS]] [--output DATEI [--force]]\n"
     "       vulo-table --verify DATEI\n"
+    "       vulo-table --index DATEI [--output INDEX [--force]]\n"
     "       vulo-table --help | --version\n"
     "\n"
     "Erzeugt eine VULO-Tabelle (5000 Gruppen, 10 Seiten zu 50 Zeilen und 10 Spalten).\n"
@@ -35,7 +42,14 @@ constexpr const char* Usage =
     "  --tick MS             Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)\n"
     "  --output DATEI        Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe\n"
     "  --force               eine vorhandene DATEI ersetzen\n"
-    "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist\n";
+    "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist; nennt den Prüfcode\n"
+    "                        und mehrfach stehende Gruppen mit Seite, Zeile und Spalte\n"
+    "  --index DATEI         Verzeichnis zum Entschlüsseln: alle Gruppen von DATEI alphabetisch mit\n"
+    "                        Seite, Zeile und Spalte, mehrfach stehende mit *, für A4 in 10 Punkt\n"
+    "\n"
+    "Ohne --clock liest jeder Schritt die Systemuhr in einer eigenen Millisekunde; eine Tabelle\n"
+    "braucht so etwas über fünf Sekunden. Der Prüfcode sind zwei Gruppen aus dem SHA-256 der 5000\n"
+    "Gruppen in Lesefolge; gleiche Tabellen haben den gleichen Prüfcode.\n";
 
 void complain(const std::string& message) {
     std::cerr << "vulo-table: " << message << '\n';
@@ -84,27 +98,62 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return contents;
 }
 
-int verify(const std::string& path) {
+struct KeyFile {
+    TableTextCheck check;
+    std::vector<PlacedGroup> groups;
+    std::string checkCode;
+};
+
+// A key file read and checked the same way for every use; on failure the complaint is made and
+// `status` says how to end.
+std::optional<KeyFile> readKeyFile(const std::string& path, int& status) {
     const std::optional<std::string> contents = readWholeFile(path);
     if (!contents) {
         complain(path + ": Datei lässt sich nicht lesen: " + std::strerror(errno));
-        return ExitBadInput;
+        status = ExitBadInput;
+        return std::nullopt;
     }
     const TableTextCheck check = VerifyTableText(*contents);
     if (!check.wellFormed()) {
         complain(path + ": Zeile " + std::to_string(check.line) + ": " + faultText(check.fault));
-        return ExitFailed;
+        status = ExitFailed;
+        return std::nullopt;
     }
-    std::cout << check.groups << " Gruppen, " << check.distinctGroups << " verschiedene\n";
+    std::vector<PlacedGroup> groups = groupsInReadingOrder(*contents);
+    std::optional<std::string> code = checkCode(groups);
+    if (!code) {
+        complain(path + ": Prüfcode lässt sich nicht berechnen");
+        status = ExitFailed;
+        return std::nullopt;
+    }
+    return KeyFile{check, std::move(groups), std::move(*code)};
+}
+
+int verify(const std::string& path) {
+    int status = ExitOk;
+    const std::optional<KeyFile> keyFile = readKeyFile(path, status);
+    if (!keyFile) {
+        return status;
+    }
+    std::cout << keyFile->check.groups << " Gruppen, " << keyFile->check.distinctGroups << " verschiedene\n";
+    std::cout << "Prüfcode: " << keyFile->checkCode << '\n';
+    for (const RepeatedGroup& repeat : findRepeats(keyFile->groups)) {
+        std::cout << describeRepeat(repeat) << '\n';
+    }
     return ExitOk;
 }
 
-int generate(const Options& options) {
-    SteppingClock simulated(options.clockStart.value_or(0), options.tickMilliseconds);
-    TStepRandom random(options.clockStart ? static_cast<ClockSource&>(simulated) : systemClock());
-    const GeneratedTable generated = GenerateTable(options.start, random);
-    std::string text = RenderTableText(generated.table);
+int writeFailure(const std::string& path, const WriteResult& result) {
+    if (result.outcome == WriteOutcome::AlreadyExists) {
+        complain(path + ": Datei besteht bereits (--force ersetzt sie)");
+        return ExitBadInput;
+    }
+    complain(path + ": " + result.reason);
+    return ExitFailed;
+}
 
+// To standard output, or to --output as safely as a key file.
+int writeOut(const Options& options, std::string_view text) {
     if (!options.outputPath) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -113,18 +162,33 @@ int generate(const Options& options) {
         }
         return ExitOk;
     }
-    const WriteResult result = writeKeyFile(*options.outputPath, KeyFileText(text), options.force);
-    switch (result.outcome) {
-    case WriteOutcome::Written:
-        return ExitOk;
-    case WriteOutcome::AlreadyExists:
-        complain(*options.outputPath + ": Datei besteht bereits (--force ersetzt sie)");
-        return ExitBadInput;
-    case WriteOutcome::Failed:
-        break;
+    const WriteResult result = writeKeyFile(*options.outputPath, text, options.force);
+    return result.outcome == WriteOutcome::Written ? ExitOk : writeFailure(*options.outputPath, result);
+}
+
+int generate(const Options& options) {
+    // A paced table takes seconds; a target that cannot be written is reported before, not after.
+    if (options.outputPath) {
+        if (const auto refused = checkOutputTarget(*options.outputPath, options.force)) {
+            return writeFailure(*options.outputPath, *refused);
+        }
     }
-    complain(*options.outputPath + ": " + result.reason);
-    return ExitFailed;
+    const GeneratedTable generated = makeTable(options, ::isatty(STDERR_FILENO) ? &std::cerr : nullptr);
+    const std::string text = RenderTableText(generated.table);
+    const int written = writeOut(options, options.outputPath ? KeyFileText(text) : text);
+    if (const auto warning = repeatWarning(groupsInReadingOrder(text)); warning && written == ExitOk) {
+        complain(*warning);
+    }
+    return written;
+}
+
+int writeIndex(const Options& options) {
+    int status = ExitOk;
+    const std::optional<KeyFile> keyFile = readKeyFile(options.indexPath, status);
+    if (!keyFile) {
+        return status;
+    }
+    return writeOut(options, renderDecodeIndex(keyFile->groups, keyFile->checkCode));
 }
 
 } // namespace
@@ -145,6 +209,8 @@ int main(int argc, char** argv) {
         return ExitOk;
     case Mode::Verify:
         return verify(options.verifyPath);
+    case Mode::Index:
+        return writeIndex(options);
     case Mode::Generate:
         break;
     }

@@ -52,7 +52,9 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     bool tickGiven = false;
     bool verify = false;
+    bool index = false;
     bool generateOptionGiven = false;
+    bool tableOptionGiven = false; // --start, --clock, --tick: what only making a table uses
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
@@ -74,7 +76,7 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         const bool takesValue = option == "--start" || option == "--clock" || option == "--tick" ||
-                                option == "--output" || option == "--verify";
+                                option == "--output" || option == "--verify" || option == "--index";
         if (!takesValue) {
             return {std::nullopt, "unbekannte Option: " + option};
         }
@@ -105,14 +107,25 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                 return {std::nullopt, "--output: leerer Dateiname"};
             }
             options.outputPath = *argument;
+        } else if (option == "--index") {
+            options.indexPath = *argument;
+            index = true;
+            continue;
         } else {
             options.verifyPath = *argument;
             verify = true;
             continue;
         }
         generateOptionGiven = true;
+        tableOptionGiven = tableOptionGiven || option != "--output";
     }
 
+    if (index) {
+        if (verify || tableOptionGiven) {
+            return {std::nullopt, "--index lässt sich nur mit --output und --force verbinden"};
+        }
+        options.mode = Mode::Index;
+    }
     if (verify) {
         if (generateOptionGiven) {
             return {std::nullopt, "--verify lässt sich nicht mit anderen Optionen verbinden"};
