@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -113,6 +115,28 @@ TEST(SystemClock, readsATimeOfDay) {
     EXPECT_LT(systemClock().millisecondsSinceMidnightUtc(), MillisecondsPerDay);
 }
 
+// Distance of two readings on the circle of a day.
+std::uint32_t apart(std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t d = (x + MillisecondsPerDay - y) % MillisecondsPerDay;
+    return std::min(d, MillisecondsPerDay - d);
+}
+
+TEST(SystemClock, readsTheUtcTimeOfDayToTheMillisecond) {
+    using namespace std::chrono;
+    const std::uint32_t first = systemClock().millisecondsSinceMidnightUtc();
+    const auto utc = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    EXPECT_LT(apart(first, static_cast<std::uint32_t>(utc % MillisecondsPerDay)), 1000u)
+        << "not the UTC time of day";
+    // The next different reading follows within the same second, so the reading carries milliseconds.
+    std::uint32_t next = first;
+    for (const auto deadline = steady_clock::now() + seconds(3);
+         next == first && steady_clock::now() < deadline;) {
+        next = systemClock().millisecondsSinceMidnightUtc();
+    }
+    ASSERT_NE(next, first) << "the reading did not move in three seconds";
+    EXPECT_LT(apart(next, first), 1000u) << first << " then " << next;
+}
+
 // Readings given in order, as a real clock gives runs of equal readings on a fast machine.
 class ScriptedClock final : public ClockSource {
 public:
@@ -152,6 +176,12 @@ void PrintTo(const PureStepCase& c, std::ostream* os) {
 }
 
 class PureStep : public testing::TestWithParam<PureStepCase> {};
+
+TCodeGroup withEmptyPosition(const char* text, int position) {
+    TCodeGroup g = *GroupFromText(text);
+    g.set(position, NoLetter);
+    return g;
+}
 
 TEST_P(PureStep, givesTheWorkedResult) {
     EXPECT_EQ(GroupText(NextGroup(GetParam().start, GetParam().draws)), GetParam().expected);
@@ -193,7 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
         // azzaa: p3 27 carries, p4 = 25 + 2 = 27 carries e = 1 into p5 -> bbbcb
         PureStepCase{"p4_27_carries", *GroupFromText("azzaa"), {0, 2, 2, 2, 1}, "bbbcb"},
         // azaaa: the rule adds 1, p4 = 25 + 1 = 26 stays, p5 keeps a; p1 20 -> aaaau
-        PureStepCase{"p4_26_by_rule_does_not_carry", *GroupFromText("azaaa"), {20, 22, 0, 1, 1}, "aaaau"}),
+        PureStepCase{"p4_26_by_rule_does_not_carry", *GroupFromText("azaaa"), {20, 22, 0, 1, 1}, "aaaau"},
+        // Empty position 2 reads 255: 255 + 1 wraps to 0 before the comparison, so p3 gets no carry -> aaaae
+        PureStepCase{
+            "empty_p2_wraps_before_comparing", withEmptyPosition("aaaaa", 2), {4, 0, 0, 2, 1}, "aaaae"},
+        // Empty position 3: 255 + 1 wraps to 0, not above 26, so p4 gets no d -> aaace
+        PureStepCase{
+            "empty_p3_wraps_before_comparing", withEmptyPosition("aaaaa", 3), {4, 2, 0, 2, 1}, "aaace"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Groups at the extremes, at the carry thresholds and with empty positions.
