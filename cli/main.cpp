@@ -1,18 +1,15 @@
 // vulo-table: makes a table or checks a key file without the window.
+#include "bounded_read.h"
 #include "clock_source.h"
 #include "code_table.h"
 #include "key_file_output.h"
+#include "messages.h"
 #include "options.h"
+#include "standard_output.h"
 #include "step_random.h"
 #include "table_text.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <iostream>
-#include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -33,12 +30,30 @@ constexpr const char* Usage =
     "  --start GRUPPE        Startgruppe aus fünf Buchstaben a bis z, Position 5 zuerst (Vorgabe aaaaa)\n"
     "  --clock HH:MM:SS.mmm  simulierte UTC-Uhrzeit für den ersten Schritt statt der Systemuhr\n"
     "  --tick MS             Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)\n"
-    "  --output DATEI        Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe\n"
-    "  --force               eine vorhandene DATEI ersetzen\n"
-    "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist\n";
+    "  --output DATEI        Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe;\n"
+    "                        die Datei ist immer nur für ihren Eigentümer les- und schreibbar (0600),\n"
+    "                        auch eine ersetzte; - als DATEI gibt es nicht (ohne --output geht die Tabelle\n"
+    "                        auf die Standardausgabe)\n"
+    "  --force               eine vorhandene gewöhnliche DATEI ersetzen; Ordner, Gerätedateien, FIFOs,\n"
+    "                        Sockets und symbolische Verknüpfungen werden nie ersetzt oder durchschrieben\n"
+    "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist (- liest die\n"
+    "                        Standardeingabe); gelesen wird nur eine gewöhnliche Datei, höchstens ein Byte\n"
+    "                        mehr als die längste Schlüsseldatei\n"
+    "\n"
+    "Ein Wert, der mit -- beginnt, wird als Option abgelehnt; Dateinamen mit - am Anfang als ./-name "
+    "angeben.\n";
 
 void complain(const std::string& message) {
-    std::cerr << "vulo-table: " << message << '\n';
+    std::cerr << "vulo-table: " << oneLine(message) << '\n';
+}
+
+// Everything for standard output goes through here, so that a failed write is never a success.
+int output(std::string_view text) {
+    if (const int error = writeStandardOutput(text); error != 0) {
+        complain("Standardausgabe: Schreiben fehlgeschlagen: " + systemErrorText(error, FileAccess::Write));
+        return ExitFailed;
+    }
+    return ExitOk;
 }
 
 const char* faultText(TableTextFault fault) {
@@ -61,42 +76,32 @@ const char* faultText(TableTextFault fault) {
     return "";
 }
 
-// The whole file, or nothing when it cannot be opened or read (a folder, say).
-std::optional<std::string> readWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::string contents;
-    char buffer[65536];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0) {
-            contents.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    const int readError = errno;
-    ::close(fd);
-    if (got < 0) {
-        errno = readError;
-        return std::nullopt;
-    }
-    return contents;
-}
+// One byte more than the longest key file is enough to tell that a file is too long.
+constexpr std::size_t LongestKeyFile = TableTextLength + LineEnd.size();
 
 int verify(const std::string& path) {
-    const std::optional<std::string> contents = readWholeFile(path);
-    if (!contents) {
-        complain(path + ": Datei lässt sich nicht lesen: " + std::strerror(errno));
+    const BoundedInput input = readBoundedInput(path, LongestKeyFile);
+    const std::string name = path == "-" ? std::string("Standardeingabe") : shownArgument(path);
+    if (input.notRegularMode != 0) {
+        complain(name + " ist " + fileKindText(input.notRegularMode) +
+                 ", keine gewöhnliche Datei; --verify liest nur Dateien und mit - die Standardeingabe");
         return ExitBadInput;
     }
-    const TableTextCheck check = VerifyTableText(*contents);
+    if (input.error != 0) {
+        complain(name + ": Datei lässt sich nicht lesen: " + systemErrorText(input.error, FileAccess::Read));
+        return ExitBadInput;
+    }
+    const TableTextCheck check = VerifyTableText(input.bytes);
     if (!check.wellFormed()) {
-        complain(path + ": Zeile " + std::to_string(check.line) + ": " + faultText(check.fault));
+        const std::string tooLong = input.tooLong ? "länger als eine Schlüsseldatei (höchstens " +
+                                                        std::to_string(LongestKeyFile) + " Bytes), "
+                                                  : std::string();
+        complain(name + ": " + tooLong + "Zeile " + std::to_string(check.line) + ": " +
+                 faultText(check.fault));
         return ExitFailed;
     }
-    std::cout << check.groups << " Gruppen, " << check.distinctGroups << " verschiedene\n";
-    return ExitOk;
+    return output(std::to_string(check.groups) + " Gruppen, " + std::to_string(check.distinctGroups) +
+                  " verschiedene\n");
 }
 
 int generate(const Options& options) {
@@ -106,26 +111,25 @@ int generate(const Options& options) {
     std::string text = RenderTableText(generated.table);
 
     if (!options.outputPath) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            complain("Standardausgabe: Schreiben fehlgeschlagen");
-            return ExitFailed;
-        }
-        return ExitOk;
+        return output(text);
     }
     // A saved key file carries one more line end after the table, as the window writes it.
     text.append(LineEnd);
     const WriteResult result = writeKeyFile(*options.outputPath, text, options.force);
+    const std::string name = shownArgument(*options.outputPath);
     switch (result.outcome) {
     case WriteOutcome::Written:
         return ExitOk;
     case WriteOutcome::AlreadyExists:
-        complain(*options.outputPath + ": Datei besteht bereits (--force ersetzt sie)");
+        complain(name + ": Datei besteht bereits (--force ersetzt sie)");
+        return ExitBadInput;
+    case WriteOutcome::NotAFile:
+        complain(name + " " + notAFileText(result.existingMode));
         return ExitBadInput;
     case WriteOutcome::Failed:
         break;
     }
-    complain(*options.outputPath + ": " + result.reason);
+    complain(name + ": Schreiben fehlgeschlagen: " + systemErrorText(result.error, FileAccess::Write));
     return ExitFailed;
 }
 
@@ -140,11 +144,9 @@ int main(int argc, char** argv) {
     const Options& options = *parsed.options;
     switch (options.mode) {
     case Mode::Help:
-        std::cout << Usage;
-        return ExitOk;
+        return output(Usage);
     case Mode::Version:
-        std::cout << "vulo-table " VULO_VERSION "\n";
-        return ExitOk;
+        return output("vulo-table " VULO_VERSION "\n");
     case Mode::Verify:
         return verify(options.verifyPath);
     case Mode::Generate:
