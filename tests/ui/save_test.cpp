@@ -1,5 +1,6 @@
 // Saving through the real window with scripted dialogs, on real file systems including a full one.
 #include "fake_dialogs.h"
+#include "file_error_text.h"
 #include "key_file_save.h"
 #include "output_pane.h"
 #include "unit1.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -64,6 +67,8 @@ private Q_SLOTS:
     void saveCases();
     void failuresAreNeverReportedAsSaved_data();
     void failuresAreNeverReportedAsSaved();
+    void causeFromQtsTextOrErrno_data();
+    void causeFromQtsTextOrErrno();
     void namesThatAreNoFileAreLeftAlone_data();
     void namesThatAreNoFileAreLeftAlone();
     void fullOrReadOnlyDiskKeepsTheOldKey_data();
@@ -189,6 +194,25 @@ void SaveTest::failuresAreNeverReportedAsSaved() {
     QVERIFY2(shown.constFirst().contains(reason), qPrintable(shown.constFirst()));
     QCOMPARE(entriesOf(dir.path()), QStringList{"folder.VUL"});
     QVERIFY(entriesOf(dir.filePath("folder.VUL")).isEmpty());
+}
+
+void SaveTest::causeFromQtsTextOrErrno_data() {
+    QTest::addColumn<QString>("errorString");
+    QTest::addColumn<int>("errnoAfterCall");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("the system's text wins over a stale errno")
+        << QString::fromLocal8Bit(std::strerror(EROFS)) << int(ENOENT)
+        << "Das Dateisystem ist schreibgeschützt.";
+    QTest::newRow("Qt's own text: errno tells")
+        << "Unknown error" << int(ENOSPC) << "Der Datenträger ist voll.";
+    QTest::newRow("nothing tells") << "Unknown error" << 0 << "Die Datei ließ sich nicht schreiben.";
+}
+
+void SaveTest::causeFromQtsTextOrErrno() {
+    QFETCH(QString, errorString);
+    QFETCH(int, errnoAfterCall);
+    QFETCH(QString, cause);
+    QCOMPARE(fileErrorText(saveErrorNumber(errorString, errnoAfterCall)), cause);
 }
 
 void SaveTest::namesThatAreNoFileAreLeftAlone_data() {
