@@ -13,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <cups/cups.h>
+
 QStringList paneDisplayLines(const OutputPane& pane, int minimumLines) {
     QStringList lines;
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(pane.document()->documentLayout());
@@ -48,6 +50,39 @@ PrintOutcome printLines(QPrinter& printer, const QFont& font, const QStringList&
     return device.end() ? PrintOutcome::Printed : PrintOutcome::NotStarted;
 }
 
+namespace {
+
+// Seconds to wait for the print server to accept a connection, and again for its answer.
+constexpr int PrintServerPatience = 2;
+
+// Asks the print server for its default printer on a connection of our own with a bounded wait. The
+// library's own connection, which Qt uses, waits a minute or more for each request to a server that
+// accepts and then stays silent, and all of it on the window's thread.
+bool printServerAnswers() {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                PrintServerPatience * 1000, nullptr);
+    if (http == nullptr) {
+        return false;
+    }
+    // Without a callback the request is given up when the time is over.
+    httpSetTimeout(http, PrintServerPatience, nullptr, nullptr);
+    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    const bool answered = response != nullptr;
+    ippDelete(response);
+    httpClose(http);
+    return answered;
+}
+
+// Qt hands a finished job to the print server and ignores the answer; the library keeps it for this
+// thread. Only meaningful right after a job went to a print queue rather than to a file.
+bool printServerRefusedTheJob(const QPrinter& printer) {
+    const bool toQueue =
+        printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+    return toQueue && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+} // namespace
+
 PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane& pane) {
     // The print dialog lets events through; a second print started meanwhile must not interleave.
     static bool printing = false;
@@ -55,7 +90,7 @@ PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane&
         dialogs.showError(&window, QStringLiteral("Das Drucken ist im Gang"));
         return PrintOutcome::Busy;
     }
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    if (!printServerAnswers() || QPrinterInfo::availablePrinterNames().isEmpty()) {
         dialogs.showError(&window, QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt"));
         return PrintOutcome::NoPrinter;
     }
@@ -66,7 +101,11 @@ PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane&
         outcome = printer.isValid() ? printLines(printer, pane.font(), paneDisplayLines(pane))
                                     : PrintOutcome::InvalidPrinter;
     }
-    if (outcome == PrintOutcome::InvalidPrinter || outcome == PrintOutcome::NotStarted) {
+    if (outcome == PrintOutcome::Printed && printServerRefusedTheJob(printer)) {
+        outcome = PrintOutcome::Refused;
+    }
+    if (outcome == PrintOutcome::InvalidPrinter || outcome == PrintOutcome::NotStarted ||
+        outcome == PrintOutcome::Refused) {
         dialogs.showError(&window, QStringLiteral("Ausgewählter Drucker ist ungültig"));
     }
     return outcome;
