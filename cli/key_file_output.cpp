@@ -258,23 +258,29 @@ WriteResult writeThroughNamed(const std::string& path, std::string_view bytes, b
 
 } // namespace
 
-WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace,
-                         TemporaryFile temporary) {
+std::optional<WriteResult> refusedTarget(const std::string& path, bool replace) {
     if (!path.empty() && path.back() == '/') {
-        return {WriteOutcome::NotAFile, 0, S_IFDIR};
+        return WriteResult{WriteOutcome::NotAFile, 0, S_IFDIR};
     }
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode)) {
-            return {WriteOutcome::NotAFile, 0, static_cast<unsigned>(existing.st_mode)};
+            return WriteResult{WriteOutcome::NotAFile, 0, static_cast<unsigned>(existing.st_mode)};
         }
         if (!replace) {
-            return {WriteOutcome::AlreadyExists, EEXIST, 0};
+            return WriteResult{WriteOutcome::AlreadyExists, EEXIST, 0};
         }
     } else if (errno != ENOENT) {
         return failure(errno);
     }
+    return std::nullopt;
+}
 
+WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace,
+                         TemporaryFile temporary) {
+    if (const std::optional<WriteResult> refused = refusedTarget(path, replace)) {
+        return *refused;
+    }
     const std::string folder = folderOf(path);
     WriteResult result;
     if (temporary == TemporaryFile::Named) {

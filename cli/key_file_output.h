@@ -1,6 +1,7 @@
 // Writing a key file so that neither a failure nor a killed run leaves a damaged file or a stray copy.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ enum class TemporaryFile {
                        // has no unnamed files
     Named,             // a hidden file beside the target, removed when SIGINT, SIGTERM or SIGHUP end the run
 };
+
+// What the name alone rules out before anything is written: an existing file without `replace`, or a
+// name that is no regular file. Nothing when the name is free or a regular file to replace.
+std::optional<WriteResult> refusedTarget(const std::string& path, bool replace);
 
 // Writes `bytes` as the key file `path`: a regular file, mode 0600, new or replacing one. Only a regular
 // file is ever replaced, and only with `replace`; a folder, FIFO, device, socket or symbolic link at

@@ -1,15 +1,23 @@
 // vulo-table: makes a table or checks a key file without the window.
 #include "bounded_read.h"
-#include "clock_source.h"
+#include "check_code.h"
 #include "code_table.h"
+#include "decode_index.h"
 #include "key_file_output.h"
 #include "messages.h"
 #include "options.h"
+#include "output_target_check.h"
+#include "repeat_report.h"
 #include "standard_output.h"
-#include "step_random.h"
+#include "table_groups.h"
+#include "table_making.h"
 #include "table_text.h"
 
 #include <iostream>
+#include <optional>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,6 +31,7 @@ constexpr int ExitBadInput = 2;
 constexpr const char* Usage =
     "Aufruf: vulo-table [--start GRUPPE] [--clock HH:MM:SS.mmm [--tick MS]] [--output DATEI [--force]]\n"
     "       vulo-table --verify DATEI\n"
+    "       vulo-table --index DATEI [--output INDEX [--force]]\n"
     "       vulo-table --help | --version\n"
     "\n"
     "Erzeugt eine VULO-Tabelle (5000 Gruppen, 10 Seiten zu 50 Zeilen und 10 Spalten).\n"
@@ -32,16 +41,22 @@ constexpr const char* Usage =
     "  --tick MS             Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)\n"
     "  --output DATEI        Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe;\n"
     "                        die Datei ist immer nur für ihren Eigentümer les- und schreibbar (0600),\n"
-    "                        auch eine ersetzte; - als DATEI gibt es nicht (ohne --output geht die Tabelle\n"
+    "                        auch eine ersetzte; - als DATEI gibt es nicht (ohne --output geht die Ausgabe\n"
     "                        auf die Standardausgabe)\n"
     "  --force               eine vorhandene gewöhnliche DATEI ersetzen; Ordner, Gerätedateien, FIFOs,\n"
     "                        Sockets und symbolische Verknüpfungen werden nie ersetzt oder durchschrieben\n"
-    "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist (- liest die\n"
-    "                        Standardeingabe); gelesen wird nur eine gewöhnliche Datei, höchstens ein Byte\n"
-    "                        mehr als die längste Schlüsseldatei\n"
+    "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist; nennt den Prüfcode\n"
+    "                        und mehrfach stehende Gruppen mit Seite, Zeile und Spalte\n"
+    "  --index DATEI         Verzeichnis zum Entschlüsseln: alle Gruppen von DATEI alphabetisch mit\n"
+    "                        Seite, Zeile und Spalte, mehrfach stehende mit *, für A4 in 10 Punkt\n"
     "\n"
-    "Ein Wert, der mit -- beginnt, wird als Option abgelehnt; Dateinamen mit - am Anfang als ./-name "
-    "angeben.\n";
+    "--verify und --index lesen nur eine gewöhnliche Datei (- liest die Standardeingabe) und höchstens\n"
+    "ein Byte mehr als die längste Schlüsseldatei. Ein Wert, der mit -- beginnt, wird als Option\n"
+    "abgelehnt; Dateinamen mit - am Anfang als ./-name angeben.\n"
+    "\n"
+    "Ohne --clock liest jeder Schritt die Systemuhr in einer eigenen Millisekunde; eine Tabelle\n"
+    "braucht so etwas über fünf Sekunden. Der Prüfcode sind zwei Gruppen aus dem SHA-256 der 5000\n"
+    "Gruppen in Lesefolge; gleiche Tabellen haben den gleichen Prüfcode.\n";
 
 void complain(const std::string& message) {
     std::cerr << "vulo-table: " << oneLine(message) << '\n';
@@ -79,17 +94,25 @@ const char* faultText(TableTextFault fault) {
 // One byte more than the longest key file is enough to tell that a file is too long.
 constexpr std::size_t LongestKeyFile = TableTextLength + LineEnd.size();
 
-int verify(const std::string& path) {
+struct KeyFile {
+    TableTextCheck check;
+    std::vector<PlacedGroup> groups;
+    std::string checkCode;
+};
+
+// A key file read and checked the same way for every use; on failure the complaint is made and
+// `status` says how to end.
+std::optional<KeyFile> readKeyFile(const std::string& path, int& status) {
     const BoundedInput input = readBoundedInput(path, LongestKeyFile);
     const std::string name = path == "-" ? std::string("Standardeingabe") : shownArgument(path);
-    if (input.notRegularMode != 0) {
-        complain(name + " ist " + fileKindText(input.notRegularMode) +
-                 ", keine gewöhnliche Datei; --verify liest nur Dateien und mit - die Standardeingabe");
-        return ExitBadInput;
-    }
-    if (input.error != 0) {
-        complain(name + ": Datei lässt sich nicht lesen: " + systemErrorText(input.error, FileAccess::Read));
-        return ExitBadInput;
+    if (!input.ok()) {
+        complain(
+            input.notRegularMode != 0
+                ? name + " ist " + fileKindText(input.notRegularMode) +
+                      ", keine gewöhnliche Datei; gelesen werden nur Dateien und mit - die Standardeingabe"
+                : name + ": Datei lässt sich nicht lesen: " + systemErrorText(input.error, FileAccess::Read));
+        status = ExitBadInput;
+        return std::nullopt;
     }
     const TableTextCheck check = VerifyTableText(input.bytes);
     if (!check.wellFormed()) {
@@ -98,39 +121,84 @@ int verify(const std::string& path) {
                                                   : std::string();
         complain(name + ": " + tooLong + "Zeile " + std::to_string(check.line) + ": " +
                  faultText(check.fault));
-        return ExitFailed;
+        status = ExitFailed;
+        return std::nullopt;
     }
-    return output(std::to_string(check.groups) + " Gruppen, " + std::to_string(check.distinctGroups) +
-                  " verschiedene\n");
+    std::vector<PlacedGroup> groups = groupsInReadingOrder(input.bytes);
+    std::optional<std::string> code = checkCode(groups);
+    if (!code) {
+        complain(name + ": Prüfcode lässt sich nicht berechnen");
+        status = ExitFailed;
+        return std::nullopt;
+    }
+    return KeyFile{check, std::move(groups), std::move(*code)};
 }
 
-int generate(const Options& options) {
-    SteppingClock simulated(options.clockStart.value_or(0), options.tickMilliseconds);
-    TStepRandom random(options.clockStart ? static_cast<ClockSource&>(simulated) : systemClock());
-    const GeneratedTable generated = GenerateTable(options.start, random);
-    std::string text = RenderTableText(generated.table);
-
-    if (!options.outputPath) {
-        return output(text);
+int verify(const std::string& path) {
+    int status = ExitOk;
+    const std::optional<KeyFile> keyFile = readKeyFile(path, status);
+    if (!keyFile) {
+        return status;
     }
-    // A saved key file carries one more line end after the table, as the window writes it.
-    text.append(LineEnd);
-    const WriteResult result = writeKeyFile(*options.outputPath, text, options.force);
-    const std::string name = shownArgument(*options.outputPath);
+    std::string report = std::to_string(keyFile->check.groups) + " Gruppen, " +
+                         std::to_string(keyFile->check.distinctGroups) + " verschiedene\n";
+    report += "Prüfcode: " + keyFile->checkCode + '\n';
+    for (const RepeatedGroup& repeat : findRepeats(keyFile->groups)) {
+        report += describeRepeat(repeat) + '\n';
+    }
+    return output(report);
+}
+
+int writeFailure(const std::string& path, const WriteResult& result) {
+    const std::string name = shownArgument(path);
     switch (result.outcome) {
-    case WriteOutcome::Written:
-        return ExitOk;
     case WriteOutcome::AlreadyExists:
         complain(name + ": Datei besteht bereits (--force ersetzt sie)");
         return ExitBadInput;
     case WriteOutcome::NotAFile:
         complain(name + " " + notAFileText(result.existingMode));
         return ExitBadInput;
+    case WriteOutcome::Written:
     case WriteOutcome::Failed:
         break;
     }
     complain(name + ": Schreiben fehlgeschlagen: " + systemErrorText(result.error, FileAccess::Write));
     return ExitFailed;
+}
+
+// To standard output, or to --output as safely as a key file.
+int writeOut(const Options& options, std::string_view text) {
+    if (!options.outputPath) {
+        return output(text);
+    }
+    const WriteResult result = writeKeyFile(*options.outputPath, text, options.force);
+    return result.outcome == WriteOutcome::Written ? ExitOk : writeFailure(*options.outputPath, result);
+}
+
+int generate(const Options& options) {
+    // A paced table takes seconds; a target that cannot be written is reported before, not after.
+    if (options.outputPath) {
+        if (const auto refused = checkOutputTarget(*options.outputPath, options.force)) {
+            return writeFailure(*options.outputPath, *refused);
+        }
+    }
+    const GeneratedTable generated = makeTable(options, ::isatty(STDERR_FILENO) ? &std::cerr : nullptr);
+    const std::string text = RenderTableText(generated.table);
+    // A saved key file carries one more line end after the table, as the window writes it.
+    const int written = writeOut(options, options.outputPath ? text + std::string(LineEnd) : text);
+    if (const auto warning = repeatWarning(groupsInReadingOrder(text)); warning && written == ExitOk) {
+        complain(*warning);
+    }
+    return written;
+}
+
+int writeIndex(const Options& options) {
+    int status = ExitOk;
+    const std::optional<KeyFile> keyFile = readKeyFile(options.indexPath, status);
+    if (!keyFile) {
+        return status;
+    }
+    return writeOut(options, renderDecodeIndex(keyFile->groups, keyFile->checkCode));
 }
 
 } // namespace
@@ -149,6 +217,8 @@ int main(int argc, char** argv) {
         return output("vulo-table " VULO_VERSION "\n");
     case Mode::Verify:
         return verify(options.verifyPath);
+    case Mode::Index:
+        return writeIndex(options);
     case Mode::Generate:
         break;
     }

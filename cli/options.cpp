@@ -53,7 +53,9 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     bool tickGiven = false;
     bool verify = false;
+    bool index = false;
     bool generateOptionGiven = false;
+    bool tableOptionGiven = false; // --start, --clock, --tick: what only making a table uses
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
@@ -75,7 +77,7 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         const bool takesValue = option == "--start" || option == "--clock" || option == "--tick" ||
-                                option == "--output" || option == "--verify";
+                                option == "--output" || option == "--verify" || option == "--index";
         if (!takesValue) {
             return {std::nullopt, "unbekannte Option: " + shownArgument(option)};
         }
@@ -117,14 +119,25 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                 return {std::nullopt, "--output -: für die Standardausgabe --output weglassen"};
             }
             options.outputPath = *argument;
+        } else if (option == "--index") {
+            options.indexPath = *argument;
+            index = true;
+            continue;
         } else {
             options.verifyPath = *argument;
             verify = true;
             continue;
         }
         generateOptionGiven = true;
+        tableOptionGiven = tableOptionGiven || option != "--output";
     }
 
+    if (index) {
+        if (verify || tableOptionGiven) {
+            return {std::nullopt, "--index lässt sich nur mit --output und --force verbinden"};
+        }
+        options.mode = Mode::Index;
+    }
     if (verify) {
         if (generateOptionGiven) {
             return {std::nullopt, "--verify lässt sich nicht mit anderen Optionen verbinden"};

@@ -10,7 +10,7 @@
 
 namespace vulo::cli {
 
-enum class Mode { Generate, Verify, Help, Version };
+enum class Mode { Generate, Verify, Index, Help, Version };
 
 struct Options {
     Mode mode = Mode::Generate;
@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> outputPath;
     bool force = false;
     std::string verifyPath;
+    std::string indexPath;
 };
 
 struct ParseResult {

@@ -21,6 +21,8 @@ OutputPane::OutputPane(QWidget* parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A tab character has no place in a key file; Tab walks on to the next control as everywhere else.
+    setTabChangesFocus(true);
 }
 
 int OutputPane::textLength() const {

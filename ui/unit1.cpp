@@ -3,6 +3,7 @@
 
 #include "code_table.h"
 #include "key_file_save.h"
+#include "letter_selector.h"
 #include "output_pane.h"
 #include "step_random.h"
 #include "successor_step.h"
@@ -13,13 +14,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <QSignalBlocker>
+#include <QScreen>
+
+#include <algorithm>
 
 // The pictures live in this static library; its resources must be registered before first use.
 static void registerPictures() {
@@ -35,25 +37,6 @@ void setSelectorIndex(QComboBox* box, int index) {
     }
 }
 
-// The edit field of a selector. Leaving it selects the item its text names, which is only wanted when the
-// user typed it; otherwise the "a" shown at start would turn into a selection just by tabbing through.
-// Dragging with the button held starts a drag in the window's design, so it never selects text here.
-class SelectorEdit final : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusOutEvent(QFocusEvent* event) override {
-        const QSignalBlocker untouched(isModified() ? nullptr : this);
-        QLineEdit::focusOutEvent(event);
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (!(event->buttons() & Qt::LeftButton)) {
-            QLineEdit::mouseMoveEvent(event);
-        }
-    }
-};
-
 // The window's design font is "MS Sans Serif"; fontconfig's usual stand-in is much wider and would push
 // captions out of their controls. Liberation Sans is the nearest installed face in width.
 // Adding the same substitute again leaves the list as it is, so every window may ask for it.
@@ -68,8 +51,9 @@ QIcon buttonPicture(const char* enabledPath, const char* disabledPath) {
     return icon;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
     auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     return button;
 }
@@ -104,47 +88,92 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    keepOnScreen();
+    if (frameGeometry() == geometry()) {
+        m_placedUnframed = geometry().topLeft();
+    }
+}
+
+// The window manager frames the window after it is shown, passing it through places relative to its new
+// frame on the way, and may tell the frame's size with no move at all. So look again whenever the window is
+// moved, painted or activated, until it stands framed where it was shown; then the frame counts too.
+// Later moves are the user's own and are left alone.
+bool TForm1::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool mayBeFramed = type == QEvent::Move || type == QEvent::Paint || type == QEvent::WindowActivate;
+    if (m_placedUnframed && mayBeFramed && geometry().topLeft() == *m_placedUnframed &&
+        frameGeometry() != geometry()) {
+        m_placedUnframed.reset();
+        keepOnScreen();
+    }
+    return QWidget::event(event);
+}
+
+// The designed place can leave part of the window off a small or scaled screen. Move it just enough to
+// show all of it, frame included, on the screen that holds it; where it is larger than the screen, keep its
+// title bar visible. A frame not drawn yet is assumed generously: a window that is moved anyway may as well
+// have room for it, and one that fits is checked again once its frame is known.
+void TForm1::keepOnScreen() {
+    const QScreen* holder = QGuiApplication::screenAt(geometry().center());
+    if (holder == nullptr) {
+        holder = screen();
+    }
+    const QRect area = holder->availableGeometry();
+    const QRect client = geometry();
+    const QRect framed = frameGeometry();
+    QMargins frame(client.left() - framed.left(), client.top() - framed.top(),
+                   framed.right() - client.right(), framed.bottom() - client.bottom());
+    if (frame.isNull()) {
+        if (area.contains(client)) {
+            return;
+        }
+        frame = QMargins(8, 32, 8, 8);
+    }
+    const QRect outer = client.marginsAdded(frame);
+    QPoint shift;
+    if (outer.right() > area.right()) {
+        shift.setX(area.right() - outer.right());
+    }
+    if (outer.bottom() > area.bottom()) {
+        shift.setY(area.bottom() - outer.bottom());
+    }
+    shift.setX(std::max(shift.x(), area.left() - outer.left()));
+    shift.setY(std::max(shift.y(), area.top() - outer.top()));
+    if (!shift.isNull()) {
+        move(framed.topLeft() + shift); // a window's position is its frame's
+    }
+}
+
 void TForm1::createSelectors() {
     GroupBox1 = new QGroupBox(QStringLiteral("Buchstabenstartfolge / Initialfolge"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(0, 0, 281, 73);
     QFont boxFont(QStringLiteral("MS Sans Serif"), 10);
     boxFont.setBold(true);
     GroupBox1->setFont(boxFont);
 
-    QStringList letters;
-    for (char letter = 'a'; letter <= 'z'; ++letter) {
-        letters << QString(QLatin1Char(letter));
-    }
     QComboBox** selectors[] = {&CB_Pos5, &CB_Pos4, &CB_Pos3, &CB_Pos2, &CB_Pos1};
     for (int i = 0; i < 5; ++i) {
-        auto* box = new QComboBox(GroupBox1);
-        box->setObjectName(QStringLiteral("CB_Pos%1").arg(5 - i));
-        box->setAccessibleName(QStringLiteral("Position %1").arg(5 - i));
+        auto* box = new LetterSelector(5 - i, GroupBox1);
         box->setGeometry(16 + 48 * i, 32, 41, 24);
-        box->setEditable(true);
-        box->setLineEdit(new SelectorEdit(box));
-        // Typing never adds items; the group is only ever what the lists select.
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->addItems(letters);
-        box->lineEdit()->setMaxLength(1);
-        box->setCurrentIndex(-1);
-        box->setEditText(QStringLiteral("a"));
         *selectors[i] = box;
     }
 }
 
 void TForm1::createButtons() {
-    Bt_Check = makeButton(this, QStringLiteral("Prüfe Initialfolge"), {296, 8, 113, 25});
-    Bt_compute = makeButton(this, QStringLiteral("Erzeuge Tabelle"), {296, 48, 113, 25});
+    Bt_Check = makeButton(this, "Bt_Check", QStringLiteral("Prüfe Initialfolge"), {296, 8, 113, 25});
+    Bt_compute = makeButton(this, "Bt_compute", QStringLiteral("Erzeuge Tabelle"), {296, 48, 113, 25});
     Bt_compute->setEnabled(false);
-    BT_clear = makeButton(this, QStringLiteral("Lösche Initialfolge"), {424, 48, 113, 25});
-    Bt_Save = makeButton(this, QStringLiteral("Speicher VULO"), {552, 144, 129, 25});
+    BT_clear = makeButton(this, "BT_clear", QStringLiteral("Lösche Initialfolge"), {424, 48, 113, 25});
+    Bt_Save = makeButton(this, "Bt_Save", QStringLiteral("Speicher VULO"), {552, 144, 129, 25});
     Bt_Save->setIcon(buttonPicture(":/pictures/save.xpm", ":/pictures/save-disabled.xpm"));
     Bt_Save->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
-    BT_Print = makeButton(this, QStringLiteral("Drucke VULO"), {552, 176, 129, 25});
+    BT_Print = makeButton(this, "BT_Print", QStringLiteral("Drucke VULO"), {552, 176, 129, 25});
     BT_Print->setIcon(buttonPicture(":/pictures/print.xpm", ":/pictures/print-disabled.xpm"));
     BT_Print->setLayoutDirection(Qt::RightToLeft);
-    Button1 = makeButton(this, QStringLiteral("Wiederherstellen Initalfolge"), {424, 8, 153, 25});
+    Button1 = makeButton(this, "Button1", QStringLiteral("Wiederherstellen Initalfolge"), {424, 8, 153, 25});
 }
 
 void TForm1::createPaneAndOptions() {
@@ -155,9 +184,11 @@ void TForm1::createPaneAndOptions() {
     RE_Ausgabe->setFont(QFont(QStringLiteral("Courier"), 10));
 
     CB_CheckVULO = new QCheckBox(QStringLiteral("Prüfe VULO Folge"), this);
+    CB_CheckVULO->setObjectName(QStringLiteral("CB_CheckVULO"));
     CB_CheckVULO->setGeometry(552, 88, 121, 17);
 
     Label1 = new QLabel(QStringLiteral("ACHTUNG sehr langsam!"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(552, 112, 121, 13);
     // A label sizes itself to its text, so the warning is never cut in whatever face stands in.
     Label1->adjustSize();
@@ -244,7 +275,14 @@ void TForm1::f_VULO() {
     setGroup(vulo::SuccessorStep(currentGroup(), vulo::processStepRandom()));
 }
 
+QWidget* TForm1::focusAfterGenerating() const {
+    return Bt_Save->isEnabled() ? static_cast<QWidget*>(Bt_Save) : CB_CheckVULO;
+}
+
 void TForm1::Bt_computeClick() {
+    // Disabling the focused button would hand the focus on to "Lösche Initialfolge", where one Space
+    // clears the new table. Saving is the natural next step, and no single key there harms the table.
+    focusAfterGenerating()->setFocus(Qt::OtherFocusReason);
     Bt_Check->setEnabled(false);
     Bt_compute->setEnabled(false);
     // 25 KB of table: on the heap rather than on the event loop's stack.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -18,6 +19,8 @@ class QPushButton;
 class OutputPane;
 
 class TForm1 : public QWidget {
+    Q_OBJECT
+
 public:
     // Without `dialogs` the window uses the toolkit's real dialogs.
     explicit TForm1(std::unique_ptr<UserDialogs> dialogs = nullptr, QWidget* parent = nullptr);
@@ -57,6 +60,10 @@ public:
     // The last accepted starting group, one item index per position (index 0 is position 1).
     std::array<std::uint8_t, vulo::GroupLength> SavedInitialGroup{};
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
 private:
     void createSelectors();
     void createButtons();
@@ -67,6 +74,11 @@ private:
     // Position 1..5 to its selector.
     QComboBox* selector(int position) const;
     void setGroup(const vulo::TCodeGroup& group);
+    QWidget* focusAfterGenerating() const;
+    void keepOnScreen();
 
     std::unique_ptr<UserDialogs> m_dialogs;
+    // Where the window was shown, until the window manager's frame around it is known: the frame's edges
+    // must fit on the screen too.
+    std::optional<QPoint> m_placedUnframed;
 };

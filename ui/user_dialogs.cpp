@@ -26,6 +26,24 @@ void showOkBox(QWidget* parent, const QString& caption, QMessageBox::Icon icon, 
     execCentredOnScreen(box);
 }
 
+// The print dialog of the window's design: printer, its settings and copies. Qt's dialog on CUPS shows its
+// page range, page set and selection choices whatever the options say; a table is printed whole, so they go.
+class TablePrintDialog final : public QPrintDialog {
+public:
+    TablePrintDialog(QPrinter* printer, QWidget* parent)
+        : QPrintDialog(printer, parent) {
+        setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    }
+
+    void setVisible(bool visible) override {
+        QPrintDialog::setVisible(visible);
+        if (QWidget* range = findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+            visible && range != nullptr) {
+            range->hide();
+        }
+    }
+};
+
 } // namespace
 
 std::optional<QString> QtUserDialogs::chooseSaveFileName(QWidget* parent, const QString& proposedName,
@@ -66,8 +84,10 @@ void QtUserDialogs::showError(QWidget* parent, const QString& text) {
 }
 
 bool QtUserDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {
-    QPrintDialog dialog(&printer, parent);
-    // Printer, its settings and copies only: no page range, no selection, no print to file.
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    return dialog.exec() == QDialog::Accepted;
+    TablePrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    printer.setPrintRange(QPrinter::AllPages);
+    return true;
 }

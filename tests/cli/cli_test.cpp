@@ -3,12 +3,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <pty.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -16,7 +22,9 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -99,14 +107,14 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 // What a hostile or unlucky user finds at the name handed to vulo-table.
 enum Target { Nothing, Fifo, DeviceNode, Folder, LinkToKeyFile, DanglingLink, Socket, SparseFile, KeyFile };
 
-struct Placed {
+struct PlacedTarget {
     QString path;
     struct stat before {};
     QByteArray linkedContent; // what the key file behind a link holds
 };
 
 // Puts `target` at FOLDER/target; false (with a reason) when this machine does not allow making it.
-bool place(Target target, const QString& folder, Placed& placed, QString& whyNot) {
+bool place(Target target, const QString& folder, PlacedTarget& placed, QString& whyNot) {
     placed.path = folder + "/target";
     const QByteArray path = QFile::encodeName(placed.path);
     bool made = true;
@@ -146,7 +154,7 @@ bool place(Target target, const QString& folder, Placed& placed, QString& whyNot
         break;
     }
     case KeyFile:
-        made = runTool({"--output", placed.path}).exitCode == 0;
+        made = runTool({"--clock", "00:00:00.000", "--output", placed.path}).exitCode == 0;
         break;
     case SparseFile: {
         QFile file(placed.path);
@@ -169,6 +177,138 @@ QStringList entriesOf(const QString& folder) {
 const QList<QByteArray> EnglishWords{"No such", "denied",        "directory", "No space", "Read-only",
                                      "Is a",    "not permitted", "Success",   "Unknown",  "too long"};
 
+// The program with a terminal as its standard input, output and error, as a user at a shell runs it.
+Run runOnTerminal(const QStringList& arguments) {
+    std::vector<QByteArray> words{QByteArray(VULO_TABLE_PATH)};
+    for (const QString& argument : arguments) {
+        words.push_back(argument.toLocal8Bit());
+    }
+    std::vector<char*> argv;
+    for (QByteArray& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0) {
+        qFatal("no pseudo-terminal");
+    }
+    if (child == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    QByteArray shown;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got > 0) {
+            shown.append(buffer, got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // EIO once the program has closed its side
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(terminal);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, shown, {}};
+}
+
+// The groups of a table text in the order they are read, found without the program's own parsing.
+QList<QByteArray> groupsOf(const QByteArray& tableText) {
+    QList<QByteArray> groups;
+    static const QRegularExpression row(QStringLiteral("^[a-z]{5}( [a-z]{5}){9}$"));
+    for (const QByteArray& line : crLfLines(tableText)) {
+        if (row.match(QString::fromLatin1(line)).hasMatch()) {
+            groups += line.split(' ');
+        }
+    }
+    return groups;
+}
+
+int repeatedGroupCount(const QList<QByteArray>& groups) {
+    QHash<QByteArray, int> seen;
+    for (const QByteArray& group : groups) {
+        ++seen[group];
+    }
+    return static_cast<int>(std::count_if(seen.cbegin(), seen.cend(), [](int n) { return n > 1; }));
+}
+
+int distinctGroupCount(const QList<QByteArray>& groups) {
+    return static_cast<int>(QSet<QByteArray>(groups.cbegin(), groups.cend()).size());
+}
+
+QByteArray repeatWarning(int repeated) {
+    return "vulo-table: Warnung: " + QByteArray::number(repeated) +
+           (repeated == 1 ? " Gruppe steht" : " Gruppen stehen") +
+           " mehrfach in der Tabelle (--verify nennt die Stellen)\n";
+}
+
+// Each group of a table text with its place, from the text's own lines.
+struct PlacedInText {
+    QByteArray group;
+    int page, row, column;
+};
+
+QList<PlacedInText> placesOf(const QByteArray& tableText) {
+    QList<PlacedInText> placed;
+    int page = 0;
+    int row = 0;
+    for (const QByteArray& line : crLfLines(tableText)) {
+        if (line.startsWith("Seite ")) {
+            page = line.mid(6).toInt();
+            row = 0;
+        } else if (line.size() == 59) {
+            ++row;
+            const QList<QByteArray> groups = line.split(' ');
+            for (int column = 1; column <= groups.size(); ++column) {
+                placed.append({groups[column - 1], page, row, column});
+            }
+        }
+    }
+    return placed;
+}
+
+QByteArray checkCodeOf(const QString& keyFile) {
+    const QByteArray label = "Prüfcode: ";
+    const QList<QByteArray> lines = runTool({"--verify", keyFile}).out.split('\n');
+    return lines.size() > 1 && lines[1].startsWith(label) ? lines[1].mid(label.size()) : QByteArray();
+}
+
+// A hand-made key file: 5,000 different groups aaaaa, aaaab, ... in reading order, then the given
+// groups put at their places (page, row, column).
+struct Placed {
+    int page, row, column;
+    QByteArray group;
+};
+
+QByteArray handMadeKeyFile(const QList<Placed>& placed) {
+    QByteArray groups[10][50][10];
+    int k = 0;
+    for (auto& page : groups) {
+        for (auto& row : page) {
+            for (QByteArray& group : row) {
+                group = QByteArray(5, 'a');
+                for (int i = 4, rest = k++; i >= 0; --i, rest /= 26) {
+                    group[i] = static_cast<char>('a' + rest % 26);
+                }
+            }
+        }
+    }
+    for (const Placed& p : placed) {
+        groups[p.page - 1][p.row - 1][p.column - 1] = p.group;
+    }
+    QByteArray text;
+    for (int page = 0; page < 10; ++page) {
+        text += "\r\nSeite " + QByteArray::number(page + 1) + "\r\n";
+        for (const auto& row : groups[page]) {
+            text += QList<QByteArray>(std::begin(row), std::end(row)).join(' ') + "\r\n";
+        }
+    }
+    return text + "\r\n";
+}
+
 } // namespace
 
 class CliTest : public QObject {
@@ -190,6 +330,19 @@ private Q_SLOTS:
     void killedRunsLeaveTheTargetOrNothing();
     void writeFailuresNameTheCause_data();
     void writeFailuresNameTheCause();
+    void verifyListsRepeatedGroupsWithTheirPlaces_data();
+    void verifyListsRepeatedGroupsWithTheirPlaces();
+    void writingATableWithRepeatsWarns_data();
+    void writingATableWithRepeatsWarns();
+    void realClockTableOnATerminalShowsProgressAndVaries();
+    void realClockTableElsewhereShowsNoProgress();
+    void refusedTargetIsReportedBeforeTheTableIsMade_data();
+    void refusedTargetIsReportedBeforeTheTableIsMade();
+    void checkCodeNamesTheTable_data();
+    void checkCodeNamesTheTable();
+    void indexListsEveryPlaceSortedByGroup();
+    void indexMarksEveryPlaceOfARepeatedGroup();
+    void indexGoesToAFileAsSafelyAsATable();
 };
 
 void CliTest::tableOnStandardOutput_data() {
@@ -216,7 +369,6 @@ void CliTest::tableOnStandardOutput() {
     QFETCH(QByteArray, expected);
     const Run run = runTool(arguments);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.err.isEmpty(), run.err.constData());
     QCOMPARE(run.out.size(), 30611);
     QVERIFY(run.out.endsWith("\r\n"));
     QCOMPARE(run.out.count("\r\n"), 520);
@@ -265,16 +417,21 @@ void CliTest::verifyJudgesKeyFiles_data() {
     QTest::addColumn<QByteArray>("suffix");
     QTest::addColumn<int>("byteToDamage");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("message");
-    QTest::newRow("key file") << QByteArray("\r\n") << -1 << 0 << QByteArray("5000 Gruppen, 26 verschiedene");
+    QTest::addColumn<QByteArray>("message"); // in the first line
+    QTest::addColumn<int>("lines");
+    // The standing clock's table has 26 groups, each repeated and listed in a line of its own after the
+    // summary and the check code.
+    QTest::newRow("key file") << QByteArray("\r\n") << -1 << 0
+                              << QByteArray("5000 Gruppen, 26 verschiedene\n") << 2 + 26;
     QTest::newRow("bare table text") << QByteArray() << -1 << 0
-                                     << QByteArray("5000 Gruppen, 26 verschiedene");
-    QTest::newRow("bad letter in row 1") << QByteArray("\r\n") << 13 << 1 << QByteArray("Zeile 3:");
-    QTest::newRow("bad header of page 2") << QByteArray("\r\n") << 3061 + 2 << 1 << QByteArray("Zeile 54:");
+                                     << QByteArray("5000 Gruppen, 26 verschiedene\n") << 2 + 26;
+    QTest::newRow("bad letter in row 1") << QByteArray("\r\n") << 13 << 1 << QByteArray("Zeile 3:") << 1;
+    QTest::newRow("bad header of page 2")
+        << QByteArray("\r\n") << 3061 + 2 << 1 << QByteArray("Zeile 54:") << 1;
     QTest::newRow("text after the final line end")
-        << QByteArray("\r\nx") << -1 << 1 << QByteArray("Zeile 522:");
+        << QByteArray("\r\nx") << -1 << 1 << QByteArray("Zeile 522:") << 1;
     QTest::newRow("text instead of the final line end")
-        << QByteArray("x") << -1 << 1 << QByteArray("Zeile 521:");
+        << QByteArray("x") << -1 << 1 << QByteArray("Zeile 521:") << 1;
 }
 
 void CliTest::verifyJudgesKeyFiles() {
@@ -282,6 +439,7 @@ void CliTest::verifyJudgesKeyFiles() {
     QFETCH(int, byteToDamage);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, message);
+    QFETCH(int, lines);
     QTemporaryDir dir;
     QByteArray bytes = runTool({"--clock", "00:00:00.000"}).out + suffix;
     if (byteToDamage >= 0) {
@@ -293,8 +451,13 @@ void CliTest::verifyJudgesKeyFiles() {
     const Run run = runTool({"--verify", path});
     QCOMPARE(run.exitCode, exitCode);
     const QByteArray said = exitCode == 0 ? run.out : run.err;
-    QVERIFY2(said.contains(message), said.constData());
-    QCOMPARE(said.count('\n'), 1);
+    QVERIFY2(said.left(said.indexOf('\n') + 1).contains(message), said.constData());
+    QCOMPARE(said.count('\n'), lines);
+
+    // The index reads key files as the check does, with the same verdict and words.
+    const Run index = runTool({"--index", path});
+    QCOMPARE(index.exitCode, exitCode);
+    QCOMPARE(index.err, run.err);
 }
 
 void CliTest::badInputWritesNothing_data() {
@@ -318,6 +481,12 @@ void CliTest::badInputWritesNothing_data() {
     QTest::newRow("missing file to verify") << QStringList{"--verify", "/nonexistent/key.VUL"};
     QTest::newRow("folder to verify") << QStringList{"--verify", "/"};
     QTest::newRow("verify with generation") << QStringList{"--verify", "x.VUL", "--start", "aaaaa"};
+    QTest::newRow("missing file to index") << QStringList{"--index", "/nonexistent/key.VUL"};
+    QTest::newRow("folder to index") << QStringList{"--index", "/"};
+    QTest::newRow("index with a clock") << QStringList{"--index", "x.VUL", "--clock", "00:00:00.000"};
+    QTest::newRow("index with a start") << QStringList{"--start", "aaaaa", "--index", "x.VUL"};
+    QTest::newRow("index and verify") << QStringList{"--index", "x.VUL", "--verify", "x.VUL"};
+    QTest::newRow("index without a file") << QStringList{"--index"};
 }
 
 void CliTest::badInputWritesNothing() {
@@ -339,6 +508,254 @@ void CliTest::helpAndVersion() {
     const Run help = runTool({"--help"});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains("--verify DATEI"));
+    QVERIFY(help.out.contains("--index DATEI"));
+}
+
+void CliTest::verifyListsRepeatedGroupsWithTheirPlaces_data() {
+    QTest::addColumn<QList<Placed>>("placed");
+    QTest::addColumn<int>("distinct");
+    QTest::addColumn<QByteArrayList>("expected"); // every line after the summary
+    QTest::newRow("no repeats") << QList<Placed>{} << 5000 << QByteArrayList{};
+    // Four groups replaced: aaaaa stays, qwert is new.
+    QTest::newRow("one group twice, one three times")
+        << QList<Placed>{{10, 50, 10, "qwert"}, {2, 3, 4, "aaaaa"}, {4, 10, 5, "qwert"}, {1, 2, 10, "qwert"}}
+        << 4997
+        << QByteArrayList{"aaaaa: Seite 1, Zeile 1, Spalte 1; Seite 2, Zeile 3, Spalte 4",
+                          "qwert: Seite 1, Zeile 2, Spalte 10; Seite 4, Zeile 10, Spalte 5; "
+                          "Seite 10, Zeile 50, Spalte 10"};
+}
+
+void CliTest::verifyListsRepeatedGroupsWithTheirPlaces() {
+    QFETCH(QList<Placed>, placed);
+    QFETCH(int, distinct);
+    QFETCH(QByteArrayList, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hand.VUL");
+    QVERIFY(writeFile(path, handMadeKeyFile(placed)));
+    const Run run = runTool({"--verify", path});
+    QCOMPARE(run.exitCode, 0);
+    QByteArrayList lines = run.out.split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QCOMPARE(lines.takeFirst(), "5000 Gruppen, " + QByteArray::number(distinct) + " verschiedene");
+    QVERIFY(lines.takeFirst().startsWith("Prüfcode: "));
+    QCOMPARE(lines, expected);
+}
+
+void CliTest::writingATableWithRepeatsWarns_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<int>("repeated"); // what the table is known to hold, -1 when it does not matter
+    const QStringList midnight{"--clock", "00:00:00.000"};
+    QTest::newRow("standing clock, standard output") << midnight << false << 26;
+    QTest::newRow("standing clock, key file") << midnight << true << 26;
+    const QStringList ticking{"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"};
+    QTest::newRow("ticking clock") << ticking << false << -1;
+    QTest::newRow("widely ticking clock")
+        << QStringList{"--clock", "00:00:00.000", "--tick", "7919", "--start", "zzzzz"} << true << -1;
+}
+
+void CliTest::writingATableWithRepeatsWarns() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, toFile);
+    QFETCH(int, repeated);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("key.VUL");
+    const Run run = runTool(toFile ? arguments + QStringList{"--output", path} : arguments);
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> groups = groupsOf(toFile ? readAll(path) : run.out);
+    QCOMPARE(groups.size(), 5000);
+    const int counted = repeatedGroupCount(groups);
+    if (repeated >= 0) {
+        QCOMPARE(counted, repeated);
+    }
+    QCOMPARE(run.err, counted == 0 ? QByteArray() : repeatWarning(counted));
+}
+
+void CliTest::realClockTableOnATerminalShowsProgressAndVaries() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("key.VUL");
+    const Run run = runOnTerminal({"--output", path});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray shown = run.out;
+    const QByteArray last = "\rvulo-table: erzeuge Tabelle, 100 %";
+    QVERIFY2(shown.startsWith("\rvulo-table: erzeuge Tabelle, 0 %"), shown.left(80).constData());
+    const qsizetype end = shown.lastIndexOf(last);
+    QVERIFY2(end >= 0, shown.right(80).constData());
+    const QByteArray blank = "\r" + QByteArray(last.size() - 1, ' ') + "\r";
+    QCOMPARE(shown.mid(end + last.size(), blank.size()), blank);
+
+    const QList<QByteArray> groups = groupsOf(readAll(path));
+    QCOMPARE(groups.size(), 5000);
+    const int repeated = repeatedGroupCount(groups);
+    QByteArray warning = repeated == 0 ? QByteArray() : repeatWarning(repeated);
+    warning.replace("\n", "\r\n"); // the terminal turns line feeds into CR LF
+    QCOMPARE(shown.mid(end + last.size() + blank.size()), warning);
+    // Every step has its own clock reading; with shared readings a table has a few hundred groups.
+    const int distinct = distinctGroupCount(groups);
+    QVERIFY2(distinct >= 4900, qPrintable(QString::number(distinct)));
+}
+
+void CliTest::realClockTableElsewhereShowsNoProgress() {
+    const Run run = runTool({});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.size(), 30611);
+    const int repeated = repeatedGroupCount(groupsOf(run.out));
+    QCOMPARE(run.err, repeated == 0 ? QByteArray() : repeatWarning(repeated));
+}
+
+void CliTest::refusedTargetIsReportedBeforeTheTableIsMade_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("existing file") << QStringLiteral("old.VUL") << QStringList{} << 2;
+    QTest::newRow("missing folder") << QStringLiteral("missing/key.VUL") << QStringList{} << 1;
+    QTest::newRow("folder to replace") << QStringLiteral(".") << QStringList{"--force"} << 2;
+}
+
+void CliTest::refusedTargetIsReportedBeforeTheTableIsMade() {
+    QFETCH(QString, target);
+    QFETCH(QStringList, more);
+    QFETCH(int, exitCode);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("old.VUL"), "old key"));
+    // Progress on the terminal would show that the table was being made before the refusal.
+    const Run run = runOnTerminal(QStringList{"--output", dir.filePath(target)} + more);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.out.startsWith("vulo-table: „" + dir.filePath(target).toLocal8Bit() + "“"),
+             run.out.constData());
+    QCOMPARE(run.out.count('\n'), 1);
+    QCOMPARE(readAll(dir.filePath("old.VUL")), QByteArray("old key"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"old.VUL"});
+}
+
+void CliTest::checkCodeNamesTheTable_data() {
+    QTest::addColumn<QByteArray>("suffix");
+    QTest::addColumn<int>("offset"); // where `replacement` goes, -1 for nowhere
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<bool>("sameAsSaved");
+    QTest::newRow("as saved") << QByteArray("\r\n") << -1 << QByteArray() << true;
+    QTest::newRow("without the final CR LF") << QByteArray() << -1 << QByteArray() << true;
+    // Row 1 of page 1 starts at byte 11, after the empty line and "Seite 1".
+    QTest::newRow("one letter of one group") << QByteArray("\r\n") << 11 + 4 << QByteArray("z") << false;
+    QTest::newRow("last group of the table")
+        << QByteArray("\r\n") << 30611 - 7 << QByteArray("aaaaa") << false;
+}
+
+void CliTest::checkCodeNamesTheTable() {
+    QFETCH(QByteArray, suffix);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, replacement);
+    QFETCH(bool, sameAsSaved);
+    // Worked out once outside the program: the 25,000 letters of this table's rows without spaces or line
+    // ends give through sha256sum af0f8074598fbf35...; its first eight bytes as one big-endian number,
+    // written in ten base-26 digits a..z with the least significant first, spell "ruvfcavybg".
+    const QByteArray known = "ruvfc avybg";
+    const QByteArray table = runTool({"--start", "qwert", "--clock", "08:15:00.000", "--tick", "3"}).out;
+    QByteArray bytes = table + suffix;
+    if (offset >= 0) {
+        QVERIFY2(bytes.mid(offset, replacement.size()) != replacement, "the change must change something");
+        bytes.replace(offset, replacement.size(), replacement);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("key.VUL");
+    QVERIFY(writeFile(path, bytes));
+    const QByteArray code = checkCodeOf(path);
+    static const QRegularExpression shape(QStringLiteral("^[a-z]{5} [a-z]{5}$"));
+    QVERIFY2(shape.match(QString::fromLatin1(code)).hasMatch(), code.constData());
+    QCOMPARE(code == known, sameAsSaved);
+}
+
+void CliTest::indexListsEveryPlaceSortedByGroup() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("key.VUL");
+    QCOMPARE(
+        runTool({"--start", "qwert", "--clock", "08:15:00.000", "--tick", "3", "--output", path}).exitCode,
+        0);
+    const Run run = runTool({"--index", path});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+
+    // The expected index, built here from the table's lines with a sort of its own.
+    QList<PlacedInText> placed = placesOf(readAll(path));
+    QCOMPARE(placed.size(), 5000);
+    std::sort(placed.begin(), placed.end(), [](const PlacedInText& a, const PlacedInText& b) {
+        return std::tie(a.group, a.page, a.row, a.column) < std::tie(b.group, b.page, b.row, b.column);
+    });
+    QHash<QByteArray, int> count;
+    for (const PlacedInText& p : placed) {
+        ++count[p.group];
+    }
+    QByteArrayList expected;
+    for (qsizetype i = 0; i < placed.size(); i += 5) {
+        QByteArrayList entries;
+        for (qsizetype j = i; j < std::min<qsizetype>(i + 5, placed.size()); ++j) {
+            const PlacedInText& p = placed[j];
+            entries << QString::asprintf("%s%c%3d%3d%3d", p.group.constData(), count[p.group] > 1 ? '*' : ' ',
+                                         p.page, p.row, p.column)
+                           .toLatin1();
+        }
+        expected << entries.join("   ");
+    }
+
+    QVERIFY(run.out.endsWith("\r\n"));
+    QCOMPARE(run.out.count('\n'), run.out.count("\r\n"));
+    QByteArrayList lines = run.out.split('\n');
+    lines.removeLast();
+    for (QByteArray& line : lines) {
+        line.chop(1); // the CR
+        QVERIFY2(line.size() <= 87, line.constData());
+        QVERIFY2(!line.endsWith(' '), line.constData());
+    }
+    QCOMPARE(lines.takeFirst(),
+             "VULO-Index  Pruefcode " + checkCodeOf(path) + "  S Seite, Z Zeile, Sp Spalte, * mehrfach");
+    QCOMPARE(lines.takeFirst(),
+             QByteArray(
+                 "Gruppe  S  Z Sp   Gruppe  S  Z Sp   Gruppe  S  Z Sp   Gruppe  S  Z Sp   Gruppe  S  Z Sp"));
+    QCOMPARE(lines.size(), 1000);
+    QCOMPARE(lines, expected);
+}
+
+void CliTest::indexMarksEveryPlaceOfARepeatedGroup() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hand.VUL");
+    // Groups aaaaa, aaaab, ... in reading order; aaaaa also at 2/3/4, and qwert at three places instead of
+    // aaaat (1/2/10), abaxd (4/10/5) and aahkh (10/50/10).
+    QVERIFY(writeFile(
+        path, handMadeKeyFile(
+                  {{10, 50, 10, "qwert"}, {2, 3, 4, "aaaaa"}, {4, 10, 5, "qwert"}, {1, 2, 10, "qwert"}})));
+    const Run run = runTool({"--index", path});
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> lines = crLfLines(run.out);
+    QCOMPARE(lines.size(), 2 + 1000 + 1); // and the empty rest after the last CR LF
+    QCOMPARE(lines[2], QByteArray("aaaaa*  1  1  1   aaaaa*  2  3  4   aaaab   1  1  2   aaaac   1  1  3   "
+                                  "aaaad   1  1  4"));
+    QCOMPARE(lines[3], QByteArray("aaaae   1  1  5   aaaaf   1  1  6   aaaag   1  1  7   aaaah   1  1  8   "
+                                  "aaaai   1  1  9"));
+    QCOMPARE(lines[4], QByteArray("aaaaj   1  1 10   aaaak   1  2  1   aaaal   1  2  2   aaaam   1  2  3   "
+                                  "aaaan   1  2  4"));
+    QCOMPARE(lines[1001],
+             QByteArray("aahkf  10 50  8   aahkg  10 50  9   qwert*  1  2 10   qwert*  4 10  5   "
+                        "qwert* 10 50 10"));
+    QCOMPARE(run.out.count('*'), 2 + 3 + 1); // and the one in the heading
+}
+
+void CliTest::indexGoesToAFileAsSafelyAsATable() {
+    QTemporaryDir dir;
+    const QString key = dir.filePath("key.VUL");
+    const QString index = dir.filePath("index.txt");
+    QCOMPARE(runTool({"--clock", "23:59:59.999", "--tick", "17", "--output", key}).exitCode, 0);
+    const QByteArray shown = runTool({"--index", key}).out;
+    QCOMPARE(runTool({"--index", key, "--output", index}).exitCode, 0);
+    QCOMPARE(readAll(index), shown);
+
+    QVERIFY(writeFile(index, "old index"));
+    const Run refused = runTool({"--index", key, "--output", index});
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY(refused.err.contains("--force"));
+    QCOMPARE(readAll(index), QByteArray("old index"));
+    QCOMPARE(runTool({"--index", key, "--output", index, "--force"}).exitCode, 0);
+    QCOMPARE(readAll(index), shown);
 }
 
 void CliTest::hostileTargetsAndInputs_data() {
@@ -399,8 +816,9 @@ void CliTest::hostileTargetsAndInputs_data() {
     QTest::newRow("100 KB argument is shortened")
         << int(Nothing) << QStringList{"--clock", QString(100'000, u'7')} << false << false << 2
         << QByteArray("7…7");
-    QTest::newRow("table onto /dev/full") << int(Nothing) << QStringList{} << false << true << 1
-                                          << QByteArray("Standardausgabe: Schreiben fehlgeschlagen");
+    QTest::newRow("table onto /dev/full")
+        << int(Nothing) << QStringList{"--clock", "00:00:00.000"} << false << true << 1
+        << QByteArray("Standardausgabe: Schreiben fehlgeschlagen");
     QTest::newRow("help onto /dev/full")
         << int(Nothing) << QStringList{"--help"} << false << true << 1 << QByteArray("Datenträger ist voll");
     QTest::newRow("verify onto /dev/full")
@@ -418,7 +836,7 @@ void CliTest::hostileTargetsAndInputs() {
     QFETCH(QByteArray, cause);
 
     QTemporaryDir dir;
-    Placed placed;
+    PlacedTarget placed;
     QString whyNot;
     if (!place(Target(target), dir.path(), placed, whyNot)) {
         QSKIP(qPrintable(whyNot));
@@ -470,7 +888,7 @@ void CliTest::killedRunsLeaveTheTargetOrNothing() {
     QTemporaryDir dir;
     const QString path = dir.filePath("key.VUL");
     const QByteArray old("the old key\r\n");
-    QStringList arguments{"--output", path};
+    QStringList arguments{"--clock", "00:00:00.000", "--tick", "1", "--output", path};
     if (replace) {
         arguments << "--force";
     }
@@ -557,8 +975,8 @@ void CliTest::writeFailuresNameTheCause() {
         QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", mountPoint}), 0);
     }
     const QStringList before = entriesOf(mountPoint);
-    const Run run =
-        runTool(replace ? QStringList{"--output", path, "--force"} : QStringList{"--output", path});
+    const QStringList arguments{"--clock", "00:00:00.000", "--output", path};
+    const Run run = runTool(replace ? arguments + QStringList{"--force"} : arguments);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(cause) && run.err.count('\n') == 1, run.err.constData());
     QCOMPARE(entriesOf(mountPoint), before);

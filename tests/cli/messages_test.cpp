@@ -25,7 +25,10 @@ const ShownCase ShownCases[] = {
     {"overlong_encoding_escaped", "\xc0\xaf", "„\\xC0\\xAF“"},
     {"cut_sequence_escaped", "a\xc3", "„a\\xC3“"},
     {"c1_control_escaped", "a\xc2\x85", "„a\\xC2\\x85“"},
-    {"direction_override_escaped", "a\xe2\x80\xae" "b", "„a\\xE2\\x80\\xAEb“"},
+    {"direction_override_escaped",
+     "a\xe2\x80\xae"
+     "b",
+     "„a\\xE2\\x80\\xAEb“"},
     {"line_separator_escaped", "a\xe2\x80\xa8", "„a\\xE2\\x80\\xA8“"},
     {"backslash_doubled", "a\\x0A", "„a\\\\x0A“"},
     {"sixty_characters_whole", std::string(60, 'x'), "„" + std::string(60, 'x') + "“"},

@@ -12,28 +12,9 @@ key="$work/e2e key.VUL"
 start_program "$VULO"
 accept_and_generate
 
-wait_for_window() { xdotool search --sync --onlyvisible --name "$1" | head -n1; }
-wait_gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done; return 1; }
-
 save_as() {
     click_in_window "$WIN" 616 156   # "Speicher VULO"
-    local dialog
-    dialog=$(wait_for_window '^(Speichern|Save)')
-    xdotool windowactivate --sync "$dialog"
-    sleep 0.3
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 5 "$key"
-    xdotool key Return
-    wait_gone '^(Speichern|Save)'
-}
-
-answer_box() { # caption, keys
-    local box
-    box=$(wait_for_window "^$1\$")
-    xdotool windowactivate --sync "$box"
-    sleep 0.2
-    xdotool key "$2"
-    wait_gone "^$1\$"
+    name_file_in_save_dialog "$key"
 }
 
 save_as

@@ -1,9 +1,9 @@
 # Starts a private Xvfb with a small window manager for one end-to-end test; sourced by the tests.
-# Sets DISPLAY and stops everything on exit.
+# Sets DISPLAY and stops everything on exit. XVFB_SCREEN sets the screen's size (default 1280x1024x24).
 start_x_session() {
     local fdfile
     fdfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$fdfile" ] && break
@@ -50,4 +50,29 @@ accept_and_generate() {
     sleep 0.3
     click_in_window "$WIN" 352 60
     sleep 1
+}
+
+wait_for_window() { xdotool search --sync --onlyvisible --name "$1" | head -n1; }
+wait_gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done; return 1; }
+
+# Waits for the save dialog, types PATH as the file name and presses Return.
+name_file_in_save_dialog() {
+    local dialog
+    dialog=$(wait_for_window '^(Speichern|Save)')
+    xdotool windowactivate --sync "$dialog"
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+    wait_gone '^(Speichern|Save)'
+}
+
+# Waits for the box with CAPTION and answers it with KEYS.
+answer_box() {
+    local box
+    box=$(wait_for_window "^$1\$")
+    xdotool windowactivate --sync "$box"
+    sleep 0.2
+    xdotool key "$2"
+    wait_gone "^$1\$"
 }

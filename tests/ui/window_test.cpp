@@ -2,6 +2,7 @@
 #include "clock_source.h"
 #include "code_table.h"
 #include "fake_dialogs.h"
+#include "form_reading.h"
 #include "output_pane.h"
 #include "step_random.h"
 #include "table_text.h"
@@ -17,26 +18,9 @@
 
 namespace {
 
-QComboBox* selectorAt(TForm1& form, int position) {
-    QComboBox* const selectors[] = {form.CB_Pos1, form.CB_Pos2, form.CB_Pos3, form.CB_Pos4, form.CB_Pos5};
-    return selectors[position - 1];
-}
-
-// What the five edit fields show, position 5 first; an empty field shows as '_'.
-QString displayedGroup(TForm1& form) {
-    QString shown;
-    for (int position = 5; position >= 1; --position) {
-        const QString text = selectorAt(form, position)->currentText();
-        shown += text.isEmpty() ? QStringLiteral("_") : text;
-    }
-    return shown;
-}
-
-// The group the system reads, with '-' for a position that has no selected item.
-QString selectedGroup(TForm1& form) {
-    QString text = QString::fromStdString(vulo::GroupText(form.currentGroup()));
-    return text.replace(QLatin1Char('`'), QLatin1Char('-'));
-}
+using formreading::displayedGroup;
+using formreading::selectedGroup;
+using formreading::selectorAt;
 
 void perform(TForm1& form, const QString& action) {
     if (action == "accept") {

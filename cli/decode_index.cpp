@@ -1,0 +1,48 @@
+// Rendering the decode index; the order is the table's groups sorted, the layout fixed widths.
+#include "decode_index.h"
+
+#include "table_text.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace vulo::cli {
+namespace {
+
+constexpr std::string_view EntrySeparator = "   ";
+constexpr std::string_view ColumnHeading = "Gruppe  S  Z Sp";
+
+std::string entry(const PlacedGroup& group, bool repeated) {
+    char numbers[16];
+    std::snprintf(numbers, sizeof numbers, "%3d%3d%3d", group.place.page, group.place.row,
+                  group.place.column);
+    return std::string(group.text()) + (repeated ? '*' : ' ') + numbers;
+}
+
+} // namespace
+
+std::string renderDecodeIndex(std::span<const PlacedGroup> groups, std::string_view checkCode) {
+    std::string index =
+        "VULO-Index  Pruefcode " + std::string(checkCode) + "  S Seite, Z Zeile, Sp Spalte, * mehrfach";
+    index += LineEnd;
+    for (int i = 0; i < IndexEntriesPerLine; ++i) {
+        index += i == 0 ? "" : EntrySeparator;
+        index += ColumnHeading;
+    }
+    index += LineEnd;
+
+    const std::vector<PlacedGroup> sorted = sortedByGroup(groups);
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const bool repeated = (i > 0 && sorted[i - 1].letters == sorted[i].letters) ||
+                              (i + 1 < sorted.size() && sorted[i + 1].letters == sorted[i].letters);
+        const bool firstInLine = i % IndexEntriesPerLine == 0;
+        index += firstInLine ? "" : EntrySeparator;
+        index += entry(sorted[i], repeated);
+        if (i % IndexEntriesPerLine == IndexEntriesPerLine - 1 || i + 1 == sorted.size()) {
+            index += LineEnd;
+        }
+    }
+    return index;
+}
+
+} // namespace vulo::cli

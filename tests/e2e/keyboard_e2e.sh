@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The real program under Xvfb at the keyboard: type a starting group with real keys, accept and generate
+# with Tab and Space alone, save with the keys where the focus lands; the key file must be the table of the
+# typed group. Then the same again from a group typed after the first table.
+set -euo pipefail
+VULO=$1
+VULO_TABLE=$2
+STEP_WITNESS=$3
+. "$(dirname "$0")/x_session.sh"
+start_x_session
+
+work=$(mktemp -d)
+start_program "$VULO"
+
+utc_ms_of_day() { echo $(( $(date +%s%3N) % 86400000 )); }
+
+# Types GROUP into the selectors from the leftmost, accepts and generates with the keyboard, and saves the
+# table as KEY_FILE with the keys alone.
+type_generate_save() {
+    local group=$1 key=$2
+    click_in_window "$WIN" 30 44     # the leftmost selector's edit field
+    sleep 0.2
+    xdotool key --delay 60 "${group:0:1}" Tab "${group:1:1}" Tab "${group:2:1}" Tab "${group:3:1}" Tab "${group:4:1}"
+    xdotool key --delay 100 Tab space Tab   # "Prüfe Initialfolge", then on to "Erzeuge Tabelle"
+    FROM_MS=$(utc_ms_of_day)
+    xdotool key space                      # generate; the focus then rests on "Speicher VULO"
+    sleep 0.3
+    xdotool key space                      # save
+    wait_for_window '^(Speichern|Save)' >/dev/null
+    TO_MS=$(utc_ms_of_day)                 # the table was done before the dialog could open
+    name_file_in_save_dialog "$key"
+    answer_box Information Return
+}
+
+# The key file must be a whole table whose first group is one step from GROUP at a reading of the run.
+check_table_of() {
+    local group=$1 key=$2
+    [ -f "$key" ] || { echo "no key file written for $group"; exit 1; }
+    "$VULO_TABLE" --verify "$key" >/dev/null || { echo "key file for $group is not a table"; exit 1; }
+    [ "$(stat -c %s "$key")" = 30613 ] || { echo "key file for $group has $(stat -c %s "$key") bytes"; exit 1; }
+    local first
+    first=$(sed -n 3p "$key" | cut -c1-5)
+    local reading
+    reading=$("$STEP_WITNESS" "$group" "$first" "$FROM_MS" "$TO_MS") ||
+        { echo "first group $first is no step from typed $group between ms $FROM_MS and $TO_MS"; exit 1; }
+    echo "typed $group: table starts with $first (clock reading $reading ms)"
+}
+
+type_generate_save hallo "$work/hallo.VUL"
+check_table_of hallo "$work/hallo.VUL"
+
+type_generate_save tabel "$work/tabel.VUL"
+check_table_of tabel "$work/tabel.VUL"
+
+kill -0 "$APP_PID" || { echo "program ended"; exit 1; }
+rm -rf "$work"
+echo "end-to-end keyboard: typed groups give their tables"

@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""Reads the window over the accessibility bus, as a screen reader does, and checks what it announces.
+
+Usage: read_accessibility.py APP_NAME [EXPECTED_FIRST_LETTER]
+Prints every selector with its name and text; exits 1 naming the first thing announced wrongly."""
+import sys
+import time
+
+import pyatspi
+
+
+def find_application(name, tries=100):
+    for _ in range(tries):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.1)
+    return None
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def text_of(node):
+    try:
+        text = node.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, -1)
+
+
+def main():
+    app = find_application(sys.argv[1])
+    if app is None:
+        print("the program never appeared on the accessibility bus")
+        return 1
+    expected_letter = sys.argv[2] if len(sys.argv) > 2 else None
+    nodes = list(descendants(app))
+    selectors = [n for n in nodes if n.getRole() == pyatspi.ROLE_COMBO_BOX]
+    names = [s.name for s in selectors]
+    print("selectors:", names)
+    wanted = ["Position 5", "Position 4", "Position 3", "Position 2", "Position 1"]
+    if names != wanted:
+        print(f"selectors are announced as {names}, not {wanted}")
+        return 1
+    for selector in selectors:
+        fields = [c for c in selector if c is not None and c.getRole() == pyatspi.ROLE_TEXT]
+        if len(fields) != 1 or fields[0].name != selector.name:
+            print(f"the edit field of {selector.name} is announced as {[f.name for f in fields]}")
+            return 1
+    leftmost = [c for c in selectors[0] if c is not None and c.getRole() == pyatspi.ROLE_TEXT][0]
+    shown = text_of(leftmost)
+    print("leftmost field reads:", repr(shown))
+    if expected_letter is not None and shown != expected_letter:
+        print(f"the leftmost field reads {shown!r}, not the typed {expected_letter!r}")
+        return 1
+    panes = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_TEXT and n.name == "Ausgabe"]
+    if panes != ["Ausgabe"]:
+        print("the output pane is not announced as Ausgabe")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

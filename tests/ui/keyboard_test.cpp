@@ -1,0 +1,334 @@
+// The real TForm1 at the keyboard: typed starting groups, the tab order, and where the focus goes after
+// generating.
+#include "clock_source.h"
+#include "fake_dialogs.h"
+#include "form_reading.h"
+#include "output_pane.h"
+#include "step_random.h"
+#include "successor_step.h"
+#include "table_text.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+using formreading::displayedGroup;
+using formreading::selectedGroup;
+using formreading::selectorAt;
+
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
+
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QVERIFY2(focused() != nullptr, "no control has the focus");
+    QTest::keyClick(focused(), key, modifiers);
+}
+
+// One step of what a user does. Keys go wherever the focus is, as they do from a real keyboard:
+//   click5      click into the edit field of position 5     pane      click into the output pane
+//   Tab, BackTab, Return, Space, Backspace                   accept, generate, check: click that control
+//   anything else: typed character by character into the focused control ("H" is typed with Shift).
+void perform(TForm1& form, const QString& action) {
+    if (action.startsWith(QLatin1String("click"))) {
+        QLineEdit* field = selectorAt(form, action.mid(5).toInt())->lineEdit();
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
+    } else if (action == QLatin1String("pane")) {
+        QTest::mouseClick(form.RE_Ausgabe->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    } else if (action == QLatin1String("accept")) {
+        QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
+    } else if (action == QLatin1String("generate")) {
+        QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    } else if (action == QLatin1String("check")) {
+        QTest::mouseClick(form.CB_CheckVULO, Qt::LeftButton);
+    } else if (action == QLatin1String("Tab")) {
+        pressKey(Qt::Key_Tab);
+    } else if (action == QLatin1String("BackTab")) {
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (action == QLatin1String("Return")) {
+        pressKey(Qt::Key_Return);
+    } else if (action == QLatin1String("Space")) {
+        pressKey(Qt::Key_Space);
+    } else if (action == QLatin1String("Backspace")) {
+        pressKey(Qt::Key_Backspace);
+    } else {
+        for (const QChar typed : action) {
+            QVERIFY2(focused() != nullptr, "no control has the focus");
+            // QTest spells only ASCII; an umlaut comes as the key event a German keyboard sends.
+            if (typed.unicode() < 0x80) {
+                QTest::keyClick(focused(), typed.toLatin1());
+            } else {
+                QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key(typed.toUpper().unicode()),
+                                    QString(typed), Qt::NoModifier);
+            }
+        }
+    }
+}
+
+void performAll(TForm1& form, const QString& actions) {
+    for (const QString& action : actions.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        perform(form, action);
+    }
+}
+
+// The first group of a table made from `start` while the clock stands still at midnight.
+QString firstGroupAtMidnight(const QString& start) {
+    vulo::FixedClock midnight(0);
+    vulo::TStepRandom random(midnight);
+    const auto group = vulo::GroupFromText(start.toStdString());
+    return QString::fromStdString(vulo::GroupText(vulo::SuccessorStep(*group, random)));
+}
+
+// The first group of the pane's last table: the first group on its first row.
+QString firstGroupOfLastTable(TForm1& form) {
+    const QString text = form.RE_Ausgabe->textWithCrLf();
+    const qsizetype table = text.lastIndexOf(QLatin1String("Seite 1\r\n"));
+    return table < 0 ? QString() : text.mid(table + 9, 5);
+}
+
+QString nameOf(QWidget* widget) {
+    return widget == nullptr ? QStringLiteral("(none)") : widget->objectName();
+}
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void typedGroupIsTheGroup_data();
+    void typedGroupIsTheGroup();
+    void tabWalksTheDesignedOrder_data();
+    void tabWalksTheDesignedOrder();
+    void noSingleKeyAfterGeneratingHarmsTheTable_data();
+    void noSingleKeyAfterGeneratingHarmsTheTable();
+    void windowLiesWhollyOnASmallScreen();
+
+private:
+    void showActive(TForm1& form);
+    vulo::FixedClock m_midnight{0};
+};
+
+void KeyboardTest::init() {
+    vulo::processStepRandom().setClock(m_midnight);
+}
+
+void KeyboardTest::showActive(TForm1& form) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+void KeyboardTest::typedGroupIsTheGroup_data() {
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("displayed");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("tableFrom"); // the group the last generated table must start from, if any
+
+    QTest::newRow("left by Tab") << "click5 h Tab a Tab l Tab l Tab o Tab"
+                                 << "hallo"
+                                 << "hallo"
+                                 << "";
+    QTest::newRow("left by Shift+Tab") << "click1 o BackTab l BackTab l BackTab a BackTab h BackTab"
+                                       << "hallo"
+                                       << "hallo"
+                                       << "";
+    QTest::newRow("left by a click elsewhere") << "click5 h click4 a click3 l click2 l click1 o pane"
+                                               << "hallo"
+                                               << "hallo"
+                                               << "";
+    QTest::newRow("left by Return")
+        << "click5 h Return click4 a Return click3 l Return click2 l Return click1 o Return"
+        << "hallo"
+        << "hallo"
+        << "";
+    QTest::newRow("left by pressing accept") << "click5 h Tab a Tab l Tab l Tab o accept"
+                                             << "hallo"
+                                             << "hallo"
+                                             << "";
+    QTest::newRow("accepted and generated") << "click5 h Tab a Tab l Tab l Tab o accept generate"
+                                            << ""
+                                            << ""
+                                            << "hallo";
+    QTest::newRow("upper case is taken as lower case") << "click5 H Tab A Tab L Tab L Tab O Tab"
+                                                       << "hallo"
+                                                       << "hallo"
+                                                       << "";
+    QTest::newRow("a later letter replaces the first") << "click3 k q Tab"
+                                                       << "aaqaa"
+                                                       << "--q--"
+                                                       << "";
+    QTest::newRow("a digit is refused") << "click3 7 Tab"
+                                        << "aaaaa"
+                                        << "-----"
+                                        << "";
+    QTest::newRow("a digit leaves a typed letter") << "click3 k 7 Tab"
+                                                   << "aakaa"
+                                                   << "--k--"
+                                                   << "";
+    QTest::newRow("umlaut and punctuation are refused") << QStringLiteral("click2 ä . - Tab") << "aaaaa"
+                                                        << "-----"
+                                                        << "";
+    QTest::newRow("typing right after start") << "click1 z"
+                                              << "aaaaz"
+                                              << "----z"
+                                              << "";
+    QTest::newRow("typing a over the start a selects it") << "click4 a Tab"
+                                                          << "aaaaa"
+                                                          << "-a---"
+                                                          << "";
+    QTest::newRow("tabbing through selects nothing") << "click5 Tab Tab Tab Tab Tab"
+                                                     << "aaaaa"
+                                                     << "-----"
+                                                     << "";
+    QTest::newRow("an emptied field is an empty position") << "click3 k Backspace Tab"
+                                                           << "aa_aa"
+                                                           << "-----"
+                                                           << "";
+    QTest::newRow("typed after a table, the next table starts there")
+        << "accept generate click5 h Tab a Tab l Tab l Tab o accept generate"
+        << ""
+        << ""
+        << "hallo";
+    QTest::newRow("typed after a table, shown and selected agree")
+        << "accept generate click5 h Tab a Tab l Tab l Tab o Tab"
+        << "hallo"
+        << "hallo"
+        << "";
+}
+
+void KeyboardTest::typedGroupIsTheGroup() {
+    QFETCH(QString, actions);
+    QFETCH(QString, displayed);
+    QFETCH(QString, selected);
+    QFETCH(QString, tableFrom);
+
+    TForm1 form;
+    showActive(form);
+    performAll(form, actions);
+    if (!displayed.isEmpty()) {
+        QCOMPARE(displayedGroup(form), displayed);
+        QCOMPARE(selectedGroup(form), selected);
+    }
+    if (!tableFrom.isEmpty()) {
+        QVERIFY(vulo::VerifyTableText(form.RE_Ausgabe->textWithCrLf().toStdString()).wellFormed());
+        QCOMPARE(firstGroupOfLastTable(form), firstGroupAtMidnight(tableFrom));
+        QCOMPARE(form.SavedInitialGroup,
+                 (std::array<std::uint8_t, 5>{'o' - 'a', 'l' - 'a', 'l' - 'a', 0, 'h' - 'a'}));
+    }
+}
+
+void KeyboardTest::tabWalksTheDesignedOrder_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("order"); // from "CB_Pos5" on, once round and back to it
+
+    const QStringList selectors{"CB_Pos5", "CB_Pos4", "CB_Pos3", "CB_Pos2", "CB_Pos1"};
+    const QStringList rest{"RE_Ausgabe", "Bt_Save", "BT_Print", "Button1", "CB_CheckVULO", "CB_Pos5"};
+    QTest::newRow("at start: generate is disabled")
+        << "" << selectors + QStringList{"Bt_Check", "BT_clear"} + rest;
+    QTest::newRow("after accept") << "accept"
+                                  << selectors + QStringList{"Bt_Check", "Bt_compute", "BT_clear"} + rest;
+    QTest::newRow("after generating")
+        << "accept generate" << selectors + QStringList{"Bt_Check", "BT_clear"} + rest;
+    QTest::newRow("check box checked: saving and printing are skipped")
+        << "accept generate check" << selectors + QStringList{"Bt_Check", "BT_clear",     "RE_Ausgabe",
+                                                              "Button1",  "CB_CheckVULO", "CB_Pos5"};
+}
+
+void KeyboardTest::tabWalksTheDesignedOrder() {
+    QFETCH(QString, setup);
+    QFETCH(QStringList, order);
+
+    TForm1 form;
+    showActive(form);
+    performAll(form, setup);
+    const QString paneBefore = form.RE_Ausgabe->textWithCrLf();
+
+    form.CB_Pos5->setFocus(Qt::TabFocusReason);
+    QStringList forwards;
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        pressKey(Qt::Key_Tab);
+        forwards << nameOf(focused());
+    }
+    QCOMPARE(forwards, order.mid(1));
+
+    QStringList backwards;
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        backwards << nameOf(focused());
+    }
+    QStringList reversed(order.crbegin() + 1, order.crend());
+    QCOMPARE(backwards, reversed);
+    QCOMPARE(form.RE_Ausgabe->textWithCrLf(), paneBefore);
+}
+
+void KeyboardTest::noSingleKeyAfterGeneratingHarmsTheTable_data() {
+    QTest::addColumn<bool>("checkBoxChecked");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("focusAfter");
+
+    for (const QString key : {"Space", "Return", "x", "Tab"}) {
+        QTest::addRow("saving allowed, %s", qPrintable(key)) << false << key << "Bt_Save";
+        QTest::addRow("check box checked, %s", qPrintable(key)) << true << key << "CB_CheckVULO";
+    }
+}
+
+void KeyboardTest::noSingleKeyAfterGeneratingHarmsTheTable() {
+    QFETCH(bool, checkBoxChecked);
+    QFETCH(QString, key);
+    QFETCH(QString, focusAfter);
+
+    DialogScript script; // a save dialog opened by Space is cancelled
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    showActive(form);
+    if (checkBoxChecked) {
+        form.CB_CheckVULO->click();
+    }
+    // Accept and generate by keyboard alone: Space on each button where Tab brings the focus.
+    form.Bt_Check->setFocus(Qt::TabFocusReason);
+    perform(form, QStringLiteral("Space"));
+    perform(form, QStringLiteral("Tab"));
+    QCOMPARE(focused(), form.Bt_compute);
+    perform(form, QStringLiteral("Space"));
+    QCOMPARE(nameOf(focused()), focusAfter);
+
+    const QString table = form.RE_Ausgabe->textWithCrLf();
+    const QString group = displayedGroup(form);
+    QVERIFY(vulo::VerifyTableText(table.toStdString()).wellFormed());
+    perform(form, key);
+    QCOMPARE(form.RE_Ausgabe->textWithCrLf(), table);
+    QCOMPARE(displayedGroup(form), group);
+    QCOMPARE(selectedGroup(form), group);
+}
+
+// The offscreen screen (800 x 600) is smaller than the designed place needs (414 + 681 wide).
+void KeyboardTest::windowLiesWhollyOnASmallScreen() {
+    TForm1 form;
+    const QSize designedSize = form.size();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect area = form.screen()->availableGeometry();
+    QVERIFY2(!area.contains(QRect(QPoint(414, 111), designedSize)),
+             "the screen is large enough to prove nothing");
+    QVERIFY2(area.contains(form.frameGeometry()),
+             qPrintable(QStringLiteral("window at %1,%2 %3x%4 on a screen of %5x%6")
+                            .arg(form.frameGeometry().x())
+                            .arg(form.frameGeometry().y())
+                            .arg(form.frameGeometry().width())
+                            .arg(form.frameGeometry().height())
+                            .arg(area.width())
+                            .arg(area.height())));
+    QCOMPARE(form.size(), designedSize);
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
