@@ -18,7 +18,11 @@ bool printableUtf8(std::string_view text) {
         if (lead < 0x20 || lead == 0x7F) {
             return false;
         }
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        const std::size_t length = lead < 0x80    ? 1
+                                   : lead >= 0xF0 ? 4
+                                   : lead >= 0xE0 ? 3
+                                   : lead >= 0xC2 ? 2
+                                                  : 0;
         if (length == 0 || i + length > text.size()) {
             return false;
         }

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A verdict always holds together: a well-formed file has the whole table, a bad one names a line
     // that can exist in a key file, at most one past the table and its closing line end.
     if (check.wellFormed()) {
-        if (check.line != 0 || check.groups != 5000 || check.distinctGroups < 1 || check.distinctGroups > 5000) {
+        if (check.line != 0 || check.groups != 5000 || check.distinctGroups < 1 ||
+            check.distinctGroups > 5000) {
             std::abort();
         }
     } else if (check.line < 1 || check.line > vulo::TableTextLines + 2) {
