@@ -1,20 +1,35 @@
-// Writing a key file so that a failure never leaves a half-written or damaged file behind.
+// Writing a key file so that neither a failure nor a killed run leaves a damaged file or a stray copy.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vulo::cli {
 
-enum class WriteOutcome { Written, AlreadyExists, Failed };
+enum class WriteOutcome { Written, AlreadyExists, NotAFile, Failed };
 
 struct WriteResult {
     WriteOutcome outcome = WriteOutcome::Failed;
-    std::string reason; // the system's words for a failure
+    int error = 0;             // the system's error number for Failed
+    unsigned existingMode = 0; // st_mode of what stands at the name, for NotAFile
 };
 
-// Writes beside `path`, flushes to disk, then moves the file into place; owner-only permissions.
-// Without `replace` an existing `path` is never touched.
-WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace);
+// How the new file exists before it gets its name.
+enum class TemporaryFile {
+    UnnamedIfPossible, // an unnamed file (O_TMPFILE), named only once complete; Named where the file system
+                       // has no unnamed files
+    Named,             // a hidden file beside the target, removed when SIGINT, SIGTERM or SIGHUP end the run
+};
+
+// What the name alone rules out before anything is written: an existing file without `replace`, or a
+// name that is no regular file. Nothing when the name is free or a regular file to replace.
+std::optional<WriteResult> refusedTarget(const std::string& path, bool replace);
+
+// Writes `bytes` as the key file `path`: a regular file, mode 0600, new or replacing one. Only a regular
+// file is ever replaced, and only with `replace`; a folder, FIFO, device, socket or symbolic link at
+// `path` is left as it is (NotAFile).
+WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace,
+                         TemporaryFile temporary = TemporaryFile::UnnamedIfPossible);
 
 } // namespace vulo::cli

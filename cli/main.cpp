@@ -1,19 +1,18 @@
 // vulo-table: makes a table or checks a key file without the window.
+#include "bounded_read.h"
 #include "check_code.h"
 #include "code_table.h"
 #include "decode_index.h"
 #include "key_file_output.h"
+#include "messages.h"
 #include "options.h"
 #include "output_target_check.h"
 #include "repeat_report.h"
+#include "standard_output.h"
 #include "table_groups.h"
 #include "table_making.h"
 #include "table_text.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -40,19 +39,36 @@ constexpr const char* Usage =
     "  --start GRUPPE        Startgruppe aus fünf Buchstaben a bis z, Position 5 zuerst (Vorgabe aaaaa)\n"
     "  --clock HH:MM:SS.mmm  simulierte UTC-Uhrzeit für den ersten Schritt statt der Systemuhr\n"
     "  --tick MS             Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)\n"
-    "  --output DATEI        Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe\n"
-    "  --force               eine vorhandene DATEI ersetzen\n"
+    "  --output DATEI        Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe;\n"
+    "                        die Datei ist immer nur für ihren Eigentümer les- und schreibbar (0600),\n"
+    "                        auch eine ersetzte; - als DATEI gibt es nicht (ohne --output geht die Ausgabe\n"
+    "                        auf die Standardausgabe)\n"
+    "  --force               eine vorhandene gewöhnliche DATEI ersetzen; Ordner, Gerätedateien, FIFOs,\n"
+    "                        Sockets und symbolische Verknüpfungen werden nie ersetzt oder durchschrieben\n"
     "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist; nennt den Prüfcode\n"
     "                        und mehrfach stehende Gruppen mit Seite, Zeile und Spalte\n"
     "  --index DATEI         Verzeichnis zum Entschlüsseln: alle Gruppen von DATEI alphabetisch mit\n"
     "                        Seite, Zeile und Spalte, mehrfach stehende mit *, für A4 in 10 Punkt\n"
+    "\n"
+    "--verify und --index lesen nur eine gewöhnliche Datei (- liest die Standardeingabe) und höchstens\n"
+    "ein Byte mehr als die längste Schlüsseldatei. Ein Wert, der mit -- beginnt, wird als Option\n"
+    "abgelehnt; Dateinamen mit - am Anfang als ./-name angeben.\n"
     "\n"
     "Ohne --clock liest jeder Schritt die Systemuhr in einer eigenen Millisekunde; eine Tabelle\n"
     "braucht so etwas über fünf Sekunden. Der Prüfcode sind zwei Gruppen aus dem SHA-256 der 5000\n"
     "Gruppen in Lesefolge; gleiche Tabellen haben den gleichen Prüfcode.\n";
 
 void complain(const std::string& message) {
-    std::cerr << "vulo-table: " << message << '\n';
+    std::cerr << "vulo-table: " << oneLine(message) << '\n';
+}
+
+// Everything for standard output goes through here, so that a failed write is never a success.
+int output(std::string_view text) {
+    if (const int error = writeStandardOutput(text); error != 0) {
+        complain("Standardausgabe: Schreiben fehlgeschlagen: " + systemErrorText(error, FileAccess::Write));
+        return ExitFailed;
+    }
+    return ExitOk;
 }
 
 const char* faultText(TableTextFault fault) {
@@ -75,28 +91,8 @@ const char* faultText(TableTextFault fault) {
     return "";
 }
 
-// The whole file, or nothing when it cannot be opened or read (a folder, say).
-std::optional<std::string> readWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::string contents;
-    char buffer[65536];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0) {
-            contents.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    const int readError = errno;
-    ::close(fd);
-    if (got < 0) {
-        errno = readError;
-        return std::nullopt;
-    }
-    return contents;
-}
+// One byte more than the longest key file is enough to tell that a file is too long.
+constexpr std::size_t LongestKeyFile = TableTextLength + LineEnd.size();
 
 struct KeyFile {
     TableTextCheck check;
@@ -107,22 +103,31 @@ struct KeyFile {
 // A key file read and checked the same way for every use; on failure the complaint is made and
 // `status` says how to end.
 std::optional<KeyFile> readKeyFile(const std::string& path, int& status) {
-    const std::optional<std::string> contents = readWholeFile(path);
-    if (!contents) {
-        complain(path + ": Datei lässt sich nicht lesen: " + std::strerror(errno));
+    const BoundedInput input = readBoundedInput(path, LongestKeyFile);
+    const std::string name = path == "-" ? std::string("Standardeingabe") : shownArgument(path);
+    if (!input.ok()) {
+        complain(
+            input.notRegularMode != 0
+                ? name + " ist " + fileKindText(input.notRegularMode) +
+                      ", keine gewöhnliche Datei; gelesen werden nur Dateien und mit - die Standardeingabe"
+                : name + ": Datei lässt sich nicht lesen: " + systemErrorText(input.error, FileAccess::Read));
         status = ExitBadInput;
         return std::nullopt;
     }
-    const TableTextCheck check = VerifyTableText(*contents);
+    const TableTextCheck check = VerifyTableText(input.bytes);
     if (!check.wellFormed()) {
-        complain(path + ": Zeile " + std::to_string(check.line) + ": " + faultText(check.fault));
+        const std::string tooLong = input.tooLong ? "länger als eine Schlüsseldatei (höchstens " +
+                                                        std::to_string(LongestKeyFile) + " Bytes), "
+                                                  : std::string();
+        complain(name + ": " + tooLong + "Zeile " + std::to_string(check.line) + ": " +
+                 faultText(check.fault));
         status = ExitFailed;
         return std::nullopt;
     }
-    std::vector<PlacedGroup> groups = groupsInReadingOrder(*contents);
+    std::vector<PlacedGroup> groups = groupsInReadingOrder(input.bytes);
     std::optional<std::string> code = checkCode(groups);
     if (!code) {
-        complain(path + ": Prüfcode lässt sich nicht berechnen");
+        complain(name + ": Prüfcode lässt sich nicht berechnen");
         status = ExitFailed;
         return std::nullopt;
     }
@@ -135,32 +140,36 @@ int verify(const std::string& path) {
     if (!keyFile) {
         return status;
     }
-    std::cout << keyFile->check.groups << " Gruppen, " << keyFile->check.distinctGroups << " verschiedene\n";
-    std::cout << "Prüfcode: " << keyFile->checkCode << '\n';
+    std::string report = std::to_string(keyFile->check.groups) + " Gruppen, " +
+                         std::to_string(keyFile->check.distinctGroups) + " verschiedene\n";
+    report += "Prüfcode: " + keyFile->checkCode + '\n';
     for (const RepeatedGroup& repeat : findRepeats(keyFile->groups)) {
-        std::cout << describeRepeat(repeat) << '\n';
+        report += describeRepeat(repeat) + '\n';
     }
-    return ExitOk;
+    return output(report);
 }
 
 int writeFailure(const std::string& path, const WriteResult& result) {
-    if (result.outcome == WriteOutcome::AlreadyExists) {
-        complain(path + ": Datei besteht bereits (--force ersetzt sie)");
+    const std::string name = shownArgument(path);
+    switch (result.outcome) {
+    case WriteOutcome::AlreadyExists:
+        complain(name + ": Datei besteht bereits (--force ersetzt sie)");
         return ExitBadInput;
+    case WriteOutcome::NotAFile:
+        complain(name + " " + notAFileText(result.existingMode));
+        return ExitBadInput;
+    case WriteOutcome::Written:
+    case WriteOutcome::Failed:
+        break;
     }
-    complain(path + ": " + result.reason);
+    complain(name + ": Schreiben fehlgeschlagen: " + systemErrorText(result.error, FileAccess::Write));
     return ExitFailed;
 }
 
 // To standard output, or to --output as safely as a key file.
 int writeOut(const Options& options, std::string_view text) {
     if (!options.outputPath) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            complain("Standardausgabe: Schreiben fehlgeschlagen");
-            return ExitFailed;
-        }
-        return ExitOk;
+        return output(text);
     }
     const WriteResult result = writeKeyFile(*options.outputPath, text, options.force);
     return result.outcome == WriteOutcome::Written ? ExitOk : writeFailure(*options.outputPath, result);
@@ -202,11 +211,9 @@ int main(int argc, char** argv) {
     const Options& options = *parsed.options;
     switch (options.mode) {
     case Mode::Help:
-        std::cout << Usage;
-        return ExitOk;
+        return output(Usage);
     case Mode::Version:
-        std::cout << "vulo-table " VULO_VERSION "\n";
-        return ExitOk;
+        return output("vulo-table " VULO_VERSION "\n");
     case Mode::Verify:
         return verify(options.verifyPath);
     case Mode::Index:

@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include "clock_source.h"
+#include "messages.h"
 
 #include <charconv>
 
@@ -78,33 +79,44 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
         const bool takesValue = option == "--start" || option == "--clock" || option == "--tick" ||
                                 option == "--output" || option == "--verify" || option == "--index";
         if (!takesValue) {
-            return {std::nullopt, "unbekannte Option: " + option};
+            return {std::nullopt, "unbekannte Option: " + shownArgument(option)};
         }
         const std::string* argument = value();
         if (argument == nullptr) {
             return {std::nullopt, option + " braucht einen Wert"};
         }
+        // "--output --force" means a forgotten name far more often than a file called "--force".
+        if (argument->starts_with("--") || *argument == "-h") {
+            return {std::nullopt, option + " braucht einen Wert, nicht die Option " +
+                                      shownArgument(*argument) +
+                                      " (ein Dateiname mit - am Anfang lässt sich als ./-name schreiben)"};
+        }
         if (option == "--start") {
             const auto group = GroupFromText(*argument);
             if (!group) {
-                return {std::nullopt, "--start: keine Gruppe aus fünf Buchstaben a bis z: " + *argument};
+                return {std::nullopt,
+                        "--start: keine Gruppe aus fünf Buchstaben a bis z: " + shownArgument(*argument)};
             }
             options.start = *group;
         } else if (option == "--clock") {
             options.clockStart = parseTimeOfDay(*argument);
             if (!options.clockStart) {
-                return {std::nullopt, "--clock: keine Uhrzeit HH:MM:SS.mmm: " + *argument};
+                return {std::nullopt, "--clock: keine Uhrzeit HH:MM:SS.mmm: " + shownArgument(*argument)};
             }
         } else if (option == "--tick") {
             const auto tick = parseMilliseconds(*argument);
             if (!tick) {
-                return {std::nullopt, "--tick: keine Millisekundenzahl von 0 bis 86399999: " + *argument};
+                return {std::nullopt,
+                        "--tick: keine Millisekundenzahl von 0 bis 86399999: " + shownArgument(*argument)};
             }
             options.tickMilliseconds = *tick;
             tickGiven = true;
         } else if (option == "--output") {
             if (argument->empty()) {
                 return {std::nullopt, "--output: leerer Dateiname"};
+            }
+            if (*argument == "-") {
+                return {std::nullopt, "--output -: für die Standardausgabe --output weglassen"};
             }
             options.outputPath = *argument;
         } else if (option == "--index") {

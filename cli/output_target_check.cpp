@@ -1,9 +1,9 @@
-// Checking an output target early by trying what the write will do: a new file in the target's folder.
+// Checking an output target early: the same refusals as the write, then a new file in the target's folder.
 #include "output_target_check.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,23 +21,25 @@ std::string folderOf(const std::string& path) {
 } // namespace
 
 std::optional<WriteResult> checkOutputTarget(const std::string& path, bool replace) {
-    struct stat existing {};
-    const bool exists = ::lstat(path.c_str(), &existing) == 0;
-    if (exists && !replace) {
-        return WriteResult{WriteOutcome::AlreadyExists, std::strerror(EEXIST)};
-    }
-    if (exists && S_ISDIR(existing.st_mode)) {
-        return WriteResult{WriteOutcome::Failed, std::strerror(EISDIR)};
+    if (const std::optional<WriteResult> refused = refusedTarget(path, replace)) {
+        return refused;
     }
     // Permission bits do not tell everything (root, read-only mounts, full inode tables); creating the
-    // temporary file the write will create does.
-    std::string probe = folderOf(path) + "/.vulo-table-XXXXXX";
-    const int fd = ::mkstemp(probe.data());
+    // temporary file the write will create does. An unnamed one vanishes even when the run is killed.
+    const std::string folder = folderOf(path);
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return WriteResult{WriteOutcome::Failed, errno, 0};
+    }
     if (fd < 0) {
-        return WriteResult{WriteOutcome::Failed, std::strerror(errno)};
+        std::string probe = folder + "/.vulo-table-XXXXXX";
+        fd = ::mkstemp(probe.data());
+        if (fd < 0) {
+            return WriteResult{WriteOutcome::Failed, errno, 0};
+        }
+        ::unlink(probe.c_str());
     }
     ::close(fd);
-    ::unlink(probe.c_str());
     return std::nullopt;
 }
 

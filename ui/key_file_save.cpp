@@ -2,12 +2,16 @@
 // as saved.
 #include "key_file_save.h"
 
+#include "file_error_text.h"
 #include "table_text.h"
 #include "user_dialogs.h"
 #include "windows1252.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,21 +31,30 @@ QString unencodableReason(const QString& text, qsizetype index) {
         .arg(line);
 }
 
-// Writes beside the target and renames over it only after everything is on disk; an existing file keeps
-// its permissions, a new one is readable and writable by its owner only.
-bool writeThroughSaveFile(const QString& path, const QByteArray& bytes, bool isNew, QString& reason) {
+// Writes beside the target and renames over it only after everything is on disk. The key file is
+// readable and writable by its owner only, whether it is new or replaces one.
+bool writeThroughSaveFile(const QString& path, const QByteArray& bytes, QString& reason) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-        return false;
-    }
-    if (isNew) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        reason = file.errorString();
+    auto fail = [&](int errnoAfterCall) {
+        reason = fileErrorText(saveErrorNumber(file.errorString(), errnoAfterCall));
         file.cancelWriting();
         return false;
+    };
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail(errno);
+    }
+    errno = 0;
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        return fail(errno);
+    }
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        return fail(errno);
+    }
+    errno = 0;
+    if (!file.commit()) {
+        return fail(errno);
     }
     return true;
 }
@@ -68,8 +81,15 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
     }
     const QString& path = *chosen;
     const QFileInfo target(path);
-    // A folder of that name is no file to overwrite; writing to it fails below with the system's reason.
-    const bool exists = target.exists() && !target.isDir();
+    // Only a regular file is a key file to overwrite. A folder, device, FIFO or socket is left alone, and
+    // so is a symbolic link, so that the window writes no more through a link than vulo-table does.
+    struct stat existing {};
+    const bool exists = ::lstat(QFile::encodeName(path).constData(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        dialogs.showError(&window,
+                          NotSaved + QLatin1Char('\n') + notAFileText(target.fileName(), existing.st_mode));
+        return SaveOutcome::Failed;
+    }
     if (exists && !dialogs.confirmOverwrite(&window, QStringLiteral("Wollen Sie ") + target.fileName() +
                                                          QStringLiteral(" wirklich überschreiben?"))) {
         dialogs.showInformation(&window, NotSaved);
@@ -80,7 +100,7 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
     QString reason;
     if (!encoded.ok()) {
         reason = unencodableReason(paneTextWithCrLf, encoded.badIndex);
-    } else if (writeThroughSaveFile(path, keyFileBytes(encoded.bytes), !exists, reason)) {
+    } else if (writeThroughSaveFile(path, keyFileBytes(encoded.bytes), reason)) {
         dialogs.showInformation(&window, Saved);
         return SaveOutcome::Saved;
     }

@@ -34,6 +34,8 @@ bool PrintingMark::isPrinting(const QWidget& window) {
     return window.property(PrintingProperty).toBool();
 }
 
+#include <cups/cups.h>
+
 QStringList paneDisplayLines(const OutputPane& pane, int minimumLines) {
     QStringList lines;
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(pane.document()->documentLayout());
@@ -69,12 +71,45 @@ PrintOutcome printLines(QPrinter& printer, const QFont& font, const QStringList&
     return device.end() ? PrintOutcome::Printed : PrintOutcome::NotStarted;
 }
 
+namespace {
+
+// Seconds to wait for the print server to accept a connection, and again for its answer.
+constexpr int PrintServerPatience = 2;
+
+// Asks the print server for its default printer on a connection of our own with a bounded wait. The
+// library's own connection, which Qt uses, waits a minute or more for each request to a server that
+// accepts and then stays silent, and all of it on the window's thread.
+bool printServerAnswers() {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                PrintServerPatience * 1000, nullptr);
+    if (http == nullptr) {
+        return false;
+    }
+    // Without a callback the request is given up when the time is over.
+    httpSetTimeout(http, PrintServerPatience, nullptr, nullptr);
+    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    const bool answered = response != nullptr;
+    ippDelete(response);
+    httpClose(http);
+    return answered;
+}
+
+// Qt hands a finished job to the print server and ignores the answer; the library keeps it for this
+// thread. Only meaningful right after a job went to a print queue rather than to a file.
+bool printServerRefusedTheJob(const QPrinter& printer) {
+    const bool toQueue =
+        printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+    return toQueue && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+} // namespace
+
 PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane& pane) {
     if (PrintingMark::isPrinting(window)) {
         dialogs.showError(&window, QStringLiteral("Das Drucken ist im Gang"));
         return PrintOutcome::Busy;
     }
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    if (!printServerAnswers() || QPrinterInfo::availablePrinterNames().isEmpty()) {
         dialogs.showError(&window, QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt"));
         return PrintOutcome::NoPrinter;
     }
@@ -85,7 +120,11 @@ PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane&
         outcome = printer.isValid() ? printLines(printer, pane.font(), paneDisplayLines(pane))
                                     : PrintOutcome::InvalidPrinter;
     }
-    if (outcome == PrintOutcome::InvalidPrinter || outcome == PrintOutcome::NotStarted) {
+    if (outcome == PrintOutcome::Printed && printServerRefusedTheJob(printer)) {
+        outcome = PrintOutcome::Refused;
+    }
+    if (outcome == PrintOutcome::InvalidPrinter || outcome == PrintOutcome::NotStarted ||
+        outcome == PrintOutcome::Refused) {
         dialogs.showError(&window, QStringLiteral("Ausgewählter Drucker ist ungültig"));
     }
     return outcome;

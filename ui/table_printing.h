@@ -13,7 +13,7 @@ class UserDialogs;
 // `minimumLines`, so one table prints the full 521 lines and a longer pane is never cut.
 QStringList paneDisplayLines(const OutputPane& pane, int minimumLines = 521);
 
-enum class PrintOutcome { Cancelled, Printed, NoPrinter, InvalidPrinter, Busy, NotStarted };
+enum class PrintOutcome { Cancelled, Printed, NoPrinter, InvalidPrinter, Busy, NotStarted, Refused };
 
 // Prints `lines` on an already set-up printer as one job with an empty document name.
 PrintOutcome printLines(QPrinter& printer, const QFont& font, const QStringList& lines);
@@ -34,5 +34,6 @@ private:
     QWidget& m_window;
 };
 
-// The whole print action, with the error box when it cannot go ahead.
+// The whole print action, with the error box when it cannot go ahead or the print server refuses the job.
+// A print server that does not answer holds the window for a few seconds at most.
 PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane& pane);

@@ -8,6 +8,7 @@
 #include "table_printing.h"
 #include "unit1.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -16,6 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +55,53 @@ private:
     int m_jobs = 0;
 };
 
+// A print server that accepts connections on loopback and never says a word.
+class SilentServer {
+public:
+    SilentServer() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_listener, 16) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+        m_acceptor = std::thread([this] {
+            for (;;) {
+                const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection < 0) {
+                    return; // the listener was shut down
+                }
+                m_connections.push_back(connection);
+                ++m_accepted;
+            }
+        });
+    }
+    ~SilentServer() {
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_acceptor.joinable()) {
+            m_acceptor.join();
+        }
+        ::close(m_listener);
+        for (const int connection : m_connections) {
+            ::close(connection);
+        }
+    }
+    quint16 port() const { return m_port; }
+    int accepted() const { return m_accepted; }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_acceptor;
+    std::vector<int> m_connections; // held open, unanswered
+    std::atomic<int> m_accepted = 0;
+};
+
 int run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
@@ -75,7 +128,9 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void windowPrintsTheTableAsOneJob();
+    void refusedJobShowsTheErrorBox();
     void withoutAnyQueueTheErrorBoxShowsAndNothingPrints();
+    void silentPrintServerHoldsTheWindowOnlyBriefly();
 
 private:
     QTemporaryDir m_cupsFolder;
@@ -139,6 +194,24 @@ void CupsPrintTest::windowPrintsTheTableAsOneJob() {
     QCOMPARE(pdfLines(job), expected);
 }
 
+void CupsPrintTest::refusedJobShowsTheErrorBox() {
+    const QString refusing = QStringLiteral("vulorefusing");
+    const QString device = QStringLiteral("socket://127.0.0.1:%1").arg(m_listener.port());
+    QCOMPARE(run("lpadmin", {"-p", refusing, "-E", "-v", device, "-m", "raw"}), 0);
+    QCOMPARE(run("cupsreject", {refusing}), 0);
+    auto removeQueue = qScopeGuard([&] { run("lpadmin", {"-x", refusing}); });
+
+    DialogScript script;
+    script.printerAccepted = true;
+    script.printerQueue = refusing;
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    form.show();
+    QTest::mouseClick(form.BT_Print, Qt::LeftButton);
+    QCOMPARE(script.shown, QStringList{"Fehler: Ausgewählter Drucker ist ungültig"});
+    QTest::qWait(1000);
+    QCOMPARE(m_listener.jobs(), 1); // still only the job of the first test
+}
+
 void CupsPrintTest::withoutAnyQueueTheErrorBoxShowsAndNothingPrints() {
     QCOMPARE(run("lpadmin", {"-x", Queue}), 0);
     DialogScript script;
@@ -153,6 +226,29 @@ void CupsPrintTest::withoutAnyQueueTheErrorBoxShowsAndNothingPrints() {
     // The window goes on working.
     QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
     QVERIFY(form.Bt_compute->isEnabled());
+}
+
+void CupsPrintTest::silentPrintServerHoldsTheWindowOnlyBriefly() {
+    SilentServer silent;
+    QVERIFY(silent.port() != 0);
+    const QByteArray scheduler = cupsServer();
+    cupsSetServer(QByteArray("127.0.0.1:" + QByteArray::number(silent.port())).constData());
+    auto backToOurScheduler = qScopeGuard([&] { cupsSetServer(scheduler.constData()); });
+
+    DialogScript script;
+    script.printerAccepted = true;
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    form.show();
+    QElapsedTimer held;
+    held.start();
+    QTest::mouseClick(form.BT_Print, Qt::LeftButton);
+    const qint64 heldMilliseconds = held.elapsed();
+    qInfo("the window was held for %lld ms", heldMilliseconds);
+
+    QVERIFY2(silent.accepted() > 0, "the window never asked the silent server");
+    QCOMPARE(script.shown, QStringList{"Fehler: Zur Zeit ist kein Standard-Drucker gewählt"});
+    // Not a speed goal: the library's own wait is a minute per request; the window's bound is a few seconds.
+    QVERIFY2(heldMilliseconds < 20000, qPrintable(QString::number(heldMilliseconds)));
 }
 
 QTEST_MAIN(CupsPrintTest)

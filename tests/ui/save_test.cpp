@@ -1,5 +1,6 @@
 // Saving through the real window with scripted dialogs, on real file systems including a full one.
 #include "fake_dialogs.h"
+#include "file_error_text.h"
 #include "key_file_save.h"
 #include "output_pane.h"
 #include "unit1.h"
@@ -10,7 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -61,7 +67,12 @@ private Q_SLOTS:
     void saveCases();
     void failuresAreNeverReportedAsSaved_data();
     void failuresAreNeverReportedAsSaved();
-    void fullDiskKeepsTheOldKey();
+    void causeFromQtsTextOrErrno_data();
+    void causeFromQtsTextOrErrno();
+    void namesThatAreNoFileAreLeftAlone_data();
+    void namesThatAreNoFileAreLeftAlone();
+    void fullOrReadOnlyDiskKeepsTheOldKey_data();
+    void fullOrReadOnlyDiskKeepsTheOldKey();
 };
 
 void SaveTest::proposalFromTheDate_data() {
@@ -98,8 +109,9 @@ void SaveTest::saveCases_data() {
     const QByteArray old = QByteArray("an old, longer key file\r\n").repeated(50);
     QTest::newRow("new file") << "key.VUL" << QByteArray() << false << "abc\ndef" << QStringList{Saved}
                               << QByteArray("abc\r\ndef\r\n") << 0600;
+    // A replaced key file is owner-only like a new one, whatever mode the old file had.
     QTest::newRow("overwrite, Ja") << "key.VUL" << old << true << "abc" << QStringList{question, Saved}
-                                   << QByteArray("abc\r\n") << 0644;
+                                   << QByteArray("abc\r\n") << 0600;
     QTest::newRow("overwrite, Nein") << "key.VUL" << old << false << "abc" << QStringList{question, NotSaved}
                                      << old << 0644;
     QTest::newRow("cancelled") << "" << QByteArray() << false << "abc" << QStringList{} << QByteArray() << -1;
@@ -156,12 +168,12 @@ void SaveTest::failuresAreNeverReportedAsSaved_data() {
     QTest::addColumn<QString>("reason"); // part of the second line
     QTest::newRow("folder as the name") << "folder.VUL"
                                         << "abc"
-                                        << "";
+                                        << "„folder.VUL“ ist ein Ordner, keine Datei.";
     QTest::newRow("missing folder") << "missing/key.VUL"
                                     << "abc"
-                                    << "";
+                                    << "Der Ordner existiert nicht.";
     QTest::newRow("file name over the system's limit") << QStringLiteral("k").repeated(300) << "abc"
-                                                       << "";
+                                                       << "Der Dateiname ist zu lang.";
     QTest::newRow("character outside Windows-1252")
         << "key.VUL"
         << "Seite 1\nabc Ж" << QStringLiteral("Das Zeichen „Ж“ (U+0416) in Zeile 2");
@@ -184,7 +196,106 @@ void SaveTest::failuresAreNeverReportedAsSaved() {
     QVERIFY(entriesOf(dir.filePath("folder.VUL")).isEmpty());
 }
 
-void SaveTest::fullDiskKeepsTheOldKey() {
+void SaveTest::causeFromQtsTextOrErrno_data() {
+    QTest::addColumn<QString>("errorString");
+    QTest::addColumn<int>("errnoAfterCall");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("the system's text wins over a stale errno")
+        << QString::fromLocal8Bit(std::strerror(EROFS)) << int(ENOENT)
+        << "Das Dateisystem ist schreibgeschützt.";
+    QTest::newRow("Qt's own text: errno tells")
+        << "Unknown error" << int(ENOSPC) << "Der Datenträger ist voll.";
+    QTest::newRow("nothing tells") << "Unknown error" << 0 << "Die Datei ließ sich nicht schreiben.";
+}
+
+void SaveTest::causeFromQtsTextOrErrno() {
+    QFETCH(QString, errorString);
+    QFETCH(int, errnoAfterCall);
+    QFETCH(QString, cause);
+    QCOMPARE(fileErrorText(saveErrorNumber(errorString, errnoAfterCall)), cause);
+}
+
+void SaveTest::namesThatAreNoFileAreLeftAlone_data() {
+    QTest::addColumn<int>("kind"); // st_mode type of what stands at the name
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("FIFO") << int(S_IFIFO) << "„target“ ist ein FIFO (benannte Pipe), keine gewöhnliche Datei";
+    QTest::newRow("device node") << int(S_IFCHR) << "„target“ ist eine Gerätedatei";
+    QTest::newRow("socket") << int(S_IFSOCK) << "„target“ ist ein Socket";
+    QTest::newRow("symbolic link to a key file")
+        << int(S_IFLNK) << "„target“ ist eine symbolische Verknüpfung";
+    QTest::newRow("dangling symbolic link")
+        << int(S_IFLNK | 1) << "„target“ ist eine symbolische Verknüpfung";
+}
+
+void SaveTest::namesThatAreNoFileAreLeftAlone() {
+    QFETCH(int, kind);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("target");
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray linked("the old key\r\n");
+    writeFile(dir.filePath("key.VUL"), linked, 0600);
+    switch (kind) {
+    case S_IFIFO:
+        QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+        break;
+    case S_IFCHR:
+        // The null device's numbers: harmless should anything ever write into it.
+        if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            QSKIP("making a device node needs CAP_MKNOD");
+        }
+        break;
+    case S_IFSOCK: {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= qsizetype(sizeof address.sun_path)) {
+            QSKIP("the socket path is too long for this system");
+        }
+        std::copy(name.begin(), name.end(), address.sun_path);
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        break;
+    }
+    case S_IFLNK:
+        QCOMPARE(::symlink("key.VUL", name.constData()), 0);
+        break;
+    default:
+        QCOMPARE(::symlink("nowhere.VUL", name.constData()), 0);
+        break;
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+    const QStringList entries = entriesOf(dir.path());
+
+    DialogScript script;
+    script.saveFileName = path;
+    script.overwriteAnswer = true;
+    const QStringList shown = saveThroughWindow(script, "abc");
+
+    // No overwrite question: there is no key file to overwrite.
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.constFirst().startsWith(Failed + cause), qPrintable(shown.constFirst()));
+    struct stat after {};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(readAll(dir.filePath("key.VUL")), linked);
+    QCOMPARE(entriesOf(dir.path()), entries);
+}
+
+void SaveTest::fullOrReadOnlyDiskKeepsTheOldKey_data() {
+    QTest::addColumn<QString>("mountOptions");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("full disk") << "size=64k"
+                               << "Der Datenträger ist voll.";
+    QTest::newRow("read-only file system") << "ro"
+                                           << "Das Dateisystem ist schreibgeschützt.";
+}
+
+void SaveTest::fullOrReadOnlyDiskKeepsTheOldKey() {
+    QFETCH(QString, mountOptions);
+    QFETCH(QString, cause);
     QTemporaryDir dir;
     const QString mountPoint = dir.filePath("small");
     QVERIFY(QDir().mkpath(mountPoint));
@@ -197,6 +308,9 @@ void SaveTest::fullDiskKeepsTheOldKey() {
     const QString path = mountPoint + "/key.VUL";
     const QByteArray old("the old key\r\n");
     writeFile(path, old, 0600);
+    if (mountOptions == "ro") {
+        QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", mountPoint}), 0);
+    }
     const QString big(200'000, QLatin1Char('x')); // more than the file system holds
 
     for (bool overwrite : {true, false}) {
@@ -204,8 +318,7 @@ void SaveTest::fullDiskKeepsTheOldKey() {
         script.saveFileName = overwrite ? path : mountPoint + "/new.VUL";
         script.overwriteAnswer = true;
         const QStringList shown = saveThroughWindow(script, big);
-        QVERIFY2(!shown.isEmpty() && shown.constLast().startsWith(Failed), qPrintable(shown.join(" | ")));
-        QVERIFY2(shown.constLast().size() > Failed.size(), "the system's reason follows on the second line");
+        QVERIFY2(!shown.isEmpty() && shown.constLast() == Failed + cause, qPrintable(shown.join(" | ")));
         QCOMPARE(readAll(path), old);
         QCOMPARE(entriesOf(mountPoint), QStringList{"key.VUL"});
     }

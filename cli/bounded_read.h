@@ -1,0 +1,22 @@
+// Reading a file that claims to be a key file without trusting its size, its kind or its writer.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vulo::cli {
+
+struct BoundedInput {
+    std::string bytes;           // at most limit + 1 bytes
+    int error = 0;               // errno when the name could not be opened or read
+    unsigned notRegularMode = 0; // st_mode when the name is something other than a regular file
+    bool tooLong = false;        // there is more than `limit` bytes; `bytes` holds the first limit + 1
+
+    bool ok() const { return error == 0 && notRegularMode == 0; }
+};
+
+// Reads `path` ("-": standard input) up to `limit` bytes and one more. Opening never waits for a writer,
+// and only a regular file is read by name; standard input is read with the same bound.
+BoundedInput readBoundedInput(const std::string& path, std::size_t limit);
+
+} // namespace vulo::cli

@@ -1,0 +1,209 @@
+// The German wording of system errors and file kinds, and how arguments are echoed back safely.
+#include "messages.h"
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace vulo::cli {
+namespace {
+
+struct ErrorWording {
+    int error;
+    const char* text;
+};
+
+// The errors a key file, its folder or standard output can meet; worded the same everywhere.
+constexpr std::array Wordings{
+    ErrorWording{EACCES, "keine Berechtigung"},
+    ErrorWording{EPERM, "Vorgang nicht erlaubt"},
+    ErrorWording{EROFS, "das Dateisystem ist schreibgeschützt"},
+    ErrorWording{ENOSPC, "der Datenträger ist voll"},
+    ErrorWording{EDQUOT, "das Speicherkontingent (Quota) ist erschöpft"},
+    ErrorWording{EISDIR, "das ist ein Ordner"},
+    ErrorWording{ENOTDIR, "ein Teil des Pfades ist kein Ordner"},
+    ErrorWording{ENAMETOOLONG, "der Name ist zu lang"},
+    ErrorWording{ELOOP, "zu viele symbolische Verknüpfungen im Pfad"},
+    ErrorWording{EEXIST, "die Datei besteht bereits"},
+    ErrorWording{EIO, "Ein-/Ausgabefehler des Datenträgers"},
+    ErrorWording{EFBIG, "die Datei wird zu groß"},
+    ErrorWording{EMFILE, "zu viele offene Dateien"},
+    ErrorWording{ENFILE, "zu viele offene Dateien im System"},
+    ErrorWording{ENOMEM, "nicht genug Arbeitsspeicher"},
+    ErrorWording{ETXTBSY, "die Datei wird gerade ausgeführt"},
+    ErrorWording{EBUSY, "die Datei ist belegt"},
+    ErrorWording{EXDEV, "Ordner auf verschiedenen Dateisystemen"},
+    ErrorWording{EMLINK, "zu viele Verknüpfungen"},
+    ErrorWording{EPIPE, "der Empfänger liest nicht mehr"},
+    ErrorWording{EBADF, "nicht geöffnet"},
+    ErrorWording{EAGAIN, "vorübergehend nicht verfügbar"},
+    ErrorWording{ENXIO, "kein solches Gerät"},
+    ErrorWording{ESTALE, "die Netzwerkdatei ist nicht mehr gültig"},
+};
+
+// The system's own German translation, when the machine has one for this error.
+std::string systemTranslation(int error) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_AT.UTF-8", "de_CH.UTF-8"}) {
+        const locale_t german = ::newlocale(LC_MESSAGES_MASK, name, locale_t(0));
+        if (german == locale_t(0)) {
+            continue;
+        }
+        std::string translated = ::strerror_l(error, german);
+        ::freelocale(german);
+        const locale_t plain = ::newlocale(LC_MESSAGES_MASK, "C", locale_t(0));
+        const std::string untranslated = plain != locale_t(0) ? ::strerror_l(error, plain) : std::string();
+        if (plain != locale_t(0)) {
+            ::freelocale(plain);
+        }
+        return translated != untranslated ? translated : std::string();
+    }
+    return {};
+}
+
+// One byte as \xNN.
+std::string escapedByte(unsigned char byte) {
+    constexpr char Hex[] = "0123456789ABCDEF";
+    return {'\\', 'x', Hex[byte >> 4], Hex[byte & 0xF]};
+}
+
+// Length of the UTF-8 sequence of a printable character at the start of `text`; 0 when the bytes there
+// are no valid UTF-8 or stand for a control or direction-changing character.
+std::size_t printableSequence(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead >= 0x20 && lead < 0x7F) {
+        return 1;
+    }
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return 0;
+        }
+        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+    }
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool overlong = codePoint < smallest[length];
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    const bool control = codePoint < 0xA0;
+    // Line separators and direction overrides would break the line or disguise the text around them.
+    const bool layout =
+        codePoint == 0x2028 || codePoint == 0x2029 || (codePoint >= 0x200E && codePoint <= 0x200F) ||
+        (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+    if (overlong || surrogate || control || layout || codePoint > 0x10FFFF) {
+        return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+std::string systemErrorText(int error, FileAccess access) {
+    if (error == ENOENT) {
+        return access == FileAccess::Read ? "die Datei existiert nicht" : "der Ordner existiert nicht";
+    }
+    for (const ErrorWording& wording : Wordings) {
+        if (wording.error == error) {
+            return wording.text;
+        }
+    }
+    std::string translated = systemTranslation(error);
+    return translated.empty() ? "Systemfehler " + std::to_string(error) : translated;
+}
+
+std::string fileKindText(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFDIR:
+        return "ein Ordner";
+    case S_IFLNK:
+        return "eine symbolische Verknüpfung";
+    case S_IFIFO:
+        return "ein FIFO (benannte Pipe)";
+    case S_IFCHR:
+    case S_IFBLK:
+        return "eine Gerätedatei";
+    case S_IFSOCK:
+        return "ein Socket";
+    case S_IFREG:
+        return {};
+    default:
+        return "keine gewöhnliche Datei";
+    }
+}
+
+std::string notAFileText(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFDIR:
+        return "ist ein Ordner; --output braucht einen Dateinamen";
+    case S_IFLNK:
+        return "ist eine symbolische Verknüpfung; vulo-table schreibt nicht durch Verknüpfungen hindurch, "
+               "sie "
+               "bleibt unverändert";
+    default:
+        return "ist " + fileKindText(mode) + ", keine gewöhnliche Datei, und bleibt unverändert";
+    }
+}
+
+std::string shownArgument(std::string_view argument) {
+    // Each unit is one character as shown: a printable UTF-8 character or an escape.
+    std::vector<std::string> units;
+    while (!argument.empty()) {
+        const std::size_t length = printableSequence(argument);
+        if (length == 0) {
+            units.push_back(escapedByte(static_cast<unsigned char>(argument.front())));
+            argument.remove_prefix(1);
+        } else {
+            units.emplace_back(argument.substr(0, length));
+            argument.remove_prefix(length);
+        }
+        if (units.back() == "\\") {
+            units.back() = "\\\\";
+        }
+    }
+    constexpr std::size_t Longest = 60;
+    constexpr std::size_t Kept = 28; // at either end of a shortened argument
+    std::string shown = "„";
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units.size() > Longest && i == Kept) {
+            shown += "…";
+            i = units.size() - Kept;
+        }
+        shown += units[i];
+    }
+    return shown + "“";
+}
+
+std::string oneLine(std::string_view message) {
+    std::string line;
+    line.reserve(message.size());
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            line += escapedByte(byte);
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+} // namespace vulo::cli
