@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <cups/cups.h>
+
 namespace {
 
 // Dynamic property of a window that is printing.
@@ -33,8 +35,6 @@ PrintingMark::~PrintingMark() {
 bool PrintingMark::isPrinting(const QWidget& window) {
     return window.property(PrintingProperty).toBool();
 }
-
-#include <cups/cups.h>
 
 QStringList paneDisplayLines(const OutputPane& pane, int minimumLines) {
     QStringList lines;
