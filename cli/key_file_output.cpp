@@ -2,6 +2,8 @@
 // one step that a signal cannot cut in two.
 #include "key_file_output.h"
 
+#include "standard_output.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +25,14 @@ std::string folderOf(const std::string& path) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Opens an unnamed file in `folder`; -1 with `unsupported` set where the kernel or the file system has
+// none (EISDIR: a kernel that does not know O_TMPFILE; EOPNOTSUPP: a file system without unnamed files).
+int openUnnamed(const std::string& folder, bool& unsupported) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, OwnerOnly);
+    unsupported = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+    return fd;
 }
 
 WriteResult failure(int error) {
@@ -111,26 +121,15 @@ private:
     struct sigaction m_before[std::size(EndingSignals)]{};
 };
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Writes, sets the mode and waits for the disk; 0 or the error number.
 int fillAndSync(int fd, std::string_view bytes) {
-    if (::fchmod(fd, OwnerOnly) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (::fchmod(fd, OwnerOnly) != 0) {
         return errno;
     }
-    return 0;
+    if (const int error = writeAll(fd, bytes); error != 0) {
+        return error;
+    }
+    return ::fsync(fd) != 0 ? errno : 0;
 }
 
 // So that the new name survives a power cut as well as the content does.
@@ -276,6 +275,30 @@ std::optional<WriteResult> refusedTarget(const std::string& path, bool replace) 
     return std::nullopt;
 }
 
+std::optional<WriteResult> checkOutputTarget(const std::string& path, bool replace) {
+    if (const std::optional<WriteResult> refused = refusedTarget(path, replace)) {
+        return refused;
+    }
+    // Permission bits do not tell everything (root, read-only mounts, full inode tables); creating the
+    // temporary file the write will create does. An unnamed one vanishes even when the run is killed.
+    const std::string folder = folderOf(path);
+    bool unsupported = false;
+    int fd = openUnnamed(folder, unsupported);
+    if (fd < 0 && !unsupported) {
+        return failure(errno);
+    }
+    if (fd < 0) {
+        std::string probe = folder + "/.vulo-table-XXXXXX";
+        fd = ::mkstemp(probe.data());
+        if (fd < 0) {
+            return failure(errno);
+        }
+        ::unlink(probe.c_str());
+    }
+    ::close(fd);
+    return std::nullopt;
+}
+
 WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace,
                          TemporaryFile temporary) {
     if (const std::optional<WriteResult> refused = refusedTarget(path, replace)) {
@@ -286,9 +309,8 @@ WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool r
     if (temporary == TemporaryFile::Named) {
         result = writeThroughNamed(path, bytes, replace);
     } else {
-        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, OwnerOnly);
-        // EISDIR: a kernel that does not know O_TMPFILE; EOPNOTSUPP: a file system without unnamed files.
-        const bool unsupported = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+        bool unsupported = false;
+        const int fd = openUnnamed(folder, unsupported);
         if (fd < 0 && !unsupported) {
             return failure(errno);
         }

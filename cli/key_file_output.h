@@ -26,6 +26,12 @@ enum class TemporaryFile {
 // name that is no regular file. Nothing when the name is free or a regular file to replace.
 std::optional<WriteResult> refusedTarget(const std::string& path, bool replace);
 
+// The failure writing to `path` would end in for reasons known now: an existing file without `replace`,
+// a name that is no regular file, a folder that is missing or takes no new files. Nothing when the target
+// looks writable; the write itself still checks everything again, because the folder can change meanwhile.
+// Made before a table that takes seconds, so that a mistake is reported at once.
+std::optional<WriteResult> checkOutputTarget(const std::string& path, bool replace);
+
 // Writes `bytes` as the key file `path`: a regular file, mode 0600, new or replacing one. Only a regular
 // file is ever replaced, and only with `replace`; a folder, FIFO, device, socket or symbolic link at
 // `path` is left as it is (NotAFile).

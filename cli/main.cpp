@@ -6,7 +6,6 @@
 #include "key_file_output.h"
 #include "messages.h"
 #include "options.h"
-#include "output_target_check.h"
 #include "repeat_report.h"
 #include "standard_output.h"
 #include "table_groups.h"

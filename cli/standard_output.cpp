@@ -1,4 +1,4 @@
-// Standard output through write(2), so that an error number is at hand when a write fails.
+// Writing whole byte strings through write(2), so that an error number is at hand when a write fails.
 #include "standard_output.h"
 
 #include <cerrno>
@@ -7,19 +7,24 @@
 
 namespace vulo::cli {
 
-int writeStandardOutput(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written >= 0) {
-            text.remove_prefix(static_cast<std::size_t>(written));
+            bytes.remove_prefix(static_cast<std::size_t>(written));
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd wait{STDOUT_FILENO, POLLOUT, 0};
+            // Standard output may have been left non-blocking by whoever handed it over.
+            pollfd wait{fd, POLLOUT, 0};
             ::poll(&wait, 1, -1);
         } else if (errno != EINTR) {
             return errno;
         }
     }
     return 0;
+}
+
+int writeStandardOutput(std::string_view text) {
+    return writeAll(STDOUT_FILENO, text);
 }
 
 } // namespace vulo::cli
