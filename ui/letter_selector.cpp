@@ -1,6 +1,8 @@
 // The letter selector's edit field and the name screen readers announce for it.
 #include "letter_selector.h"
 
+#include "code_group.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QInputMethodEvent>
@@ -12,7 +14,7 @@
 
 namespace {
 
-constexpr int NoLetter = -1;
+using vulo::NoLetter;
 
 // 0..25 for one letter a-z in either case; NoLetter for anything else.
 int letterIndexOf(const QString& text) {
@@ -21,15 +23,6 @@ int letterIndexOf(const QString& text) {
     }
     const char16_t c = text.at(0).toLower().unicode();
     return c >= u'a' && c <= u'z' ? static_cast<int>(c - u'a') : NoLetter;
-}
-
-// Shows the list's item, whether or not it was selected before (typing over the start "a" selects it).
-void selectLetter(QComboBox& box, int letter) {
-    if (box.currentIndex() != letter) {
-        box.setCurrentIndex(letter);
-    } else {
-        box.setEditText(box.itemText(letter));
-    }
 }
 
 class LetterSelectorEdit final : public QLineEdit {
@@ -85,7 +78,7 @@ private:
         }
         const int letter = letterIndexOf(text);
         if (letter != NoLetter) {
-            selectLetter(m_box, letter);
+            m_box.setCurrentIndex(letter);
         }
         return true;
     }
@@ -93,7 +86,7 @@ private:
     void followEditedText(const QString& text) {
         const int letter = letterIndexOf(text);
         if (letter != NoLetter) {
-            selectLetter(m_box, letter);
+            m_box.setCurrentIndex(letter);
         } else if (text.isEmpty()) {
             m_box.setCurrentIndex(NoLetter); // an emptied field is an empty position
         }

@@ -222,8 +222,12 @@ void KeyboardTest::typedGroupIsTheGroup() {
     if (!tableFrom.isEmpty()) {
         QVERIFY(vulo::VerifyTableText(form.RE_Ausgabe->textWithCrLf().toStdString()).wellFormed());
         QCOMPARE(firstGroupOfLastTable(form), firstGroupAtMidnight(tableFrom));
-        QCOMPARE(form.SavedInitialGroup,
-                 (std::array<std::uint8_t, 5>{'o' - 'a', 'l' - 'a', 'l' - 'a', 0, 'h' - 'a'}));
+        std::array<std::uint8_t, 5> accepted{};
+        for (int position = 1; position <= 5; ++position) {
+            accepted[static_cast<std::size_t>(position - 1)] =
+                static_cast<std::uint8_t>(tableFrom.at(5 - position).unicode() - 'a');
+        }
+        QCOMPARE(form.SavedInitialGroup, accepted);
     }
 }
 
