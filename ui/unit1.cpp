@@ -51,6 +51,12 @@ QIcon buttonPicture(const char* enabledPath, const char* disabledPath) {
     return icon;
 }
 
+// How far to move the span low..high to lie within areaLow..areaHigh: back from the far edge if it sticks
+// out there, but never past the near edge, which wins when the span is longer than the area.
+int shiftInto(int low, int high, int areaLow, int areaHigh) {
+    return std::max(std::min(0, areaHigh - high), areaLow - low);
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -132,15 +138,8 @@ void TForm1::keepOnScreen() {
         frame = QMargins(8, 32, 8, 8);
     }
     const QRect outer = client.marginsAdded(frame);
-    QPoint shift;
-    if (outer.right() > area.right()) {
-        shift.setX(area.right() - outer.right());
-    }
-    if (outer.bottom() > area.bottom()) {
-        shift.setY(area.bottom() - outer.bottom());
-    }
-    shift.setX(std::max(shift.x(), area.left() - outer.left()));
-    shift.setY(std::max(shift.y(), area.top() - outer.top()));
+    const QPoint shift(shiftInto(outer.left(), outer.right(), area.left(), area.right()),
+                       shiftInto(outer.top(), outer.bottom(), area.top(), area.bottom()));
     if (!shift.isNull()) {
         move(framed.topLeft() + shift); // a window's position is its frame's
     }
