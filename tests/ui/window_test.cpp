@@ -353,12 +353,8 @@ void WindowTest::paneLimitCountsCrLfForTypingAndPasting() {
     pane->setPlainText(before);
     QCOMPARE(pane->textLength(), OutputPane::MaximumLength - room);
     pane->moveCursor(QTextCursor::End);
-    pane->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
-    for (int i = 1; i < selected; ++i) {
+    for (int i = 0; i < selected; ++i) {
         pane->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
-    }
-    if (selected == 0) {
-        pane->moveCursor(QTextCursor::End);
     }
 
     const QString argument = action.section(QLatin1Char(':'), 1);
