@@ -1,5 +1,5 @@
 // Start-up: the application with its version record and German catalogues, then Form1 and the event loop.
-#include "unit1.h"
+#include "ui/unit1.h"
 
 #include <QApplication>
 #include <QIcon>

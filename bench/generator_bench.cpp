@@ -1,8 +1,8 @@
 // Cost of a table against its floor: every step must read the clock once, and the text is copied once.
-#include "clock_source.h"
-#include "code_table.h"
-#include "step_random.h"
-#include "table_text.h"
+#include "generator/clock_source.h"
+#include "generator/code_table.h"
+#include "generator/step_random.h"
+#include "generator/table_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // A vulo-table table on the real clock, paced to one reading per step: wall time against the 5,000 ms
 // that 5,000 readings need at least, and the share of a core it takes while it mostly sleeps.
-#include "code_table.h"
-#include "options.h"
-#include "table_making.h"
+#include "cli/options.h"
+#include "cli/table_making.h"
+#include "generator/code_table.h"
 
 #include <benchmark/benchmark.h>
 

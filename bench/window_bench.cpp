@@ -1,6 +1,6 @@
 // Generating in the real window: from the click on "Erzeuge Tabelle" to the table painted in the pane.
-#include "output_pane.h"
-#include "unit1.h"
+#include "ui/output_pane.h"
+#include "ui/unit1.h"
 
 #include <QApplication>
 #include <QPushButton>

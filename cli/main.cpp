@@ -1,20 +1,22 @@
 // vulo-table: makes a table or checks a key file without the window.
-#include "bounded_read.h"
-#include "check_code.h"
-#include "code_table.h"
-#include "decode_index.h"
-#include "key_file_output.h"
-#include "messages.h"
-#include "options.h"
-#include "repeat_report.h"
-#include "standard_output.h"
-#include "table_groups.h"
-#include "table_making.h"
-#include "table_text.h"
+#include "cli/options.h"
+#include "cli/repeat_report.h"
+#include "cli/table_making.h"
+#include "generator/code_table.h"
+#include "generator/table_text.h"
+#include "keyfile/bounded_read.h"
+#include "keyfile/check_code.h"
+#include "keyfile/decode_index.h"
+#include "keyfile/key_file_layout.h"
+#include "keyfile/key_file_writer.h"
+#include "keyfile/messages.h"
+#include "keyfile/placed_groups.h"
+#include "keyfile/write_all.h"
 
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +24,7 @@ namespace {
 
 using namespace vulo;
 using namespace vulo::cli;
+using namespace vulo::keyfile;
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
@@ -63,39 +66,15 @@ void complain(const std::string& message) {
 
 // Everything for standard output goes through here, so that a failed write is never a success.
 int output(std::string_view text) {
-    if (const int error = writeStandardOutput(text); error != 0) {
-        complain("Standardausgabe: Schreiben fehlgeschlagen: " + systemErrorText(error, FileAccess::Write));
+    if (const int error = writeAll(STDOUT_FILENO, text); error != 0) {
+        complain("Standardausgabe: Schreiben fehlgeschlagen: " + errorCause(error, FileAccess::Write));
         return ExitFailed;
     }
     return ExitOk;
 }
 
-const char* faultText(TableTextFault fault) {
-    switch (fault) {
-    case TableTextFault::MissingLineEnd:
-        return "Zeile endet nicht mit CR LF";
-    case TableTextFault::EmptyLineExpected:
-        return "Leerzeile vor der Seitenüberschrift erwartet";
-    case TableTextFault::PageHeaderExpected:
-        return "Seitenüberschrift \"Seite N\" erwartet";
-    case TableTextFault::BadRow:
-        return "keine Zeile aus zehn Gruppen zu fünf Buchstaben a bis z mit einzelnen Leerzeichen";
-    case TableTextFault::MissingLines:
-        return "Datei endet vor der letzten Zeile der Tabelle";
-    case TableTextFault::TrailingText:
-        return "Text nach dem Ende der Tabelle";
-    case TableTextFault::None:
-        break;
-    }
-    return "";
-}
-
-// One byte more than the longest key file is enough to tell that a file is too long.
-constexpr std::size_t LongestKeyFile = TableTextLength + LineEnd.size();
-
 struct KeyFile {
-    TableTextCheck check;
-    std::vector<PlacedGroup> groups;
+    KeyFileReading reading;
     std::string checkCode;
 };
 
@@ -103,34 +82,27 @@ struct KeyFile {
 // `status` says how to end.
 std::optional<KeyFile> readKeyFile(const std::string& path, int& status) {
     const BoundedInput input = readBoundedInput(path, LongestKeyFile);
-    const std::string name = path == "-" ? std::string("Standardeingabe") : shownArgument(path);
+    const std::string name = path == "-" ? std::string("Standardeingabe") : quote(path);
     if (!input.ok()) {
         complain(
             input.notRegularMode != 0
                 ? name + " ist " + fileKindText(input.notRegularMode) +
                       ", keine gewöhnliche Datei; gelesen werden nur Dateien und mit - die Standardeingabe"
-                : name + ": Datei lässt sich nicht lesen: " + systemErrorText(input.error, FileAccess::Read));
+                : name + ": Datei lässt sich nicht lesen: " + errorCause(input.error, FileAccess::Read));
         status = ExitBadInput;
         return std::nullopt;
     }
-    const TableTextCheck check = VerifyTableText(input.bytes);
-    if (!check.wellFormed()) {
+    KeyFileReading reading = readKeyFileText(input.bytes);
+    if (!reading.wellFormed()) {
         const std::string tooLong = input.tooLong ? "länger als eine Schlüsseldatei (höchstens " +
                                                         std::to_string(LongestKeyFile) + " Bytes), "
                                                   : std::string();
-        complain(name + ": " + tooLong + "Zeile " + std::to_string(check.line) + ": " +
-                 faultText(check.fault));
+        complain(name + ": " + tooLong + layoutFaultText(reading));
         status = ExitFailed;
         return std::nullopt;
     }
-    std::vector<PlacedGroup> groups = groupsInReadingOrder(input.bytes);
-    std::optional<std::string> code = checkCode(groups);
-    if (!code) {
-        complain(name + ": Prüfcode lässt sich nicht berechnen");
-        status = ExitFailed;
-        return std::nullopt;
-    }
-    return KeyFile{check, std::move(groups), std::move(*code)};
+    std::string code = checkCode(reading.groups);
+    return KeyFile{std::move(reading), std::move(code)};
 }
 
 int verify(const std::string& path) {
@@ -139,29 +111,31 @@ int verify(const std::string& path) {
     if (!keyFile) {
         return status;
     }
-    std::string report = std::to_string(keyFile->check.groups) + " Gruppen, " +
-                         std::to_string(keyFile->check.distinctGroups) + " verschiedene\n";
+    const KeyFileReading& reading = keyFile->reading;
+    std::string report = std::to_string(reading.groups.size()) + " Gruppen, " +
+                         std::to_string(reading.distinctGroups) + " verschiedene\n";
     report += "Prüfcode: " + keyFile->checkCode + '\n';
-    for (const RepeatedGroup& repeat : findRepeats(keyFile->groups)) {
+    for (const RepeatedGroup& repeat : reading.repeats) {
         report += describeRepeat(repeat) + '\n';
     }
     return output(report);
 }
 
 int writeFailure(const std::string& path, const WriteResult& result) {
-    const std::string name = shownArgument(path);
+    const std::string name = quote(path);
     switch (result.outcome) {
     case WriteOutcome::AlreadyExists:
         complain(name + ": Datei besteht bereits (--force ersetzt sie)");
         return ExitBadInput;
     case WriteOutcome::NotAFile:
-        complain(name + " " + notAFileText(result.existingMode));
+        complain(name + " " + notAFileText(result.existingMode) +
+                 (S_ISDIR(result.existingMode) ? "; --output braucht einen Dateinamen" : ""));
         return ExitBadInput;
     case WriteOutcome::Written:
     case WriteOutcome::Failed:
         break;
     }
-    complain(name + ": Schreiben fehlgeschlagen: " + systemErrorText(result.error, FileAccess::Write));
+    complain(name + ": Schreiben fehlgeschlagen: " + errorCause(result.error, FileAccess::Write));
     return ExitFailed;
 }
 
@@ -183,8 +157,10 @@ int generate(const Options& options) {
     }
     const GeneratedTable generated = makeTable(options, ::isatty(STDERR_FILENO) ? &std::cerr : nullptr);
     const std::string text = RenderTableText(generated.table);
-    const int written = writeOut(options, options.outputPath ? KeyFileText(text) : text);
-    if (const auto warning = repeatWarning(groupsInReadingOrder(text)); warning && written == ExitOk) {
+    const int written = writeOut(options, options.outputPath ? keyFileText(text) : text);
+    const std::vector<RepeatedGroup> repeats =
+        repeatsAmongSorted(sortedByGroup(placedGroups(generated.table)));
+    if (const auto warning = repeatWarning(repeats); warning && written == ExitOk) {
         complain(*warning);
     }
     return written;
@@ -196,7 +172,7 @@ int writeIndex(const Options& options) {
     if (!keyFile) {
         return status;
     }
-    return writeOut(options, renderDecodeIndex(keyFile->groups, keyFile->checkCode));
+    return writeOut(options, renderDecodeIndex(keyFile->reading.groups, keyFile->checkCode));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Parsing vulo-table's options; every fault becomes one line of text, nothing is printed here.
-#include "options.h"
+#include "cli/options.h"
 
-#include "clock_source.h"
-#include "messages.h"
+#include "generator/clock_source.h"
+#include "keyfile/messages.h"
 
 #include <charconv>
 
@@ -79,7 +79,7 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
         const bool takesValue = option == "--start" || option == "--clock" || option == "--tick" ||
                                 option == "--output" || option == "--verify" || option == "--index";
         if (!takesValue) {
-            return {std::nullopt, "unbekannte Option: " + shownArgument(option)};
+            return {std::nullopt, "unbekannte Option: " + keyfile::quote(option)};
         }
         const std::string* argument = value();
         if (argument == nullptr) {
@@ -88,26 +88,26 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
         // "--output --force" means a forgotten name far more often than a file called "--force".
         if (argument->starts_with("--") || *argument == "-h") {
             return {std::nullopt, option + " braucht einen Wert, nicht die Option " +
-                                      shownArgument(*argument) +
+                                      keyfile::quote(*argument) +
                                       " (ein Dateiname mit - am Anfang lässt sich als ./-name schreiben)"};
         }
         if (option == "--start") {
             const auto group = GroupFromText(*argument);
             if (!group) {
                 return {std::nullopt,
-                        "--start: keine Gruppe aus fünf Buchstaben a bis z: " + shownArgument(*argument)};
+                        "--start: keine Gruppe aus fünf Buchstaben a bis z: " + keyfile::quote(*argument)};
             }
             options.start = *group;
         } else if (option == "--clock") {
             options.clockStart = parseTimeOfDay(*argument);
             if (!options.clockStart) {
-                return {std::nullopt, "--clock: keine Uhrzeit HH:MM:SS.mmm: " + shownArgument(*argument)};
+                return {std::nullopt, "--clock: keine Uhrzeit HH:MM:SS.mmm: " + keyfile::quote(*argument)};
             }
         } else if (option == "--tick") {
             const auto tick = parseMilliseconds(*argument);
             if (!tick) {
                 return {std::nullopt,
-                        "--tick: keine Millisekundenzahl von 0 bis 86399999: " + shownArgument(*argument)};
+                        "--tick: keine Millisekundenzahl von 0 bis 86399999: " + keyfile::quote(*argument)};
             }
             options.tickMilliseconds = *tick;
             tickGiven = true;

@@ -1,7 +1,7 @@
 // The command line of vulo-table, parsed into what to do.
 #pragma once
 
-#include "code_group.h"
+#include "generator/code_group.h"
 
 #include <cstdint>
 #include <optional>

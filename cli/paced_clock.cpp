@@ -1,5 +1,5 @@
 // Pacing the clock readings of a table: one reading per step, with a sleep instead of a busy wait.
-#include "paced_clock.h"
+#include "cli/paced_clock.h"
 
 #include <cerrno>
 #include <ctime>

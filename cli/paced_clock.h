@@ -1,7 +1,7 @@
 // A clock for the step random source that gives every step a reading of its own, sleeping in between.
 #pragma once
 
-#include "clock_source.h"
+#include "generator/clock_source.h"
 
 #include <cstdint>
 #include <functional>

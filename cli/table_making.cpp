@@ -1,10 +1,10 @@
 // The clock behind a vulo-table table: simulated, or the real one paced, sleeping between steps.
-#include "table_making.h"
+#include "cli/table_making.h"
 
-#include "clock_source.h"
-#include "paced_clock.h"
-#include "step_random.h"
-#include "terminal_progress.h"
+#include "cli/paced_clock.h"
+#include "cli/terminal_progress.h"
+#include "generator/clock_source.h"
+#include "generator/step_random.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 // Making the table vulo-table is asked for, with the clock its options choose.
 #pragma once
 
-#include "code_table.h"
-#include "options.h"
+#include "cli/options.h"
+#include "generator/code_table.h"
 
 #include <ostream>
 

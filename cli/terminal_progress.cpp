@@ -1,5 +1,5 @@
 // Progress of a paced table on standard error when that is a terminal.
-#include "terminal_progress.h"
+#include "cli/terminal_progress.h"
 
 #include <string>
 

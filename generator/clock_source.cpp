@@ -1,5 +1,5 @@
 // The clock seam's readings: system time of day in UTC, a fixed reading and a stepping one.
-#include "clock_source.h"
+#include "generator/clock_source.h"
 
 #include <ctime>
 

@@ -1,5 +1,5 @@
 // Text form of a code group, both ways.
-#include "code_group.h"
+#include "generator/code_group.h"
 
 namespace vulo {
 

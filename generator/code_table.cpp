@@ -1,5 +1,5 @@
 // Table generation with the generator's own successor step.
-#include "code_table.h"
+#include "generator/code_table.h"
 
 namespace vulo {
 

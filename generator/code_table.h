@@ -1,8 +1,8 @@
 // A whole table: 5,000 successors of a starting group, stored page by page, column by column.
 #pragma once
 
-#include "code_group.h"
-#include "successor_step.h"
+#include "generator/code_group.h"
+#include "generator/successor_step.h"
 
 #include <array>
 #include <concepts>

@@ -1,5 +1,5 @@
 // The process-wide step random source.
-#include "step_random.h"
+#include "generator/step_random.h"
 
 namespace vulo {
 

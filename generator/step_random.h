@@ -1,7 +1,7 @@
 // The step random source: a 32-bit linear congruential generator reseeded from the clock at every step.
 #pragma once
 
-#include "clock_source.h"
+#include "generator/clock_source.h"
 
 #include <cstdint>
 

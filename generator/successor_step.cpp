@@ -1,5 +1,5 @@
 // The rule table and the arithmetic of one successor step.
-#include "successor_step.h"
+#include "generator/successor_step.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 // The successor step: five draws from the step random source turn a code group into the next one.
 #pragma once
 
-#include "code_group.h"
-#include "step_random.h"
+#include "generator/code_group.h"
+#include "generator/step_random.h"
 
 #include <cstdint>
 #include <span>

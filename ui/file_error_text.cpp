@@ -1,6 +1,6 @@
 // The window's wording of file errors. Key file errors stand in a table; anything else gets the system's
 // own German text where the machine has one.
-#include "file_error_text.h"
+#include "ui/file_error_text.h"
 
 #include <QCoreApplication>
 

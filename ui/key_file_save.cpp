@@ -1,11 +1,11 @@
 // The save action. A key file is written completely or not at all, and only a written file is reported
 // as saved.
-#include "key_file_save.h"
+#include "ui/key_file_save.h"
 
-#include "file_error_text.h"
-#include "table_text.h"
-#include "user_dialogs.h"
-#include "windows1252.h"
+#include "keyfile/key_file_layout.h"
+#include "ui/file_error_text.h"
+#include "ui/user_dialogs.h"
+#include "ui/windows1252.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -61,7 +61,7 @@ bool writeThroughSaveFile(const QString& path, const QByteArray& bytes, QString&
 
 // The pane's encoded text in the key file's layout.
 QByteArray keyFileBytes(const QByteArray& paneBytes) {
-    const std::string file = vulo::KeyFileText(
+    const std::string file = vulo::keyfile::keyFileText(
         std::string_view(paneBytes.constData(), static_cast<std::size_t>(paneBytes.size())));
     return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
 }

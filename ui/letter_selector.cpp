@@ -1,7 +1,7 @@
 // The letter selector's edit field and the name screen readers announce for it.
-#include "letter_selector.h"
+#include "ui/letter_selector.h"
 
-#include "code_group.h"
+#include "generator/code_group.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,5 +1,5 @@
 // The line printer's layout rules; the device's own metrics decide line height and sheet size.
-#include "line_printer.h"
+#include "ui/line_printer.h"
 
 #include <QPagedPaintDevice>
 

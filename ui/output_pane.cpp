@@ -1,5 +1,5 @@
 // The output pane's limit on typed and pasted text, and its text as CR LF lines.
-#include "output_pane.h"
+#include "ui/output_pane.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

@@ -1,9 +1,9 @@
 // The print action and the pane's display lines.
-#include "table_printing.h"
+#include "ui/table_printing.h"
 
-#include "line_printer.h"
-#include "output_pane.h"
-#include "user_dialogs.h"
+#include "ui/line_printer.h"
+#include "ui/output_pane.h"
+#include "ui/user_dialogs.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextDocumentLayout>

@@ -1,15 +1,15 @@
 // The main window: its design, the state rules of its buttons, and generating a table into the pane.
-#include "unit1.h"
+#include "ui/unit1.h"
 
-#include "code_table.h"
-#include "key_file_save.h"
-#include "letter_selector.h"
-#include "output_pane.h"
-#include "step_random.h"
-#include "successor_step.h"
-#include "table_printing.h"
-#include "table_text.h"
-#include "user_dialogs.h"
+#include "generator/code_table.h"
+#include "generator/step_random.h"
+#include "generator/successor_step.h"
+#include "generator/table_text.h"
+#include "ui/key_file_save.h"
+#include "ui/letter_selector.h"
+#include "ui/output_pane.h"
+#include "ui/table_printing.h"
+#include "ui/user_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // Unit1: the main window TForm1 with its selectors, buttons, output pane and handlers.
 #pragma once
 
-#include "code_group.h"
-#include "user_dialogs.h"
+#include "generator/code_group.h"
+#include "ui/user_dialogs.h"
 
 #include <QWidget>
 

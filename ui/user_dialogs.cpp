@@ -1,5 +1,5 @@
 // The toolkit's save dialog, print dialog and message boxes with the window's German texts.
-#include "user_dialogs.h"
+#include "ui/user_dialogs.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // Windows-1252: Latin-1 except for the printable characters it puts at 0x80..0x9F.
-#include "windows1252.h"
+#include "ui/windows1252.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Pacing a table's clock readings: one reading per step, waits instead of spinning, steps unchanged.
-#include "clock_source.h"
-#include "code_table.h"
-#include "paced_clock.h"
-#include "step_random.h"
-#include "table_text.h"
-#include "terminal_progress.h"
+#include "cli/paced_clock.h"
+#include "cli/terminal_progress.h"
+#include "generator/clock_source.h"
+#include "generator/code_table.h"
+#include "generator/step_random.h"
+#include "generator/table_text.h"
 
 #include <gtest/gtest.h>
 

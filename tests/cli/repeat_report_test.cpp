@@ -1,5 +1,5 @@
 // The warning vulo-table gives after writing a table whose groups repeat, and when it stays silent.
-#include "repeat_report.h"
+#include "cli/repeat_report.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 namespace vulo::cli {
 namespace {
 
-std::vector<PlacedGroup> placedInOrder(const std::vector<std::string>& texts) {
-    std::vector<PlacedGroup> groups;
+std::vector<keyfile::PlacedGroup> placedInOrder(const std::vector<std::string>& texts) {
+    std::vector<keyfile::PlacedGroup> groups;
     int slot = 0;
     for (const std::string& text : texts) {
-        PlacedGroup group;
+        keyfile::PlacedGroup group;
         std::copy_n(text.begin(), GroupLength, group.letters.begin());
         group.place = {slot / 500 + 1, slot / 10 % 50 + 1, slot % 10 + 1};
         groups.push_back(group);
@@ -35,7 +35,8 @@ class RepeatWarning : public testing::TestWithParam<WarningCase> {};
 
 TEST_P(RepeatWarning, countsRepeatedGroupsNotPlaces) {
     const WarningCase& c = GetParam();
-    EXPECT_EQ(repeatWarning(placedInOrder(c.groups)), c.warning);
+    const auto sorted = keyfile::sortedByGroup(placedInOrder(c.groups));
+    EXPECT_EQ(repeatWarning(keyfile::repeatsAmongSorted(sorted)), c.warning);
 }
 
 const std::string Tail = " mehrfach in der Tabelle (--verify nennt die Stellen)";

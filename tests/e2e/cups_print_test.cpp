@@ -1,12 +1,12 @@
 // Printing through a real CUPS scheduler: a private cupsd, a raw queue on the socket backend, and a
 // listener on loopback that takes the job the way a network printer would.
-#include "clock_source.h"
-#include "fake_dialogs.h"
-#include "output_pane.h"
-#include "pdf_lines.h"
-#include "step_random.h"
-#include "table_printing.h"
-#include "unit1.h"
+#include "generator/clock_source.h"
+#include "generator/step_random.h"
+#include "tests/support/pdf_lines.h"
+#include "tests/ui/fake_dialogs.h"
+#include "ui/output_pane.h"
+#include "ui/table_printing.h"
+#include "ui/unit1.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,9 +1,9 @@
 // Tells whether one successor step from START can give GROUP under some clock reading from FROM to TO
 // (milliseconds since midnight UTC, wrapping at midnight); prints the first such reading.
-#include "clock_source.h"
-#include "code_group.h"
-#include "step_random.h"
-#include "successor_step.h"
+#include "generator/clock_source.h"
+#include "generator/code_group.h"
+#include "generator/step_random.h"
+#include "generator/successor_step.h"
 
 #include <cstdio>
 #include <cstdlib>

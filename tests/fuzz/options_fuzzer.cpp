@@ -1,6 +1,6 @@
 // libFuzzer harness for vulo-table's command line: the input is the argument list, split at NUL bytes.
-#include "messages.h"
-#include "options.h"
+#include "cli/options.h"
+#include "keyfile/messages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (const std::string& argument : arguments) {
-        const std::string shown = vulo::cli::shownArgument(argument);
+        const std::string shown = vulo::keyfile::quote(argument);
         if (!printableUtf8(shown) || shown.size() > 300) {
             std::abort();
         }

@@ -1,7 +1,7 @@
 // A successor step allocates nothing: counted by replacing the global allocation functions in this binary.
-#include "clock_source.h"
-#include "code_table.h"
-#include "successor_step.h"
+#include "generator/clock_source.h"
+#include "generator/code_table.h"
+#include "generator/successor_step.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Every row of the rule table, transcribed as it is published, checked over all the draws it covers.
-#include "code_group.h"
-#include "successor_step.h"
+#include "generator/code_group.h"
+#include "generator/successor_step.h"
 
 #include <gtest/gtest.h>
 

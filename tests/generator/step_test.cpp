@@ -1,9 +1,9 @@
 // The random source, the pure step and the stepping sequences against the worked examples.
-#include "clock_source.h"
-#include "code_group.h"
-#include "step_random.h"
-#include "successor_step.h"
-#include "worked_examples.h"
+#include "generator/clock_source.h"
+#include "generator/code_group.h"
+#include "generator/step_random.h"
+#include "generator/successor_step.h"
+#include "tests/support/worked_examples.h"
 
 #include <gtest/gtest.h>
 

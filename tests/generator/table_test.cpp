@@ -1,8 +1,8 @@
-// Table generation order, the exact table text and the key-file layout check.
-#include "clock_source.h"
-#include "code_table.h"
-#include "table_text.h"
-#include "worked_examples.h"
+// Table generation order and the exact table text.
+#include "generator/clock_source.h"
+#include "generator/code_table.h"
+#include "generator/table_text.h"
+#include "tests/support/worked_examples.h"
 
 #include <gtest/gtest.h>
 
@@ -154,60 +154,6 @@ INSTANTIATE_TEST_SUITE_P(
                                7, 0xcdee812fc097122e},
                     GoldenCase{"mvulo_3ms_across_midnight", "mvulo", millisecondsSinceMidnight(23, 59, 50, 0),
                                3, 0xf4340092585b91c6}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(VerifyTableText, acceptsATableWithAndWithoutTheKeyFilesFinalLineEnd) {
-    const std::string text = midnightTableText();
-    for (const std::string& candidate : {text, KeyFileText(text)}) {
-        const TableTextCheck check = VerifyTableText(candidate);
-        EXPECT_TRUE(check.wellFormed()) << "line " << check.line;
-        EXPECT_EQ(check.groups, 5000);
-    }
-    // Under a clock stuck at midnight position 1 and 3 cycle with period 26, so many groups repeat.
-    EXPECT_EQ(VerifyTableText(text).distinctGroups, 26 * 1);
-}
-
-struct DamageCase {
-    const char* name;
-    void (*damage)(std::string&);
-    TableTextFault fault;
-    int line;
-};
-
-void PrintTo(const DamageCase& c, std::ostream* os) {
-    *os << c.name << ": fault " << static_cast<int>(c.fault) << " at line " << c.line;
-}
-
-class VerifyDamagedText : public testing::TestWithParam<DamageCase> {};
-
-TEST_P(VerifyDamagedText, namesTheFirstBadLine) {
-    std::string text = midnightTableText();
-    GetParam().damage(text);
-    const TableTextCheck check = VerifyTableText(text);
-    EXPECT_EQ(static_cast<int>(check.fault), static_cast<int>(GetParam().fault));
-    EXPECT_EQ(check.line, GetParam().line);
-}
-
-// Offsets: page p (1-based) starts at 3061 * (p - 1); its first row at + 2 + 9 ("\r\nSeite p\r\n").
-INSTANTIATE_TEST_SUITE_P(
-    Damages, VerifyDamagedText,
-    testing::Values(
-        DamageCase{"upper_case_letter", [](std::string& t) { t[11] = 'A'; }, TableTextFault::BadRow, 3},
-        DamageCase{"double_space", [](std::string& t) { t.insert(16, " "); }, TableTextFault::BadRow, 3},
-        DamageCase{"lf_only", [](std::string& t) { t.erase(70, 1); }, TableTextFault::MissingLineEnd, 3},
-        DamageCase{"wrong_page_number", [](std::string& t) { t[3061 + 8] = '3'; },
-                   TableTextFault::PageHeaderExpected, 54},
-        DamageCase{"text_before_page", [](std::string& t) { t.insert(3061, "x"); },
-                   TableTextFault::EmptyLineExpected, 53},
-        DamageCase{"truncated", [](std::string& t) { t.resize(t.size() - 61); }, TableTextFault::MissingLines,
-                   520},
-        DamageCase{"no_final_line_end", [](std::string& t) { t.resize(t.size() - 2); },
-                   TableTextFault::MissingLineEnd, 520},
-        DamageCase{"two_extra_line_ends", [](std::string& t) { t += "\r\n\r\n"; },
-                   TableTextFault::TrailingText, 522},
-        DamageCase{"text_after_table", [](std::string& t) { t += "x\r\n"; }, TableTextFault::TrailingText,
-                   521},
-        DamageCase{"empty", [](std::string& t) { t.clear(); }, TableTextFault::MissingLines, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,8 +1,8 @@
 // Reading TForm1's selectors in tests: what the edit fields show and which group the window reads.
 #pragma once
 
-#include "code_group.h"
-#include "unit1.h"
+#include "generator/code_group.h"
+#include "ui/unit1.h"
 
 #include <QComboBox>
 #include <QString>

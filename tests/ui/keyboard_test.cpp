@@ -1,13 +1,14 @@
 // The real TForm1 at the keyboard: typed starting groups, the tab order, and where the focus goes after
 // generating.
-#include "clock_source.h"
-#include "fake_dialogs.h"
-#include "form_reading.h"
-#include "output_pane.h"
-#include "step_random.h"
-#include "successor_step.h"
-#include "table_text.h"
-#include "unit1.h"
+#include "generator/clock_source.h"
+#include "generator/step_random.h"
+#include "generator/successor_step.h"
+#include "generator/table_text.h"
+#include "keyfile/key_file_layout.h"
+#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/form_reading.h"
+#include "ui/output_pane.h"
+#include "ui/unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -220,7 +221,7 @@ void KeyboardTest::typedGroupIsTheGroup() {
         QCOMPARE(selectedGroup(form), selected);
     }
     if (!tableFrom.isEmpty()) {
-        QVERIFY(vulo::VerifyTableText(form.RE_Ausgabe->textWithCrLf().toStdString()).wellFormed());
+        QVERIFY(vulo::keyfile::readKeyFileText(form.RE_Ausgabe->textWithCrLf().toStdString()).wellFormed());
         QCOMPARE(firstGroupOfLastTable(form), firstGroupAtMidnight(tableFrom));
         std::array<std::uint8_t, 5> accepted{};
         for (int position = 1; position <= 5; ++position) {
@@ -307,7 +308,7 @@ void KeyboardTest::noSingleKeyAfterGeneratingHarmsTheTable() {
 
     const QString table = form.RE_Ausgabe->textWithCrLf();
     const QString group = displayedGroup(form);
-    QVERIFY(vulo::VerifyTableText(table.toStdString()).wellFormed());
+    QVERIFY(vulo::keyfile::readKeyFileText(table.toStdString()).wellFormed());
     perform(form, key);
     QCOMPARE(form.RE_Ausgabe->textWithCrLf(), table);
     QCOMPARE(displayedGroup(form), group);

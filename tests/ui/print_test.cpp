@@ -1,13 +1,13 @@
 // The line printer on Qt's PDF output, read back with pdftotext, and the print action's error paths.
-#include "clock_source.h"
-#include "fake_dialogs.h"
-#include "line_printer.h"
-#include "output_pane.h"
-#include "pdf_lines.h"
-#include "step_random.h"
-#include "table_printing.h"
-#include "unit1.h"
-#include "worked_examples.h"
+#include "generator/clock_source.h"
+#include "generator/step_random.h"
+#include "tests/support/pdf_lines.h"
+#include "tests/support/worked_examples.h"
+#include "tests/ui/fake_dialogs.h"
+#include "ui/line_printer.h"
+#include "ui/output_pane.h"
+#include "ui/table_printing.h"
+#include "ui/unit1.h"
 
 #include <QPdfWriter>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // Saving through the real window with scripted dialogs, on real file systems including a full one.
-#include "fake_dialogs.h"
-#include "file_error_text.h"
-#include "key_file_save.h"
-#include "output_pane.h"
-#include "unit1.h"
+#include "tests/ui/fake_dialogs.h"
+#include "ui/file_error_text.h"
+#include "ui/key_file_save.h"
+#include "ui/output_pane.h"
+#include "ui/unit1.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,14 @@
 // The real TForm1 on the offscreen platform: state rules, the step through the selectors and generating.
-#include "clock_source.h"
-#include "code_table.h"
-#include "fake_dialogs.h"
-#include "form_reading.h"
-#include "output_pane.h"
-#include "step_random.h"
-#include "table_text.h"
-#include "unit1.h"
-#include "worked_examples.h"
+#include "generator/clock_source.h"
+#include "generator/code_table.h"
+#include "generator/step_random.h"
+#include "generator/table_text.h"
+#include "keyfile/key_file_layout.h"
+#include "tests/support/worked_examples.h"
+#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/form_reading.h"
+#include "ui/output_pane.h"
+#include "ui/unit1.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -236,7 +237,7 @@ void WindowTest::actionSequences() {
     const QString typed = pane.chopped(int(std::strlen("table"))).chopped(pane.contains('+') ? 1 : 0);
     QVERIFY(text.startsWith(typed));
     const std::string table = text.mid(typed.size()).toStdString();
-    const vulo::TableTextCheck check = vulo::VerifyTableText(table);
+    const vulo::keyfile::KeyFileReading check = vulo::keyfile::readKeyFileText(table);
     QVERIFY2(check.wellFormed(), qPrintable(QStringLiteral("bad line %1").arg(check.line)));
     // The last group of the table is what the selectors show afterwards (unless restored).
     if (!actions.endsWith("restore")) {
@@ -380,8 +381,8 @@ void WindowTest::paneLimitNeverCutsATable() {
     form.Bt_computeClick();
     const QString text = form.RE_Ausgabe->textWithCrLf();
     QCOMPARE(text.size(), OutputPane::MaximumLength + 30611);
-    const vulo::TableTextCheck check =
-        vulo::VerifyTableText(text.mid(OutputPane::MaximumLength).toStdString());
+    const vulo::keyfile::KeyFileReading check =
+        vulo::keyfile::readKeyFileText(text.mid(OutputPane::MaximumLength).toStdString());
     QVERIFY2(check.wellFormed(), qPrintable(QStringLiteral("bad line %1").arg(check.line)));
 }
 

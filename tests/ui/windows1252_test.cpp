@@ -1,5 +1,5 @@
 // The key files' own Windows-1252 encoder against Qt's converter for the same code page, where Qt has one.
-#include "windows1252.h"
+#include "ui/windows1252.h"
 
 #include <QStringEncoder>
 #include <QTest>

@@ -1,6 +1,7 @@
-// The German wording of system errors and file kinds, and how arguments are echoed back safely.
-#include "messages.h"
+// The German wording of file errors, file kinds and layout faults, and how outside text is quoted.
+#include "keyfile/messages.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -9,7 +10,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace vulo::cli {
+namespace vulo::keyfile {
 namespace {
 
 struct ErrorWording {
@@ -17,14 +18,13 @@ struct ErrorWording {
     const char* text;
 };
 
-// The errors a key file, its folder or standard output can meet; worded the same everywhere.
+// The errors a key file, its folder or standard output can meet; both programs word them from here.
 constexpr std::array Wordings{
-    ErrorWording{EACCES, "keine Berechtigung"},
-    ErrorWording{EPERM, "Vorgang nicht erlaubt"},
+    ErrorWording{EPERM, "der Vorgang ist nicht erlaubt"},
     ErrorWording{EROFS, "das Dateisystem ist schreibgeschützt"},
     ErrorWording{ENOSPC, "der Datenträger ist voll"},
     ErrorWording{EDQUOT, "das Speicherkontingent (Quota) ist erschöpft"},
-    ErrorWording{EISDIR, "das ist ein Ordner"},
+    ErrorWording{EISDIR, "der Name gehört zu einem Ordner"},
     ErrorWording{ENOTDIR, "ein Teil des Pfades ist kein Ordner"},
     ErrorWording{ENAMETOOLONG, "der Name ist zu lang"},
     ErrorWording{ELOOP, "zu viele symbolische Verknüpfungen im Pfad"},
@@ -43,6 +43,10 @@ constexpr std::array Wordings{
     ErrorWording{EAGAIN, "vorübergehend nicht verfügbar"},
     ErrorWording{ENXIO, "kein solches Gerät"},
     ErrorWording{ESTALE, "die Netzwerkdatei ist nicht mehr gültig"},
+    ErrorWording{EINTR, "der Vorgang wurde unterbrochen"},
+    ErrorWording{EINVAL, "der Name oder das Dateisystem lässt das nicht zu"},
+    ErrorWording{EOPNOTSUPP, "das Dateisystem kann das nicht"},
+    ErrorWording{ENOSYS, "das System kann das nicht"},
 };
 
 // The system's own German translation, when the machine has one for this error.
@@ -117,9 +121,18 @@ std::size_t printableSequence(std::string_view text) {
 
 } // namespace
 
-std::string systemErrorText(int error, FileAccess access) {
-    if (error == ENOENT) {
+std::string errorCause(int error, FileAccess access) {
+    switch (error) {
+    case ENOENT:
         return access == FileAccess::Read ? "die Datei existiert nicht" : "der Ordner existiert nicht";
+    case EACCES:
+        return access == FileAccess::Read ? "keine Berechtigung zum Lesen"
+                                          : "keine Berechtigung zum Schreiben";
+    case 0:
+        return access == FileAccess::Read ? "die Datei ließ sich nicht lesen"
+                                          : "die Datei ließ sich nicht schreiben";
+    default:
+        break;
     }
     for (const ErrorWording& wording : Wordings) {
         if (wording.error == error) {
@@ -128,6 +141,12 @@ std::string systemErrorText(int error, FileAccess access) {
     }
     std::string translated = systemTranslation(error);
     return translated.empty() ? "Systemfehler " + std::to_string(error) : translated;
+}
+
+bool hasOwnWording(int error) {
+    return error == ENOENT || error == EACCES ||
+           std::any_of(Wordings.begin(), Wordings.end(),
+                       [&](const ErrorWording& w) { return w.error == error; });
 }
 
 std::string fileKindText(unsigned mode) {
@@ -153,17 +172,40 @@ std::string fileKindText(unsigned mode) {
 std::string notAFileText(unsigned mode) {
     switch (mode & S_IFMT) {
     case S_IFDIR:
-        return "ist ein Ordner; --output braucht einen Dateinamen";
+        return "ist ein Ordner, keine Datei";
     case S_IFLNK:
-        return "ist eine symbolische Verknüpfung; vulo-table schreibt nicht durch Verknüpfungen hindurch, "
-               "sie "
-               "bleibt unverändert";
+        return "ist eine symbolische Verknüpfung; Schlüsseldateien werden nicht durch Verknüpfungen hindurch "
+               "geschrieben, sie bleibt unverändert";
     default:
         return "ist " + fileKindText(mode) + ", keine gewöhnliche Datei, und bleibt unverändert";
     }
 }
 
-std::string shownArgument(std::string_view argument) {
+std::string layoutFaultText(const KeyFileReading& reading) {
+    const std::string line = "Zeile " + std::to_string(reading.line);
+    const std::string found = quote(reading.found);
+    const std::string header = "„" + PageHeaderLine(reading.expectedPage) + "“";
+    switch (reading.fault) {
+    case LayoutFault::MissingLineEnd:
+        return line + ": " + found + " endet nicht mit CR LF";
+    case LayoutFault::EmptyLineExpected:
+        return line + ": " + found + " statt der Leerzeile vor " + header;
+    case LayoutFault::PageHeaderExpected:
+        return line + ": " + found + " statt " + header;
+    case LayoutFault::BadRow:
+        return line + ": " + found +
+               " ist keine Zeile aus zehn Gruppen zu fünf Buchstaben a bis z mit einzelnen Leerzeichen";
+    case LayoutFault::MissingLines:
+        return line + " fehlt: der Text endet vor der letzten Zeile der Tabelle";
+    case LayoutFault::TrailingText:
+        return line + ": " + found + " steht nach dem Ende der Tabelle";
+    case LayoutFault::None:
+        break;
+    }
+    return {};
+}
+
+std::string quote(std::string_view argument) {
     // Each unit is one character as shown: a printable UTF-8 character or an escape.
     std::vector<std::string> units;
     while (!argument.empty()) {
@@ -206,4 +248,11 @@ std::string oneLine(std::string_view message) {
     return line;
 }
 
-} // namespace vulo::cli
+std::string asSentence(std::string fragment) {
+    if (!fragment.empty() && fragment.front() >= 'a' && fragment.front() <= 'z') {
+        fragment.front() = static_cast<char>(fragment.front() - 'a' + 'A');
+    }
+    return fragment + '.';
+}
+
+} // namespace vulo::keyfile

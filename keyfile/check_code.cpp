@@ -1,9 +1,10 @@
-// The check code through OpenSSL's SHA-256: a hash of our own would have to be trusted; this one is known.
-#include "check_code.h"
+// The check code through Nettle's SHA-256: a hash of our own would have to be trusted; this one is known,
+// and Nettle is small enough for the window to carry from its start.
+#include "keyfile/check_code.h"
 
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 
-namespace vulo::cli {
+namespace vulo::keyfile {
 
 std::string checkCodeInput(std::span<const PlacedGroup> groups) {
     std::string input;
@@ -32,15 +33,14 @@ std::string checkCodeFromDigest(const std::array<std::uint8_t, 32>& digest) {
     return code;
 }
 
-std::optional<std::string> checkCode(std::span<const PlacedGroup> groups) {
+std::string checkCode(std::span<const PlacedGroup> groups) {
     const std::string input = checkCodeInput(groups);
-    std::array<std::uint8_t, 32> digest{};
-    unsigned int size = 0;
-    if (EVP_Digest(input.data(), input.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1 ||
-        size != digest.size()) {
-        return std::nullopt;
-    }
+    sha256_ctx context{};
+    sha256_init(&context);
+    sha256_update(&context, input.size(), reinterpret_cast<const std::uint8_t*>(input.data()));
+    std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
+    sha256_digest(&context, digest.size(), digest.data());
     return checkCodeFromDigest(digest);
 }
 
-} // namespace vulo::cli
+} // namespace vulo::keyfile

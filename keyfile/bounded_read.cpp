@@ -1,5 +1,5 @@
 // A bounded read: a non-blocking open, a check of the kind of file, then at most one byte past the limit.
-#include "bounded_read.h"
+#include "keyfile/bounded_read.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vulo::cli {
+namespace vulo::keyfile {
 namespace {
 
 // Fills `input.bytes` from `fd` until end of file or limit + 1 bytes.
@@ -33,12 +33,22 @@ void readUpTo(int fd, std::size_t limit, BoundedInput& input) {
     input.tooLong = filled > limit;
 }
 
+// Standard input may be a file too, and may be the very file that is to be written.
+void identify(int fd, BoundedInput& input) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) {
+        input.device = info.st_dev;
+        input.inode = info.st_ino;
+    }
+}
+
 } // namespace
 
-BoundedInput readBoundedInput(const std::string& path, std::size_t limit) {
+BoundedInput readBoundedInput(const std::string& path, std::size_t limit, int standardInput) {
     BoundedInput input;
     if (path == "-") {
-        readUpTo(STDIN_FILENO, limit, input);
+        identify(standardInput, input);
+        readUpTo(standardInput, limit, input);
         return input;
     }
     // O_NONBLOCK: a FIFO without a writer would otherwise hold the open for ever.
@@ -53,10 +63,12 @@ BoundedInput readBoundedInput(const std::string& path, std::size_t limit) {
     } else if (!S_ISREG(info.st_mode)) {
         input.notRegularMode = static_cast<unsigned>(info.st_mode);
     } else {
+        input.device = info.st_dev;
+        input.inode = info.st_ino;
         readUpTo(fd, limit, input);
     }
     ::close(fd);
     return input;
 }
 
-} // namespace vulo::cli
+} // namespace vulo::keyfile

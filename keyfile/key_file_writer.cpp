@@ -1,8 +1,8 @@
 // Key file output: the new file is complete and on disk before it gets a name, and getting the name is
 // one step that a signal cannot cut in two.
-#include "key_file_output.h"
+#include "keyfile/key_file_writer.h"
 
-#include "standard_output.h"
+#include "keyfile/write_all.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace vulo::cli {
+namespace vulo::keyfile {
 namespace {
 
 constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
@@ -323,4 +323,4 @@ WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool r
     return result;
 }
 
-} // namespace vulo::cli
+} // namespace vulo::keyfile

@@ -1,12 +1,12 @@
 // Rendering the decode index; the order is the table's groups sorted, the layout fixed widths.
-#include "decode_index.h"
+#include "keyfile/decode_index.h"
 
-#include "table_text.h"
+#include "generator/table_text.h"
 
 #include <cstdio>
 #include <vector>
 
-namespace vulo::cli {
+namespace vulo::keyfile {
 namespace {
 
 constexpr std::string_view EntrySeparator = "   ";
@@ -45,4 +45,4 @@ std::string renderDecodeIndex(std::span<const PlacedGroup> groups, std::string_v
     return index;
 }
 
-} // namespace vulo::cli
+} // namespace vulo::keyfile

@@ -1,11 +1,11 @@
 // Writing whole byte strings through write(2), so that an error number is at hand when a write fails.
-#include "standard_output.h"
+#include "keyfile/write_all.h"
 
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
 
-namespace vulo::cli {
+namespace vulo::keyfile {
 
 int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -23,8 +23,4 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-int writeStandardOutput(std::string_view text) {
-    return writeAll(STDOUT_FILENO, text);
-}
-
-} // namespace vulo::cli
+} // namespace vulo::keyfile

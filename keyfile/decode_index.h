@@ -1,13 +1,13 @@
 // The decode index of a table: every group with its place, alphabetically, laid out for A4 sheets.
 #pragma once
 
-#include "table_groups.h"
+#include "keyfile/placed_groups.h"
 
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace vulo::cli {
+namespace vulo::keyfile {
 
 // Five entries of 15 characters with three spaces between make 87 characters: at 10 points in a
 // fixed-width font (6 points a character) that is 184 mm, which leaves A4 sheets 13 mm margins on either
@@ -20,4 +20,4 @@ inline constexpr int IndexEntriesPerLine = 5;
 // ASCII only, no trailing spaces.
 std::string renderDecodeIndex(std::span<const PlacedGroup> groups, std::string_view checkCode);
 
-} // namespace vulo::cli
+} // namespace vulo::keyfile

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vulo::cli {
+namespace vulo::keyfile {
 
 enum class WriteOutcome { Written, AlreadyExists, NotAFile, Failed };
 
@@ -38,4 +38,4 @@ std::optional<WriteResult> checkOutputTarget(const std::string& path, bool repla
 WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace,
                          TemporaryFile temporary = TemporaryFile::UnnamedIfPossible);
 
-} // namespace vulo::cli
+} // namespace vulo::keyfile

@@ -1,6 +1,6 @@
 // The key file writer called directly, with both kinds of temporary file, so that the named one that
 // file systems without unnamed files get is tested on any machine.
-#include "key_file_output.h"
+#include "keyfile/key_file_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace vulo::cli;
+using namespace vulo::keyfile;
 namespace fs = std::filesystem;
 
 // A fresh folder under the system's temporary folder, removed afterwards.

@@ -1,7 +1,7 @@
 // The published worked examples that tests of the generator, the window and the printout share.
 #pragma once
 
-#include "clock_source.h"
+#include "generator/clock_source.h"
 
 #include <cstdint>
 #include <ostream>

@@ -1,0 +1,43 @@
+// German fragments for what goes wrong with key files, from which the window builds its sentences and
+// vulo-table its one-line messages: file errors, names that are no regular file, layout faults; and how
+// a name or a line from outside is quoted.
+#pragma once
+
+#include "keyfile/key_file_layout.h"
+
+#include <string>
+#include <string_view>
+
+namespace vulo::keyfile {
+
+enum class FileAccess { Read, Write };
+
+// The cause behind a system error number, lower case, no full stop: "der Datenträger ist voll". An error
+// outside the key files' own table gets the system's German text, else "Systemfehler N".
+std::string errorCause(int error, FileAccess access);
+
+// True when `error` has a wording of its own here, not the system's text or a bare number.
+bool hasOwnWording(int error);
+
+// What a name is when it is not a regular file ("ein Ordner", "ein FIFO (benannte Pipe)", ...).
+std::string fileKindText(unsigned mode);
+
+// Why a name that is no regular file is not written; completes "„NAME“ …".
+std::string notAFileText(unsigned mode);
+
+// The first fault of a reading that is not well formed, naming its line and what stands there:
+// "Zeile 2: „Seite 2“ statt „Seite 1“".
+std::string layoutFaultText(const KeyFileReading& reading);
+
+// Text from outside as it may stand in a message: in German quotes, control characters, bytes that are
+// not UTF-8 and characters that change the direction of text escaped as \xNN, a long one shortened in
+// the middle.
+std::string quote(std::string_view text);
+
+// `message` with every control character escaped, so it is one line whatever it was built from.
+std::string oneLine(std::string_view message);
+
+// A fragment as a sentence: the first letter in upper case and a full stop at the end.
+std::string asSentence(std::string fragment);
+
+} // namespace vulo::keyfile

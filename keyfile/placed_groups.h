@@ -1,0 +1,48 @@
+// The groups of a table with the place each stands at, as a reader of the table counts it.
+#pragma once
+
+#include "generator/code_group.h"
+#include "generator/code_table.h"
+
+#include <compare>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace vulo::keyfile {
+
+// Seite, Zeile, Spalte, all counted from 1; ordered as the text is read.
+struct GroupPlace {
+    int page = 0;
+    int row = 0;
+    int column = 0;
+
+    friend auto operator<=>(const GroupPlace&, const GroupPlace&) = default;
+};
+
+struct PlacedGroup {
+    GroupChars letters{};
+    GroupPlace place;
+
+    std::string_view text() const { return {letters.data(), letters.size()}; }
+};
+
+struct RepeatedGroup {
+    GroupChars letters{};
+    std::vector<GroupPlace> places; // reading order, at least two
+};
+
+// The 5,000 groups of a generated table in reading order: page, row, column. What its text would give
+// when read back, without rendering and parsing it.
+std::vector<PlacedGroup> placedGroups(const TCodeTable& table);
+
+// Alphabetical by group; the places of one group keep reading order.
+std::vector<PlacedGroup> sortedByGroup(std::span<const PlacedGroup> groups);
+
+// Every group that stands at more than one place, alphabetically, from groups sorted by sortedByGroup.
+std::vector<RepeatedGroup> repeatsAmongSorted(std::span<const PlacedGroup> sorted);
+
+// The number of different groups among groups sorted by sortedByGroup.
+int distinctAmongSorted(std::span<const PlacedGroup> sorted);
+
+} // namespace vulo::keyfile

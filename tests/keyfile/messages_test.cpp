@@ -1,0 +1,90 @@
+// How outside text is quoted and file errors are worded: one line, readable, German.
+#include "keyfile/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace vulo::keyfile;
+
+struct ShownCase {
+    const char* name;
+    std::string argument;
+    std::string shown;
+};
+
+const ShownCase ShownCases[] = {
+    {"plain", "abcde", "„abcde“"},
+    {"umlauts_stay", "grüße.VUL", "„grüße.VUL“"},
+    {"newline_escaped", "ab\ncd", "„ab\\x0Acd“"},
+    {"escape_sequence_escaped", "\x1b[31mrot", "„\\x1B[31mrot“"},
+    {"invalid_utf8_escaped", "ab\xff\xfe", "„ab\\xFF\\xFE“"},
+    {"overlong_encoding_escaped", "\xc0\xaf", "„\\xC0\\xAF“"},
+    {"cut_sequence_escaped", "a\xc3", "„a\\xC3“"},
+    {"c1_control_escaped", "a\xc2\x85", "„a\\xC2\\x85“"},
+    {"direction_override_escaped",
+     "a\xe2\x80\xae"
+     "b",
+     "„a\\xE2\\x80\\xAEb“"},
+    {"line_separator_escaped", "a\xe2\x80\xa8", "„a\\xE2\\x80\\xA8“"},
+    {"backslash_doubled", "a\\x0A", "„a\\\\x0A“"},
+    {"sixty_characters_whole", std::string(60, 'x'), "„" + std::string(60, 'x') + "“"},
+    {"long_shortened_in_the_middle", std::string(30, 'a') + std::string(100'000, 'm') + std::string(30, 'z'),
+     "„" + std::string(28, 'a') + "…" + std::string(28, 'z') + "“"},
+    {"long_umlauts_cut_between_characters", std::string(200, 'x') + "äöü",
+     "„" + std::string(28, 'x') + "…" + std::string(25, 'x') + "äöü“"},
+};
+
+class ShownArgumentTest : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownArgumentTest, EscapesAndShortens) {
+    EXPECT_EQ(quote(GetParam().argument), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ShownArgumentTest, testing::ValuesIn(ShownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OneLineTest, EveryControlCharacterIsEscaped) {
+    EXPECT_EQ(oneLine("a\nb\rc\td\x7f"), "a\\x0Ab\\x0Dc\\x09d\\x7F");
+    EXPECT_EQ(oneLine("„ä“"), "„ä“");
+}
+
+// Every error the writer's and the reader's calls can end in, from their manual pages: open(2) with
+// O_TMPFILE, read(2), write(2), fchmod(2), fsync(2), linkat(2), rename(2), lstat(2), mkstemp(3),
+// posix_spawn(3), waitpid(2), close(2).
+const int KeyFileErrors[] = {EACCES, EPERM,  EROFS,  ENOSPC, EDQUOT, EISDIR, ENOTDIR,    ENAMETOOLONG,
+                             ELOOP,  EEXIST, EIO,    EFBIG,  EMFILE, ENFILE, ENOMEM,     ETXTBSY,
+                             EBUSY,  EXDEV,  EMLINK, ENOENT, EINTR,  EINVAL, EOPNOTSUPP, EAGAIN,
+                             ESTALE, EBADF,  ENOSYS, EPIPE,  ENXIO};
+
+TEST(ErrorCauseTest, everyErrorOfTheKeyFileCallsHasAGermanWordingOfItsOwn) {
+    for (const int error : KeyFileErrors) {
+        for (const FileAccess access : {FileAccess::Read, FileAccess::Write}) {
+            const std::string cause = errorCause(error, access);
+            EXPECT_TRUE(hasOwnWording(error)) << "error " << error << " has no wording: " << cause;
+            EXPECT_EQ(cause.find(std::strerror(error)), std::string::npos) << cause;
+            EXPECT_EQ(cause.find("Systemfehler"), std::string::npos) << cause;
+            const std::string sentence = asSentence(cause);
+            EXPECT_TRUE(sentence.ends_with('.') && !sentence.ends_with("..")) << sentence;
+            EXPECT_TRUE(sentence.front() >= 'A' && sentence.front() <= 'Z') << sentence;
+        }
+    }
+}
+
+TEST(ErrorCauseTest, aMissingNameIsTheFileWhenReadingAndTheFolderWhenWriting) {
+    EXPECT_NE(errorCause(ENOENT, FileAccess::Read), errorCause(ENOENT, FileAccess::Write));
+    EXPECT_NE(errorCause(ENOENT, FileAccess::Read).find("Datei"), std::string::npos);
+    EXPECT_NE(errorCause(ENOENT, FileAccess::Write).find("Ordner"), std::string::npos);
+}
+
+TEST(ErrorCauseTest, anErrorOutsideTheTableIsNeverEnglish) {
+    const std::string text = errorCause(EHOSTUNREACH, FileAccess::Write);
+    EXPECT_EQ(text.find("No route"), std::string::npos) << text;
+    EXPECT_FALSE(text.empty());
+}
+
+} // namespace
