@@ -131,6 +131,9 @@ int writeFailure(const std::string& path, const WriteResult& result) {
         complain(name + " " + notAFileText(result.existingMode) +
                  (S_ISDIR(result.existingMode) ? "; --output braucht einen Dateinamen" : ""));
         return ExitBadInput;
+    case WriteOutcome::NoFileName:
+        complain(name + " nennt einen Ordner, keinen Dateinamen; --output braucht einen Dateinamen");
+        return ExitBadInput;
     case WriteOutcome::Written:
     case WriteOutcome::Failed:
         break;

@@ -257,11 +257,13 @@ WriteResult writeThroughNamed(const std::string& path, std::string_view bytes, b
 
 } // namespace
 
+const char* pendingTemporaryFile() noexcept {
+    return g_temporaryPending != 0 ? g_temporaryName : nullptr;
+}
+
 std::optional<WriteResult> refusedTarget(const std::string& path, bool replace) {
-    if (!path.empty() && path.back() == '/') {
-        return WriteResult{WriteOutcome::NotAFile, 0, S_IFDIR};
-    }
     struct stat existing {};
+    const bool folderName = path.empty() || path.back() == '/';
     if (::lstat(path.c_str(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode)) {
             return WriteResult{WriteOutcome::NotAFile, 0, static_cast<unsigned>(existing.st_mode)};
@@ -269,6 +271,8 @@ std::optional<WriteResult> refusedTarget(const std::string& path, bool replace) 
         if (!replace) {
             return WriteResult{WriteOutcome::AlreadyExists, EEXIST, 0};
         }
+    } else if (folderName) {
+        return WriteResult{WriteOutcome::NoFileName, 0, 0};
     } else if (errno != ENOENT) {
         return failure(errno);
     }

@@ -7,7 +7,13 @@
 
 namespace vulo::keyfile {
 
-enum class WriteOutcome { Written, AlreadyExists, NotAFile, Failed };
+enum class WriteOutcome {
+    Written,
+    AlreadyExists, // a file stands at the name and replacing was not asked for
+    NotAFile,      // a folder, FIFO, device, socket or symbolic link stands at the name
+    NoFileName,    // the name ends in "/" and nothing stands there: a folder's name, not a file's
+    Failed,        // the system refused; `error` says why
+};
 
 struct WriteResult {
     WriteOutcome outcome = WriteOutcome::Failed;
@@ -37,5 +43,9 @@ std::optional<WriteResult> checkOutputTarget(const std::string& path, bool repla
 // `path` is left as it is (NotAFile).
 WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace,
                          TemporaryFile temporary = TemporaryFile::UnnamedIfPossible);
+
+// The named temporary file that a write is filling at this moment, or nullptr. For a program's own
+// handler of ending signals, which may remove it; reading it there is safe.
+const char* pendingTemporaryFile() noexcept;
 
 } // namespace vulo::keyfile
