@@ -3,6 +3,7 @@
 
 #include "ui/line_printer.h"
 #include "ui/output_pane.h"
+#include "ui/print_server.h"
 #include "ui/user_dialogs.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -13,8 +14,6 @@
 #include <QTextLayout>
 #include <QVariant>
 #include <QWidget>
-
-#include <cups/cups.h>
 
 namespace {
 
@@ -76,30 +75,11 @@ namespace {
 // Seconds to wait for the print server to accept a connection, and again for its answer.
 constexpr int PrintServerPatience = 2;
 
-// Asks the print server for its default printer on a connection of our own with a bounded wait. The
-// library's own connection, which Qt uses, waits a minute or more for each request to a server that
-// accepts and then stays silent, and all of it on the window's thread.
-bool printServerAnswers() {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                PrintServerPatience * 1000, nullptr);
-    if (http == nullptr) {
-        return false;
-    }
-    // Without a callback the request is given up when the time is over.
-    httpSetTimeout(http, PrintServerPatience, nullptr, nullptr);
-    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-    const bool answered = response != nullptr;
-    ippDelete(response);
-    httpClose(http);
-    return answered;
-}
-
-// Qt hands a finished job to the print server and ignores the answer; the library keeps it for this
-// thread. Only meaningful right after a job went to a print queue rather than to a file.
+// Only meaningful right after a job went to a print queue rather than to a file.
 bool printServerRefusedTheJob(const QPrinter& printer) {
     const bool toQueue =
         printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
-    return toQueue && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+    return toQueue && printServerRefusedLastRequest();
 }
 
 } // namespace
@@ -109,7 +89,7 @@ PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane&
         dialogs.showError(&window, QStringLiteral("Das Drucken ist im Gang"));
         return PrintOutcome::Busy;
     }
-    if (!printServerAnswers() || QPrinterInfo::availablePrinterNames().isEmpty()) {
+    if (!printServerAnswers(PrintServerPatience) || QPrinterInfo::availablePrinterNames().isEmpty()) {
         dialogs.showError(&window, QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt"));
         return PrintOutcome::NoPrinter;
     }
