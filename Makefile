@@ -29,7 +29,7 @@ test: build
 bench: build
 	$(BUILD)/bench/vulo-bench
 	$(BUILD)/bench/vulo-window-bench
-	bench/startup.sh $(BUILD)/app/vulo $(BUILD)/bench/vulo-bare-window
+	bench/startup.sh $(BUILD)/app/vulo $(BUILD)/bench/vulo-like-window $(BUILD)/bench/vulo-bare-window
 
 package: build
 	cd $(BUILD) && cpack -G DEB
