@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <poll.h>
 #include <random>
 #include <sys/inotify.h>
@@ -83,6 +84,10 @@ std::vector<TargetCase> targetCases() {
         }
     }
     return cases;
+}
+
+void PrintTo(const TargetCase& c, std::ostream* out) {
+    *out << targetKindName(c.kind) << (c.replace ? ", replacing, " : ", new, ") << temporaryName(c.temporary);
 }
 
 class TargetRule : public testing::TestWithParam<TargetCase> {};
@@ -176,6 +181,10 @@ const AppearingCase AppearingCases[] = {
     {"a folder appears, replacing", TargetKind::Folder, true, WriteOutcome::Failed, EISDIR},
 };
 
+void PrintTo(const AppearingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class AppearingTarget : public testing::TestWithParam<std::tuple<AppearingCase, TemporaryFile>> {};
 
 TEST_P(AppearingTarget, IsNeverReplaced) {
@@ -222,6 +231,10 @@ const SmallSystemCase SmallSystemCases[] = {
     {"full", false, ENOSPC},
     {"read_only", true, EROFS},
 };
+
+void PrintTo(const SmallSystemCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SmallSystem : public testing::TestWithParam<std::tuple<SmallSystemCase, TemporaryFile>> {};
 
@@ -290,6 +303,10 @@ const RouteCase RouteCases[] = {
     {"helper's exit status is the error", Helper::FailsWithENOSPC, TargetKind::RegularFile,
      NamingRoute::Helper, WriteOutcome::Failed, ENOSPC},
 };
+
+void PrintTo(const RouteCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReplaceRoute : public testing::TestWithParam<RouteCase> {};
 
