@@ -21,15 +21,15 @@ build: configure
 	cmake --build $(BUILD) --parallel $(JOBS)
 
 run: build
-	$(BUILD)/app/vulo
+	$(BUILD)/bin/vulo
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 900
 
 bench: build
-	$(BUILD)/bench/vulo-bench
-	$(BUILD)/bench/vulo-window-bench
-	bench/startup.sh $(BUILD)/app/vulo $(BUILD)/bench/vulo-like-window $(BUILD)/bench/vulo-bare-window
+	$(BUILD)/bin/vulo-bench
+	$(BUILD)/bin/vulo-window-bench
+	bench/startup.sh $(BUILD)/bin/vulo $(BUILD)/bin/vulo-like-window $(BUILD)/bin/vulo-bare-window
 
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -1,4 +1,5 @@
 // vulo-table: makes a table or checks a key file without the window.
+#include "cli/ending_signals.h"
 #include "cli/options.h"
 #include "cli/repeat_report.h"
 #include "cli/table_making.h"
@@ -181,6 +182,7 @@ int writeIndex(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vulo::cli::removeTemporaryFileOnEndingSignals();
     const ParseResult parsed = parseOptions({argv + 1, argv + argc});
     if (!parsed.options) {
         complain(parsed.error);

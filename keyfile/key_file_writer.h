@@ -25,7 +25,7 @@ struct WriteResult {
 enum class TemporaryFile {
     UnnamedIfPossible, // an unnamed file (O_TMPFILE), named only once complete; Named where the file system
                        // has no unnamed files
-    Named,             // a hidden file beside the target, removed when SIGINT, SIGTERM or SIGHUP end the run
+    Named,             // a hidden file beside the target; pendingTemporaryFile() names it meanwhile
 };
 
 // What the name alone rules out before anything is written: an existing file without `replace`, or a
@@ -40,12 +40,19 @@ std::optional<WriteResult> checkOutputTarget(const std::string& path, bool repla
 
 // Writes `bytes` as the key file `path`: a regular file, mode 0600, new or replacing one. Only a regular
 // file is ever replaced, and only with `replace`; a folder, FIFO, device, socket or symbolic link at
-// `path` is left as it is (NotAFile).
+// `path` is left as it is (NotAFile), and without `replace` a file that appears meanwhile stays
+// (AlreadyExists). The file and its folder are on disk before Written is returned. With an unnamed file a
+// program killed at any moment leaves the old file or the new one and nothing else: a replace takes its
+// last step in the helper vulo-key-replace beside the program (see prepared_key_file.h). Safe in a process
+// that runs threads: it starts no child other than that helper, through posix_spawn, and installs no signal
+// handler.
 WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace,
                          TemporaryFile temporary = TemporaryFile::UnnamedIfPossible);
 
 // The named temporary file that a write is filling at this moment, or nullptr. For a program's own
-// handler of ending signals, which may remove it; reading it there is safe.
+// handler of ending signals, which should remove it: the library installs none. Async-signal-safe, and
+// the name stands in a fixed buffer, so the handler allocates nothing. A write records it with SIGINT,
+// SIGTERM and SIGHUP held in its thread; one named write runs at a time.
 const char* pendingTemporaryFile() noexcept;
 
 } // namespace vulo::keyfile

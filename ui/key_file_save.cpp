@@ -1,19 +1,23 @@
-// The save action. A key file is written completely or not at all, and only a written file is reported
-// as saved.
+// The save action. A key file is written completely or not at all, through the same writer as vulo-table's,
+// and only a written file is reported as saved, with the check code partners compare.
 #include "ui/key_file_save.h"
 
+#include "keyfile/check_code.h"
 #include "keyfile/key_file_layout.h"
-#include "ui/file_error_text.h"
+#include "keyfile/key_file_writer.h"
+#include "keyfile/messages.h"
 #include "ui/user_dialogs.h"
 #include "ui/windows1252.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
+
+using vulo::keyfile::WriteOutcome;
+using vulo::keyfile::WriteResult;
 
 const QString Saved = QStringLiteral("VULO Tabelle wurde gespeichert!");
 const QString NotSaved = QStringLiteral("VULO Tabelle wurde nicht gespeichert!");
@@ -31,39 +35,44 @@ QString unencodableReason(const QString& text, qsizetype index) {
         .arg(line);
 }
 
-// Writes beside the target and renames over it only after everything is on disk. The key file is
-// readable and writable by its owner only, whether it is new or replaces one.
-bool writeThroughSaveFile(const QString& path, const QByteArray& bytes, QString& reason) {
-    QSaveFile file(path);
-    auto fail = [&](int errnoAfterCall) {
-        reason = fileErrorText(saveErrorNumber(file.errorString(), errnoAfterCall));
-        file.cancelWriting();
-        return false;
-    };
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        return fail(errno);
+// Why the writer did not write, as one sentence from the key files' fragments.
+QString failureReason(const QString& path, const WriteResult& result) {
+    std::string sentence;
+    switch (result.outcome) {
+    case WriteOutcome::NotAFile: {
+        // "folder/" names the folder "folder".
+        QString name = path;
+        while (name.size() > 1 && name.endsWith(QLatin1Char('/'))) {
+            name.chop(1);
+        }
+        sentence = vulo::keyfile::quote(QFile::encodeName(QFileInfo(name).fileName()).toStdString()) + " " +
+                   vulo::keyfile::notAFileText(result.existingMode);
+        break;
     }
-    errno = 0;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        return fail(errno);
+    case WriteOutcome::NoFileName: // a name ending in "/" whose folder is not there
+        sentence = vulo::keyfile::errorCause(ENOENT, vulo::keyfile::FileAccess::Write);
+        break;
+    case WriteOutcome::AlreadyExists: // a file that appeared after the name was checked is never replaced
+    case WriteOutcome::Failed:
+    case WriteOutcome::Written:
+        sentence = vulo::keyfile::errorCause(result.error, vulo::keyfile::FileAccess::Write);
+        break;
     }
-    errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        return fail(errno);
-    }
-    errno = 0;
-    if (!file.commit()) {
-        return fail(errno);
-    }
-    return true;
+    return QString::fromStdString(vulo::keyfile::asSentence(sentence));
 }
 
-// The pane's encoded text in the key file's layout.
-QByteArray keyFileBytes(const QByteArray& paneBytes) {
-    const std::string file = vulo::keyfile::keyFileText(
-        std::string_view(paneBytes.constData(), static_cast<std::size_t>(paneBytes.size())));
-    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+// The check code of the saved bytes, as vulo-table --verify names it; for text that is no table, the
+// first line that differs, shown as the pane shows it.
+QString checkCodeLine(const std::string& fileBytes) {
+    vulo::keyfile::KeyFileReading reading = vulo::keyfile::readKeyFileText(fileBytes);
+    if (reading.wellFormed()) {
+        return QStringLiteral("Prüfcode: ") +
+               QString::fromStdString(vulo::keyfile::checkCode(reading.groups));
+    }
+    reading.found = decodeWindows1252(QByteArrayView(reading.found.data(), qsizetype(reading.found.size())))
+                        .toStdString();
+    return QStringLiteral("Kein Prüfcode, denn der Text ist keine VULO-Tabelle (") +
+           QString::fromStdString(vulo::keyfile::layoutFaultText(reading)) + QStringLiteral(").");
 }
 
 } // namespace
@@ -80,30 +89,36 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
         return SaveOutcome::Cancelled;
     }
     const QString& path = *chosen;
-    const QFileInfo target(path);
-    // Only a regular file is a key file to overwrite. A folder, device, FIFO or socket is left alone, and
-    // so is a symbolic link, so that the window writes no more through a link than vulo-table does.
-    struct stat existing {};
-    const bool exists = ::lstat(QFile::encodeName(path).constData(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
-        dialogs.showError(&window,
-                          NotSaved + QLatin1Char('\n') + notAFileText(target.fileName(), existing.st_mode));
-        return SaveOutcome::Failed;
-    }
-    if (exists && !dialogs.confirmOverwrite(&window, QStringLiteral("Wollen Sie ") + target.fileName() +
-                                                         QStringLiteral(" wirklich überschreiben?"))) {
-        dialogs.showInformation(&window, NotSaved);
-        return SaveOutcome::Declined;
+    const std::string name = QFile::encodeName(path).toStdString();
+    // Only a regular file is a key file to overwrite; a folder, device, FIFO, socket or symbolic link is
+    // refused before anything is asked.
+    bool replace = false;
+    if (const auto refused = vulo::keyfile::refusedTarget(name, false)) {
+        if (refused->outcome != WriteOutcome::AlreadyExists) {
+            dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, *refused));
+            return SaveOutcome::Failed;
+        }
+        if (!dialogs.confirmOverwrite(&window, QStringLiteral("Wollen Sie ") + QFileInfo(path).fileName() +
+                                                   QStringLiteral(" wirklich überschreiben?"))) {
+            dialogs.showInformation(&window, NotSaved);
+            return SaveOutcome::Declined;
+        }
+        replace = true;
     }
 
     const Windows1252Result encoded = encodeWindows1252(paneTextWithCrLf);
-    QString reason;
     if (!encoded.ok()) {
-        reason = unencodableReason(paneTextWithCrLf, encoded.badIndex);
-    } else if (writeThroughSaveFile(path, keyFileBytes(encoded.bytes), reason)) {
-        dialogs.showInformation(&window, Saved);
-        return SaveOutcome::Saved;
+        dialogs.showError(&window, NotSaved + QLatin1Char('\n') +
+                                       unencodableReason(paneTextWithCrLf, encoded.badIndex));
+        return SaveOutcome::Failed;
     }
-    dialogs.showError(&window, NotSaved + QLatin1Char('\n') + reason);
-    return SaveOutcome::Failed;
+    const std::string bytes = vulo::keyfile::keyFileText(
+        std::string_view(encoded.bytes.constData(), static_cast<std::size_t>(encoded.bytes.size())));
+    const WriteResult result = vulo::keyfile::writeKeyFile(name, bytes, replace);
+    if (result.outcome != WriteOutcome::Written) {
+        dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, result));
+        return SaveOutcome::Failed;
+    }
+    dialogs.showInformation(&window, Saved + QLatin1Char('\n') + checkCodeLine(bytes));
+    return SaveOutcome::Saved;
 }

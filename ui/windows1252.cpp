@@ -38,3 +38,15 @@ Windows1252Result encodeWindows1252(const QString& text) {
     }
     return result;
 }
+
+QString decodeWindows1252(QByteArrayView bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool high = byte >= 0x80 && byte < 0xA0;
+        const char16_t unit = high ? HighControlRange[byte - 0x80] : char16_t(byte);
+        text.append(QChar(high && unit == 0 ? char16_t(QChar::ReplacementCharacter) : unit));
+    }
+    return text;
+}

@@ -1,4 +1,4 @@
-// Text to the Windows-1252 code page of key files, naming the first character the code page lacks.
+// Text to the Windows-1252 code page of key files, naming the first character the code page lacks, and back.
 #pragma once
 
 // Qt built with ICU offers the code page too (QStringEncoder("windows-1252")), but it only says that some
@@ -9,6 +9,7 @@
 // is better told where it stands than handed a key file with a control character in it.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 struct Windows1252Result {
@@ -19,3 +20,6 @@ struct Windows1252Result {
 };
 
 Windows1252Result encodeWindows1252(const QString& text);
+
+// Bytes of a key file back to the text they stand for; each of the five undefined bytes becomes U+FFFD.
+QString decodeWindows1252(QByteArrayView bytes);

@@ -925,8 +925,9 @@ void CliTest::killedRunsLeaveTheTargetOrNothing() {
         ::kill(group, signal);
         QVERIFY(process.waitForFinished(30000));
         killed += process.exitStatus() == QProcess::CrashExit ? 1 : 0;
-        // Orphans of the run come to this process (a subreaper), which waits for each of them to end.
-        while (::waitpid(-group, nullptr, 0) > 0 || errno == EINTR) {
+        // Orphans of the run come to this process (a subreaper), which waits for each of them to end; the
+        // replace helper among them runs in a session of its own, outside the group.
+        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
         }
 
         const QStringList left = entriesOf(dir.path());

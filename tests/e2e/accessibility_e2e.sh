@@ -5,31 +5,10 @@
 set -euo pipefail
 VULO=$1
 HERE=$(dirname "$0")
-skip() { echo "skipped: $1"; exit 77; }
-
-command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
-[ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi-bus-launcher is not installed"
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi is not installed"
-
-# A private session bus for this test alone; the accessibility bus hangs off it.
-if [ -z "${VULO_PRIVATE_SESSION_BUS:-}" ]; then
-    VULO_PRIVATE_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
-
 . "$HERE/x_session.sh"
+run_with_private_session_bus "$0" "$@"
 start_x_session
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-LAUNCHER_PID=$!
-trap 'kill "$LAUNCHER_PID" 2>/dev/null; stop_x_session' EXIT
-for _ in $(seq 50); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-    sleep 0.1
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 ||
-    skip "the accessibility bus did not start"
-
-# What a running screen reader switches on for every program.
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus || { echo "skipped: $ACCESSIBILITY_MISSING"; exit 77; }
 start_program "$VULO"
 
 /usr/bin/python3 "$HERE/read_accessibility.py" VULO a

@@ -1,5 +1,6 @@
-# Starts a private Xvfb with a small window manager for one end-to-end test; sourced by the tests.
-# Sets DISPLAY and stops everything on exit. XVFB_SCREEN sets the screen's size (default 1280x1024x24).
+# Starts a private Xvfb with a small window manager for one end-to-end test, and where asked the
+# accessibility bus; sourced by the tests. Sets DISPLAY and stops everything on exit. XVFB_SCREEN sets the
+# screen's size (default 1280x1024x24).
 start_x_session() {
     local fdfile
     fdfile=$(mktemp)
@@ -23,6 +24,7 @@ start_x_session() {
 
 stop_x_session() {
     set +e # a process that is already gone must not stop the rest of the clean-up
+    [ -n "${LAUNCHER_PID:-}" ] && kill "$LAUNCHER_PID" 2>/dev/null
     [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
     [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
@@ -75,4 +77,38 @@ answer_box() {
     sleep 0.2
     xdotool key "$2"
     wait_gone "^$1\$"
+}
+
+# Runs the calling test again under a session bus of its own, where the machine can make one; the
+# accessibility bus hangs off it. Call as the first thing: run_with_private_session_bus "$0" "$@"
+run_with_private_session_bus() {
+    if [ -z "${VULO_PRIVATE_SESSION_BUS:-}" ] && command -v dbus-run-session >/dev/null; then
+        VULO_PRIVATE_SESSION_BUS=1 exec dbus-run-session -- "$@"
+    fi
+}
+
+accessibility_bus_answers() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+
+# Starts the accessibility bus (AT-SPI) and switches it on for programs started afterwards, as a running
+# screen reader does. Returns 1, with the reason in ACCESSIBILITY_MISSING, where that cannot be done here.
+start_accessibility_bus() {
+    ACCESSIBILITY_MISSING=""
+    if [ -z "${VULO_PRIVATE_SESSION_BUS:-}" ]; then
+        ACCESSIBILITY_MISSING="dbus-run-session is not installed"
+    elif [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
+        ACCESSIBILITY_MISSING="at-spi-bus-launcher is not installed"
+    elif ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+        ACCESSIBILITY_MISSING="pyatspi is not installed"
+    fi
+    [ -z "$ACCESSIBILITY_MISSING" ] || return 1
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    LAUNCHER_PID=$!
+    for _ in $(seq 50); do
+        accessibility_bus_answers && break
+        sleep 0.1
+    done
+    accessibility_bus_answers || { ACCESSIBILITY_MISSING="the accessibility bus did not start"; return 1; }
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }

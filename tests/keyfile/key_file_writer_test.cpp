@@ -1,168 +1,502 @@
-// The key file writer called directly, with both kinds of temporary file, so that the named one that
-// file systems without unnamed files get is tested on any machine.
+// The key file writer called directly: every kind of target with both kinds of temporary file, a file that
+// appears meanwhile, small file systems, the replace helper and its fallback, and kills of a process that
+// runs threads.
+#include "keyfile/key_file_layout.h"
 #include "keyfile/key_file_writer.h"
+#include "keyfile/link_into_place.h"
+#include "keyfile/prepared_key_file.h"
+#include "tests/support/hostile_targets.h"
+#include "tests/support/small_file_system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <ostream>
+#include <poll.h>
 #include <random>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 using namespace vulo::keyfile;
-namespace fs = std::filesystem;
+using namespace vulo::test;
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "key-file-output-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~Folder() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_path)) {
-            names.push_back(entry.path().filename().string());
+const std::string NewKey = "new table\r\n\r\n";
+
+const char* temporaryName(TemporaryFile temporary) {
+    return temporary == TemporaryFile::Named ? "named" : "unnamed";
+}
+
+std::string testName(std::string text) {
+    for (char& c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
         }
-        std::sort(names.begin(), names.end());
-        return names;
     }
+    return text;
+}
 
-private:
-    fs::path m_path;
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a folder should hold after a write: what it held before, and the target if it was written.
+std::vector<std::string> withTarget(std::vector<std::string> names, const std::string& target) {
+    if (std::find(names.begin(), names.end(), target) == names.end()) {
+        names.push_back(target);
+    }
+    return sorted(names);
+}
+
+// --- Only a regular file is ever replaced -------------------------------------------------------------
+
+struct TargetCase {
+    TargetKind kind;
+    bool replace;
+    TemporaryFile temporary;
 };
 
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::vector<TargetCase> targetCases() {
+    std::vector<TargetKind> kinds{TargetKind::Nothing, TargetKind::RegularFile};
+    for (const TargetKind kind : namesThatAreNoFile()) {
+        kinds.push_back(kind);
+    }
+    std::vector<TargetCase> cases;
+    for (const TargetKind kind : kinds) {
+        for (const bool replace : {false, true}) {
+            for (const TemporaryFile temporary : {TemporaryFile::UnnamedIfPossible, TemporaryFile::Named}) {
+                cases.push_back({kind, replace, temporary});
+            }
+        }
+    }
+    return cases;
 }
 
-unsigned modeOf(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+void PrintTo(const TargetCase& c, std::ostream* out) {
+    *out << targetKindName(c.kind) << (c.replace ? ", replacing, " : ", new, ") << temporaryName(c.temporary);
 }
 
-enum class Existing { Nothing, RegularFile, Fifo, Folder, Link };
+class TargetRule : public testing::TestWithParam<TargetCase> {};
 
-struct Case {
+TEST_P(TargetRule, OnlyARegularFileIsReplacedOwnerOnlyAndNothingIsLeftBeside) {
+    const TargetCase& c = GetParam();
+    const TemporaryFolder folder;
+    const PlacedTarget placed = placeTarget(c.kind, folder.path());
+    if (!placed.made) {
+        GTEST_SKIP() << placed.whyNot;
+    }
+    const std::vector<std::string> before = folder.entries();
+
+    const WriteResult result = writeKeyFile(placed.path, NewKey, c.replace, c.temporary);
+
+    const bool noFile = c.kind != TargetKind::Nothing && c.kind != TargetKind::RegularFile;
+    const bool written = c.kind == TargetKind::Nothing || (c.kind == TargetKind::RegularFile && c.replace);
+    if (written) {
+        EXPECT_EQ(result.outcome, WriteOutcome::Written) << "error " << result.error;
+        EXPECT_EQ(contentOf(placed.path), NewKey);
+        EXPECT_EQ(modeOf(placed.path), unsigned(S_IFREG | 0600))
+            << "new and replaced key files are owner-only";
+        EXPECT_EQ(folder.entries(), withTarget(before, "target")) << "a temporary file was left behind";
+        return;
+    }
+    if (noFile) {
+        EXPECT_EQ(result.outcome, WriteOutcome::NotAFile);
+        EXPECT_EQ(result.existingMode & S_IFMT, placed.before.st_mode & S_IFMT)
+            << "the kind found is reported";
+    } else {
+        EXPECT_EQ(result.outcome, WriteOutcome::AlreadyExists);
+        EXPECT_EQ(result.error, EEXIST);
+        EXPECT_EQ(contentOf(placed.path), OldKey);
+    }
+    EXPECT_EQ(placed.changes(), "");
+    EXPECT_EQ(folder.entries(), before) << "something was left beside the target";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfTarget, TargetRule, testing::ValuesIn(targetCases()),
+                         [](const testing::TestParamInfo<TargetCase>& info) {
+                             const TargetCase& c = info.param;
+                             return testName(std::string(targetKindName(c.kind)) +
+                                             (c.replace ? " replace " : " new ") +
+                                             temporaryName(c.temporary));
+                         });
+
+// --- A name that ends in "/" -----------------------------------------------------------------------------
+
+TEST(FolderNames, ANameEndingInASlashIsNoFileName) {
+    struct Case {
+        const char* name;
+        bool folderThere;
+        WriteOutcome outcome;
+    };
+    const Case cases[] = {
+        {"nothing/", false, WriteOutcome::NoFileName},
+        {"folder/", true, WriteOutcome::NotAFile},
+    };
+    for (const Case& c : cases) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (replace ? " replacing" : " new"));
+            const TemporaryFolder folder;
+            if (c.folderThere) {
+                ASSERT_EQ(::mkdir(folder.file("folder").c_str(), 0755), 0);
+            }
+            const std::vector<std::string> before = folder.entries();
+            const WriteResult result = writeKeyFile(folder.file(c.name), NewKey, replace);
+            EXPECT_EQ(result.outcome, c.outcome);
+            EXPECT_EQ(folder.entries(), before);
+            if (c.folderThere) {
+                EXPECT_TRUE(S_ISDIR(result.existingMode));
+                EXPECT_TRUE(entriesOf(folder.file("folder")).empty());
+            }
+        }
+    }
+}
+
+// --- Something appears at the name between the check and the naming ---------------------------------------
+
+struct AppearingCase {
     const char* name;
-    Existing existing;
+    TargetKind appears;
     bool replace;
     WriteOutcome outcome;
-    bool newContent; // the name holds the new bytes afterwards
+    int error;
 };
 
-const Case Cases[] = {
-    {"new_file", Existing::Nothing, false, WriteOutcome::Written, true},
-    {"new_file_with_replace", Existing::Nothing, true, WriteOutcome::Written, true},
-    {"existing_file_kept", Existing::RegularFile, false, WriteOutcome::AlreadyExists, false},
-    {"existing_file_replaced", Existing::RegularFile, true, WriteOutcome::Written, true},
-    {"fifo_left_alone", Existing::Fifo, true, WriteOutcome::NotAFile, false},
-    {"folder_left_alone", Existing::Folder, true, WriteOutcome::NotAFile, false},
-    {"link_left_alone", Existing::Link, true, WriteOutcome::NotAFile, false},
+const AppearingCase AppearingCases[] = {
+    {"a file appears, new file", TargetKind::RegularFile, false, WriteOutcome::AlreadyExists, EEXIST},
+    {"a folder appears, new file", TargetKind::Folder, false, WriteOutcome::AlreadyExists, EEXIST},
+    {"a folder appears, replacing", TargetKind::Folder, true, WriteOutcome::Failed, EISDIR},
 };
 
-class KeyFileOutputTest : public testing::TestWithParam<std::tuple<Case, TemporaryFile>> {};
+void PrintTo(const AppearingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-TEST_P(KeyFileOutputTest, WritesOnlyRegularFilesOwnerOnlyAndLeavesNothingElse) {
+class AppearingTarget : public testing::TestWithParam<std::tuple<AppearingCase, TemporaryFile>> {};
+
+TEST_P(AppearingTarget, IsNeverReplaced) {
     const auto& [c, temporary] = GetParam();
-    const Folder folder;
-    const fs::path target = folder.path() / "key.VUL";
-    const std::string old = "old key\r\n";
-    { std::ofstream(folder.path() / "linked.VUL", std::ios::binary) << old; }
-    switch (c.existing) {
-    case Existing::Nothing:
-        break;
-    case Existing::RegularFile:
-        std::ofstream(target, std::ios::binary) << old;
-        fs::permissions(target, fs::perms(0644));
-        break;
-    case Existing::Fifo:
-        ASSERT_EQ(::mkfifo(target.c_str(), 0666), 0);
-        break;
-    case Existing::Folder:
-        fs::create_directory(target);
-        break;
-    case Existing::Link:
-        fs::create_symlink("linked.VUL", target);
-        break;
+    const TemporaryFolder folder;
+    const std::string target = folder.file("target");
+    ASSERT_FALSE(refusedTarget(target, c.replace).has_value()) << "the name is free when it is checked";
+    PlacedTarget placed;
+    WriteResult result;
+    {
+        PreparedKeyFile file(target, NewKey, temporary);
+        ASSERT_EQ(file.error(), 0);
+        placed = placeTarget(c.appears, folder.path());
+        ASSERT_TRUE(placed.made) << placed.whyNot;
+        result = file.putInPlace(c.replace, installedReplaceHelper());
     }
-    const unsigned modeBefore = modeOf(target);
-    std::vector<std::string> expectedEntries = folder.entries();
-    if (c.existing == Existing::Nothing && c.newContent) {
-        expectedEntries.push_back("key.VUL");
-        std::sort(expectedEntries.begin(), expectedEntries.end());
-    }
-
-    const WriteResult result = writeKeyFile(target.string(), "new table\r\n\r\n", c.replace, temporary);
-
     EXPECT_EQ(result.outcome, c.outcome);
-    EXPECT_EQ(folder.entries(), expectedEntries) << "a temporary file was left behind";
-    EXPECT_EQ(contentOf(folder.path() / "linked.VUL"), old) << "written through a link";
-    if (c.newContent) {
-        EXPECT_EQ(contentOf(target), "new table\r\n\r\n");
-        EXPECT_EQ(modeOf(target), unsigned(S_IFREG | 0600)) << "new and replaced key files are owner-only";
-    } else {
-        EXPECT_EQ(modeOf(target), modeBefore);
-        if (c.existing == Existing::RegularFile) {
-            EXPECT_EQ(contentOf(target), old);
-        }
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(placed.changes(), "") << "what appeared was replaced";
+    if (c.appears == TargetKind::RegularFile) {
+        EXPECT_EQ(contentOf(target), OldKey);
     }
-    if (c.outcome == WriteOutcome::NotAFile) {
-        EXPECT_EQ(result.existingMode & S_IFMT, modeBefore & S_IFMT);
-    }
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"}) << "something was left beside it";
 }
 
-std::string caseName(const testing::TestParamInfo<std::tuple<Case, TemporaryFile>>& info) {
-    const bool named = std::get<1>(info.param) == TemporaryFile::Named;
-    return std::string(std::get<0>(info.param).name) + (named ? "_named" : "_unnamed");
-}
-
-INSTANTIATE_TEST_SUITE_P(TargetsAndTemporaries, KeyFileOutputTest,
-                         testing::Combine(testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(CheckedThenTaken, AppearingTarget,
+                         testing::Combine(testing::ValuesIn(AppearingCases),
                                           testing::Values(TemporaryFile::UnnamedIfPossible,
                                                           TemporaryFile::Named)),
-                         caseName);
+                         [](const testing::TestParamInfo<std::tuple<AppearingCase, TemporaryFile>>& info) {
+                             return testName(std::string(std::get<0>(info.param).name) + " " +
+                                             temporaryName(std::get<1>(info.param)));
+                         });
 
-// SIGTERM, SIGINT or SIGHUP at any moment of writes through a named temporary file: the folder holds the
-// key file or nothing, never the temporary file.
-TEST(KeyFileOutputSignals, NamedTemporaryIsRemovedWhenTheRunIsEnded) {
-    const std::string table(30613, 'x');
+// --- Full and read-only file systems -------------------------------------------------------------------
+
+struct SmallSystemCase {
+    const char* name;
+    bool readOnly;
+    int error;
+};
+
+const SmallSystemCase SmallSystemCases[] = {
+    {"full", false, ENOSPC},
+    {"read_only", true, EROFS},
+};
+
+void PrintTo(const SmallSystemCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SmallSystem : public testing::TestWithParam<std::tuple<SmallSystemCase, TemporaryFile>> {};
+
+TEST_P(SmallSystem, KeepsTheOldKeyLeavesNothingAndNamesTheError) {
+    const auto& [c, temporary] = GetParam();
+    std::string whyNot;
+    const auto system = SmallFileSystem::mount(64 * 1024, whyNot);
+    if (!system) {
+        GTEST_SKIP() << whyNot;
+    }
+    const std::string old = system->file("key.VUL");
+    writeFile(old, OldKey, 0600);
+    if (c.readOnly) {
+        ASSERT_TRUE(system->makeReadOnly());
+    }
+    const std::string tooBig(200 * 1024, 'x'); // more than the file system holds
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replacing" : "new file");
+        const WriteResult result =
+            writeKeyFile(replace ? old : system->file("new.VUL"), tooBig, replace, temporary);
+        EXPECT_EQ(result.outcome, WriteOutcome::Failed);
+        EXPECT_EQ(result.error, c.error) << std::strerror(result.error);
+        EXPECT_EQ(contentOf(old), OldKey);
+        EXPECT_EQ(entriesOf(system->path()), std::vector<std::string>{"key.VUL"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FullOrReadOnly, SmallSystem,
+                         testing::Combine(testing::ValuesIn(SmallSystemCases),
+                                          testing::Values(TemporaryFile::UnnamedIfPossible,
+                                                          TemporaryFile::Named)),
+                         [](const testing::TestParamInfo<std::tuple<SmallSystemCase, TemporaryFile>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    temporaryName(std::get<1>(info.param));
+                         });
+
+// --- The replace helper and its fallback -----------------------------------------------------------------
+
+TEST(ReplaceHelper, StandsWhereTheWriterLooksForIt) {
+    const std::string helper = installedReplaceHelper();
+    ASSERT_FALSE(helper.empty()) << "the running program was not found";
+    EXPECT_EQ(::access(helper.c_str(), X_OK), 0)
+        << helper << ": " << std::strerror(errno) << "; every replace would fall back to the in-process step";
+}
+
+enum class Helper { Installed, Missing, NoName, FailsWithENOSPC };
+
+struct RouteCase {
+    const char* name;
+    Helper helper;
+    TargetKind existing;
+    NamingRoute route;
+    WriteOutcome outcome;
+    int error;
+};
+
+const RouteCase RouteCases[] = {
+    {"installed helper replaces", Helper::Installed, TargetKind::RegularFile, NamingRoute::Helper,
+     WriteOutcome::Written, 0},
+    {"free name needs no helper", Helper::Installed, TargetKind::Nothing, NamingRoute::Linked,
+     WriteOutcome::Written, 0},
+    {"missing helper falls back", Helper::Missing, TargetKind::RegularFile, NamingRoute::InProcess,
+     WriteOutcome::Written, 0},
+    {"no helper name falls back", Helper::NoName, TargetKind::RegularFile, NamingRoute::InProcess,
+     WriteOutcome::Written, 0},
+    {"helper's exit status is the error", Helper::FailsWithENOSPC, TargetKind::RegularFile,
+     NamingRoute::Helper, WriteOutcome::Failed, ENOSPC},
+};
+
+void PrintTo(const RouteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReplaceRoute : public testing::TestWithParam<RouteCase> {};
+
+TEST_P(ReplaceRoute, ReplacesThroughTheHelperOrInProcessAndLeavesNothing) {
+    const RouteCase& c = GetParam();
+    const TemporaryFolder folder;
+    const TemporaryFolder helperFolder;
+    std::string helper;
+    switch (c.helper) {
+    case Helper::Installed:
+        helper = installedReplaceHelper();
+        break;
+    case Helper::Missing:
+        helper = helperFolder.file("vulo-key-replace");
+        break;
+    case Helper::NoName:
+        break;
+    case Helper::FailsWithENOSPC:
+        helper = helperFolder.file("failing-helper");
+        writeFile(helper, "#!/bin/sh\nexit " + std::to_string(ENOSPC) + "\n", 0755);
+        break;
+    }
+    const PlacedTarget placed = placeTarget(c.existing, folder.path());
+    WriteResult result;
+    NamingRoute route = NamingRoute::None;
+    {
+        PreparedKeyFile file(placed.path, NewKey, TemporaryFile::UnnamedIfPossible);
+        ASSERT_EQ(file.error(), 0);
+        result = file.putInPlace(true, helper);
+        route = file.route();
+    }
+    EXPECT_EQ(route, c.route);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(contentOf(placed.path), c.outcome == WriteOutcome::Written ? NewKey : OldKey);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"}) << "a hidden name was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(HelperOrNot, ReplaceRoute, testing::ValuesIn(RouteCases),
+                         [](const testing::TestParamInfo<RouteCase>& info) {
+                             return testName(info.param.name);
+                         });
+
+// --- Named temporary files and the program's own signal handling ------------------------------------------
+
+TEST(NamedTemporary, IsShownToTheProgramsHandlerAndTheWriterInstallsNone) {
+    const TemporaryFolder folder;
+    const std::string target = folder.file("key.VUL");
+    struct sigaction before[3]{};
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(::sigaction(signals[i], nullptr, &before[i]), 0);
+    }
+    EXPECT_EQ(pendingTemporaryFile(), nullptr);
+    {
+        PreparedKeyFile file(target, NewKey, TemporaryFile::Named);
+        ASSERT_EQ(file.error(), 0);
+        const char* pending = pendingTemporaryFile();
+        ASSERT_NE(pending, nullptr) << "a handler would not know what to remove";
+        EXPECT_EQ(contentOf(pending), NewKey);
+        EXPECT_EQ(folder.entries().size(), 1u);
+        for (int i = 0; i < 3; ++i) {
+            struct sigaction now {};
+            ASSERT_EQ(::sigaction(signals[i], nullptr, &now), 0);
+            EXPECT_EQ(now.sa_handler, before[i].sa_handler)
+                << "the writer installed a handler for " << signals[i];
+        }
+        EXPECT_EQ(file.putInPlace(false, installedReplaceHelper()).outcome, WriteOutcome::Written);
+        EXPECT_EQ(pendingTemporaryFile(), nullptr) << "still shown after it got its name";
+    }
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"key.VUL"});
+}
+
+// --- Kills ---------------------------------------------------------------------------------------------
+
+// Tells when a name starting with the hidden prefix appears in a folder.
+class HiddenNameWatch {
+public:
+    explicit HiddenNameWatch(const std::string& folder)
+        : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        ::inotify_add_watch(m_fd, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~HiddenNameWatch() { ::close(m_fd); }
+    HiddenNameWatch(const HiddenNameWatch&) = delete;
+    HiddenNameWatch& operator=(const HiddenNameWatch&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Waits up to `milliseconds` for a hidden name to appear; false when none did.
+bool waitForHiddenName(const HiddenNameWatch& watch, int milliseconds) {
+    alignas(inotify_event) char buffer[4096];
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd ready{watch.fd(), POLLIN, 0};
+        if (::poll(&ready, 1, 10) <= 0) {
+            continue;
+        }
+        const ssize_t length = ::read(watch.fd(), buffer, sizeof buffer);
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && std::string_view(event->name).starts_with(HiddenNamePrefix)) {
+                return true;
+            }
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    return false;
+}
+
+// A process that runs threads replaces a key file again and again and is killed, with its process group,
+// at a random moment: afterwards the folder holds the key file with the old content or a whole new one.
+TEST(KilledWriter, LeavesTheOldFileOrTheNewOneAndNothingElse) {
+    // Helpers whose parent was killed come to this process, which waits for them to end.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // On a tmpfs there is no disk to wait for, so more of the kills fall into the naming.
+    std::string whyNot;
+    const auto system = SmallFileSystem::mount(4 << 20, whyNot);
+    const TemporaryFolder onDisk;
+    const std::string base = system ? system->path() : onDisk.path();
+    const std::string first = std::string(LongestKeyFile - 2, 'a') + "\r\n";
+    const std::string second = std::string(LongestKeyFile - 2, 'b') + "\r\n";
+
+    // How long a replace takes here, so that the kills spread over the first few of them.
+    const std::string timed = base + "/timed.VUL";
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(writeKeyFile(timed, first, true).outcome, WriteOutcome::Written);
+    }
+    const auto perWrite =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin) / 5;
+    ::unlink(timed.c_str());
+    std::uniform_int_distribution<long> delay(0, 2000 + 4 * perWrite.count());
+
     std::mt19937 random(std::random_device{}());
-    int runsWithAFile = 0;
-    for (int run = 0; run < 60; ++run) {
-        const Folder folder;
-        const fs::path target = folder.path() / "key.VUL";
-        const int signal = std::array{SIGTERM, SIGINT, SIGHUP}[run % 3];
+    constexpr int Runs = 150;
+    int replaced = 0;
+    int aimed = 0;
+    for (int run = 0; run < Runs; ++run) {
+        const std::string folder = base + "/run";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string target = folder + "/key.VUL";
+        writeFile(target, OldKey, 0600);
+        const HiddenNameWatch watch(folder);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Writes until it is ended; every write replaces the last.
-            for (;;) {
-                writeKeyFile(target.string(), table, true, TemporaryFile::Named);
+            ::setpgid(0, 0);
+            for (int i = 0; i < 2; ++i) {
+                std::thread([] {
+                    std::atomic<unsigned> spin{0};
+                    for (;;) {
+                        spin.fetch_add(1, std::memory_order_relaxed);
+                    }
+                }).detach();
+            }
+            for (unsigned i = 0;; ++i) {
+                writeKeyFile(target, i % 2 == 0 ? first : second, true);
             }
         }
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
-        ::kill(child, signal);
+        ::setpgid(child, child);
+        // Every other kill is aimed at the moment a replace has made its hidden second name.
+        if (run % 2 == 0) {
+            ::usleep(useconds_t(delay(random)));
+        } else {
+            aimed += waitForHiddenName(watch, 2000) ? 1 : 0;
+        }
+        ::kill(-child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "ended by the signal itself";
-        const auto entries = folder.entries();
-        EXPECT_TRUE(entries.empty() || entries == std::vector<std::string>{"key.VUL"})
-            << entries.size() << " entries, the last " << entries.back();
-        if (!entries.empty()) {
-            EXPECT_EQ(contentOf(target), table);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended on its own";
+        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
         }
-        runsWithAFile += entries.empty() ? 0 : 1;
+
+        const auto entries = entriesOf(folder);
+        ASSERT_EQ(entries, std::vector<std::string>{"key.VUL"})
+            << "run " << run << ": " << entries.size() << " entries, the last " << entries.back();
+        const std::string content = contentOf(target);
+        ASSERT_TRUE(content == OldKey || content == first || content == second)
+            << "run " << run << ": a damaged key file of " << content.size() << " bytes";
+        EXPECT_EQ(modeOf(target), unsigned(S_IFREG | 0600));
+        replaced += content == OldKey ? 0 : 1;
+        std::filesystem::remove_all(folder);
     }
-    EXPECT_GT(runsWithAFile, 0) << "no run got as far as writing a file";
+    std::printf("%s: the file was replaced before the kill in %d of %d runs, %d kills came as a hidden name "
+                "appeared\n",
+                system ? "tmpfs" : whyNot.c_str(), replaced, Runs, aimed);
+    EXPECT_GT(replaced, 0) << "no run got as far as replacing the file";
 }
 
 } // namespace

@@ -31,8 +31,12 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 std::vector<std::string> TemporaryFolder::entries() const {
+    return entriesOf(m_path);
+}
+
+std::vector<std::string> entriesOf(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());

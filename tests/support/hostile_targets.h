@@ -60,6 +60,8 @@ inline const std::string OldKey = "the old key\r\n";
 // Puts a target of `kind` at FOLDER/NAME.
 PlacedTarget placeTarget(TargetKind kind, const std::string& folder, const std::string& name = "target");
 
+// Every name in `folder`, hidden ones too, sorted.
+std::vector<std::string> entriesOf(const std::string& folder);
 // The bytes of a file, or nothing when it cannot be read.
 std::string contentOf(const std::string& path);
 // The st_mode of what stands at `path` (not following a link), or 0.

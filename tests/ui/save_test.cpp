@@ -1,25 +1,30 @@
-// Saving through the real window with scripted dialogs, on real file systems including a full one.
+// Saving through the real window with scripted dialogs, on real file systems including full and read-only
+// ones.
+#include "keyfile/check_code.h"
+#include "keyfile/key_file_layout.h"
+#include "keyfile/messages.h"
+#include "keyfile/prepared_key_file.h"
+#include "tests/support/hostile_targets.h"
+#include "tests/support/small_file_system.h"
 #include "tests/ui/fake_dialogs.h"
-#include "ui/file_error_text.h"
 #include "ui/key_file_save.h"
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
+#include "ui/windows1252.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+using vulo::keyfile::FileAccess;
 
 const QString Saved = QStringLiteral("Information: VULO Tabelle wurde gespeichert!");
 const QString NotSaved = QStringLiteral("Information: VULO Tabelle wurde nicht gespeichert!");
@@ -47,6 +52,15 @@ QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A cause as the window words it: a fragment of the key files' wording as a sentence.
+QString sentence(const std::string& fragment) {
+    return QString::fromStdString(vulo::keyfile::asSentence(fragment));
+}
+
+QString writeCause(int error) {
+    return sentence(vulo::keyfile::errorCause(error, FileAccess::Write));
+}
+
 // Saves `pane` through the window's own handler, the dialogs answering from `script`.
 QStringList saveThroughWindow(DialogScript& script, const QString& pane) {
     TForm1 form(std::make_unique<FakeDialogs>(script));
@@ -55,25 +69,68 @@ QStringList saveThroughWindow(DialogScript& script, const QString& pane) {
     return script.shown;
 }
 
+// The second line of the saved box against what keyfile reads from the file on disk: the check code that
+// vulo-table --verify names, or, for text that is no table, the first line that differs, as the pane
+// shows it.
+void verifyCheckCodeLine(const QString& line, const QByteArray& file) {
+    vulo::keyfile::KeyFileReading reading =
+        vulo::keyfile::readKeyFileText(std::string_view(file.constData(), std::size_t(file.size())));
+    if (reading.wellFormed()) {
+        QCOMPARE(line, QStringLiteral("Prüfcode: ") +
+                           QString::fromStdString(vulo::keyfile::checkCode(reading.groups)));
+        return;
+    }
+    reading.found = decodeWindows1252(QByteArrayView(reading.found.data(), qsizetype(reading.found.size())))
+                        .toStdString();
+    const QString fault = QString::fromStdString(vulo::keyfile::layoutFaultText(reading));
+    QVERIFY2(line.contains(fault), qPrintable(line + " does not name " + fault));
+    QVERIFY2(!line.contains(QStringLiteral("Prüfcode:")),
+             qPrintable(line + " gives a check code for no table"));
+}
+
+// `shown` against the boxes expected, where the saved box has a second line that `verifyCheckCodeLine`
+// judges.
+void verifyBoxes(const QStringList& shown, const QStringList& expected, const QByteArray& file) {
+    QCOMPARE(shown.size(), expected.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (expected.at(i) != Saved) {
+            QCOMPARE(shown.at(i), expected.at(i));
+            continue;
+        }
+        const QStringList lines = shown.at(i).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), Saved);
+        verifyCheckCodeLine(lines.at(1), file);
+    }
+}
+
 } // namespace
 
 class SaveTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void proposalFromTheDate_data();
     void proposalFromTheDate();
     void saveCases_data();
     void saveCases();
+    void checkCodeInTheSavedBox_data();
+    void checkCodeInTheSavedBox();
     void failuresAreNeverReportedAsSaved_data();
     void failuresAreNeverReportedAsSaved();
-    void causeFromQtsTextOrErrno_data();
-    void causeFromQtsTextOrErrno();
     void namesThatAreNoFileAreLeftAlone_data();
     void namesThatAreNoFileAreLeftAlone();
     void fullOrReadOnlyDiskKeepsTheOldKey_data();
     void fullOrReadOnlyDiskKeepsTheOldKey();
 };
+
+void SaveTest::initTestCase() {
+    // Replacing a key file takes its last step in the helper; without it every "Ja" below would test the
+    // fallback instead.
+    const QString helper = QString::fromStdString(vulo::keyfile::installedReplaceHelper());
+    QVERIFY2(QFileInfo(helper).isExecutable(), qPrintable(helper + " is not there"));
+}
 
 void SaveTest::proposalFromTheDate_data() {
     QTest::addColumn<QDate>("date");
@@ -101,7 +158,7 @@ void SaveTest::saveCases_data() {
     QTest::addColumn<QByteArray>("existing"); // content of a file already there; null: none
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<QString>("pane");
-    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("shown");   // Saved stands for the saved box with its check code line
     QTest::addColumn<QByteArray>("expected"); // the file afterwards; null: must not exist as a file
     QTest::addColumn<int>("mode");
 
@@ -150,7 +207,8 @@ void SaveTest::saveCases() {
         script.saveFileName = path;
     }
     script.overwriteAnswer = answerYes;
-    QCOMPARE(saveThroughWindow(script, pane), shown);
+    const QStringList boxes = saveThroughWindow(script, pane);
+    verifyBoxes(boxes, shown, readAll(path));
     if (expected.isNull()) {
         QVERIFY(!QFileInfo(path).isFile());
     } else {
@@ -162,21 +220,79 @@ void SaveTest::saveCases() {
              expected.isNull() ? QStringList{} : QStringList{QFileInfo(path).fileName()});
 }
 
+void SaveTest::checkCodeInTheSavedBox_data() {
+    QTest::addColumn<bool>("generate"); // the window makes a table first
+    QTest::addColumn<QString>("pane");  // else the pane holds this
+    QTest::addColumn<QString>("cut");   // taken out of the pane's text after generating
+    QTest::addColumn<QString>("named"); // the second line shows this as the pane shows it
+    QTest::newRow("generated table") << true << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("generated table without the header of page 3") << true << ""
+                                                                  << "Seite 3\n"
+                                                                  << "Seite 3";
+    QTest::newRow("typed text with umlauts")
+        << false << QStringLiteral("\nSeite 1\nGrüße an Jürgen") << "" << QStringLiteral("„Grüße an Jürgen“");
+    QTest::newRow("a tab in the text") << false << QStringLiteral("\tSeite 1") << ""
+                                       << "\\x09";
+    QTest::newRow("empty pane") << false << ""
+                                << ""
+                                << "";
+}
+
+void SaveTest::checkCodeInTheSavedBox() {
+    QFETCH(bool, generate);
+    QFETCH(QString, pane);
+    QFETCH(QString, cut);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("key.VUL");
+    DialogScript script;
+    script.saveFileName = path;
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    if (generate) {
+        form.Bt_CheckClick();
+        form.Bt_computeClick();
+        QString text = form.RE_Ausgabe->toPlainText();
+        const qsizetype at = text.indexOf(cut);
+        QVERIFY(at >= 0);
+        form.RE_Ausgabe->setPlainText(text.remove(at, cut.size()));
+    } else {
+        form.RE_Ausgabe->setPlainText(pane);
+    }
+    form.Bt_SaveClick();
+
+    const QByteArray file = readAll(path);
+    QCOMPARE(script.shown.size(), 1);
+    const QStringList lines = script.shown.constFirst().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), Saved);
+    verifyCheckCodeLine(lines.at(1), file);
+    if (generate && cut.isEmpty()) {
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("Prüfcode: ")), qPrintable(lines.at(1)));
+    }
+    QVERIFY2(lines.at(1).contains(named), qPrintable(lines.at(1)));
+}
+
 void SaveTest::failuresAreNeverReportedAsSaved_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pane");
-    QTest::addColumn<QString>("reason"); // part of the second line
-    QTest::newRow("folder as the name") << "folder.VUL"
-                                        << "abc"
-                                        << "„folder.VUL“ ist ein Ordner, keine Datei.";
+    QTest::addColumn<QString>("reason"); // the second line
+    QTest::newRow("folder as the name")
+        << "folder.VUL"
+        << "abc" << sentence(vulo::keyfile::quote("folder.VUL") + " " + vulo::keyfile::notAFileText(S_IFDIR));
+    QTest::newRow("folder as the name, ending in /")
+        << "folder.VUL/"
+        << "abc" << sentence(vulo::keyfile::quote("folder.VUL") + " " + vulo::keyfile::notAFileText(S_IFDIR));
     QTest::newRow("missing folder") << "missing/key.VUL"
-                                    << "abc"
-                                    << "Der Ordner existiert nicht.";
-    QTest::newRow("file name over the system's limit") << QStringLiteral("k").repeated(300) << "abc"
-                                                       << "Der Dateiname ist zu lang.";
+                                    << "abc" << writeCause(ENOENT);
+    QTest::newRow("file name over the system's limit")
+        << QStringLiteral("k").repeated(300) << "abc" << writeCause(ENAMETOOLONG);
     QTest::newRow("character outside Windows-1252")
         << "key.VUL"
-        << "Seite 1\nabc Ж" << QStringLiteral("Das Zeichen „Ж“ (U+0416) in Zeile 2");
+        << "Seite 1\nabc Ж"
+        << QStringLiteral("Das Zeichen „Ж“ (U+0416) in Zeile 2 lässt sich nicht in der Zeichentabelle "
+                          "Windows-1252 speichern.");
 }
 
 void SaveTest::failuresAreNeverReportedAsSaved() {
@@ -187,140 +303,71 @@ void SaveTest::failuresAreNeverReportedAsSaved() {
     QVERIFY(QDir(dir.path()).mkdir("folder.VUL"));
     DialogScript script;
     script.saveFileName = dir.filePath(name);
-    const QStringList shown = saveThroughWindow(script, pane);
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.constFirst().startsWith(Failed), qPrintable(shown.constFirst()));
-    QVERIFY2(shown.constFirst().size() > Failed.size(), "the reason follows on the second line");
-    QVERIFY2(shown.constFirst().contains(reason), qPrintable(shown.constFirst()));
+    QCOMPARE(saveThroughWindow(script, pane), QStringList{Failed + reason});
     QCOMPARE(entriesOf(dir.path()), QStringList{"folder.VUL"});
     QVERIFY(entriesOf(dir.filePath("folder.VUL")).isEmpty());
 }
 
-void SaveTest::causeFromQtsTextOrErrno_data() {
-    QTest::addColumn<QString>("errorString");
-    QTest::addColumn<int>("errnoAfterCall");
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("the system's text wins over a stale errno")
-        << QString::fromLocal8Bit(std::strerror(EROFS)) << int(ENOENT)
-        << "Das Dateisystem ist schreibgeschützt.";
-    QTest::newRow("Qt's own text: errno tells")
-        << "Unknown error" << int(ENOSPC) << "Der Datenträger ist voll.";
-    QTest::newRow("nothing tells") << "Unknown error" << 0 << "Die Datei ließ sich nicht schreiben.";
-}
-
-void SaveTest::causeFromQtsTextOrErrno() {
-    QFETCH(QString, errorString);
-    QFETCH(int, errnoAfterCall);
-    QFETCH(QString, cause);
-    QCOMPARE(fileErrorText(saveErrorNumber(errorString, errnoAfterCall)), cause);
-}
-
 void SaveTest::namesThatAreNoFileAreLeftAlone_data() {
-    QTest::addColumn<int>("kind"); // st_mode type of what stands at the name
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("FIFO") << int(S_IFIFO) << "„target“ ist ein FIFO (benannte Pipe), keine gewöhnliche Datei";
-    QTest::newRow("device node") << int(S_IFCHR) << "„target“ ist eine Gerätedatei";
-    QTest::newRow("socket") << int(S_IFSOCK) << "„target“ ist ein Socket";
-    QTest::newRow("symbolic link to a key file")
-        << int(S_IFLNK) << "„target“ ist eine symbolische Verknüpfung";
-    QTest::newRow("dangling symbolic link")
-        << int(S_IFLNK | 1) << "„target“ ist eine symbolische Verknüpfung";
+    // The writer's own test walks every kind; here one shows that the window goes through it.
+    QTest::addColumn<int>("kind");
+    QTest::newRow("FIFO") << int(vulo::test::TargetKind::Fifo);
 }
 
 void SaveTest::namesThatAreNoFileAreLeftAlone() {
     QFETCH(int, kind);
-    QFETCH(QString, cause);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("target");
-    const QByteArray name = QFile::encodeName(path);
-    const QByteArray linked("the old key\r\n");
-    writeFile(dir.filePath("key.VUL"), linked, 0600);
-    switch (kind) {
-    case S_IFIFO:
-        QCOMPARE(::mkfifo(name.constData(), 0666), 0);
-        break;
-    case S_IFCHR:
-        // The null device's numbers: harmless should anything ever write into it.
-        if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-            QSKIP("making a device node needs CAP_MKNOD");
-        }
-        break;
-    case S_IFSOCK: {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (name.size() >= qsizetype(sizeof address.sun_path)) {
-            QSKIP("the socket path is too long for this system");
-        }
-        std::copy(name.begin(), name.end(), address.sun_path);
-        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        ::close(fd);
-        break;
+    const vulo::test::TemporaryFolder folder;
+    const vulo::test::PlacedTarget placed =
+        vulo::test::placeTarget(vulo::test::TargetKind(kind), folder.path());
+    if (!placed.made) {
+        QSKIP(placed.whyNot.c_str());
     }
-    case S_IFLNK:
-        QCOMPARE(::symlink("key.VUL", name.constData()), 0);
-        break;
-    default:
-        QCOMPARE(::symlink("nowhere.VUL", name.constData()), 0);
-        break;
-    }
-    struct stat before {};
-    QCOMPARE(::lstat(name.constData(), &before), 0);
-    const QStringList entries = entriesOf(dir.path());
+    const std::vector<std::string> before = folder.entries();
 
     DialogScript script;
-    script.saveFileName = path;
+    script.saveFileName = QFile::decodeName(placed.path.c_str());
     script.overwriteAnswer = true;
     const QStringList shown = saveThroughWindow(script, "abc");
 
     // No overwrite question: there is no key file to overwrite.
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.constFirst().startsWith(Failed + cause), qPrintable(shown.constFirst()));
-    struct stat after {};
-    QCOMPARE(::lstat(name.constData(), &after), 0);
-    QCOMPARE(after.st_mode, before.st_mode);
-    QCOMPARE(after.st_ino, before.st_ino);
-    QCOMPARE(readAll(dir.filePath("key.VUL")), linked);
-    QCOMPARE(entriesOf(dir.path()), entries);
+    QCOMPARE(shown, QStringList{Failed + sentence(vulo::keyfile::quote("target") + " " +
+                                                  vulo::keyfile::notAFileText(placed.before.st_mode))});
+    QCOMPARE(QString::fromStdString(placed.changes()), QString());
+    QVERIFY(folder.entries() == before);
 }
 
 void SaveTest::fullOrReadOnlyDiskKeepsTheOldKey_data() {
-    QTest::addColumn<QString>("mountOptions");
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("full disk") << "size=64k"
-                               << "Der Datenträger ist voll.";
-    QTest::newRow("read-only file system") << "ro"
-                                           << "Das Dateisystem ist schreibgeschützt.";
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("error");
+    QTest::newRow("full disk") << false << int(ENOSPC);
+    QTest::newRow("read-only file system") << true << int(EROFS);
 }
 
 void SaveTest::fullOrReadOnlyDiskKeepsTheOldKey() {
-    QFETCH(QString, mountOptions);
-    QFETCH(QString, cause);
-    QTemporaryDir dir;
-    const QString mountPoint = dir.filePath("small");
-    QVERIFY(QDir().mkpath(mountPoint));
-    if (::geteuid() != 0 ||
-        QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint}) != 0) {
-        QSKIP("mounting a small tmpfs needs root and a system that allows mounts");
+    QFETCH(bool, readOnly);
+    QFETCH(int, error);
+    std::string whyNot;
+    const auto system = vulo::test::SmallFileSystem::mount(64 * 1024, whyNot);
+    if (!system) {
+        QSKIP(whyNot.c_str());
     }
-    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint}); });
-
-    const QString path = mountPoint + "/key.VUL";
+    const QString path = QFile::decodeName(system->file("key.VUL").c_str());
     const QByteArray old("the old key\r\n");
     writeFile(path, old, 0600);
-    if (mountOptions == "ro") {
-        QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", mountPoint}), 0);
+    if (readOnly) {
+        QVERIFY(system->makeReadOnly());
     }
     const QString big(200'000, QLatin1Char('x')); // more than the file system holds
 
     for (bool overwrite : {true, false}) {
         DialogScript script;
-        script.saveFileName = overwrite ? path : mountPoint + "/new.VUL";
+        script.saveFileName = overwrite ? path : QFile::decodeName(system->file("new.VUL").c_str());
         script.overwriteAnswer = true;
         const QStringList shown = saveThroughWindow(script, big);
-        QVERIFY2(!shown.isEmpty() && shown.constLast() == Failed + cause, qPrintable(shown.join(" | ")));
+        QVERIFY2(!shown.isEmpty() && shown.constLast() == Failed + writeCause(error),
+                 qPrintable(shown.join(" | ")));
         QCOMPARE(readAll(path), old);
-        QCOMPARE(entriesOf(mountPoint), QStringList{"key.VUL"});
+        QCOMPARE(entriesOf(QFile::decodeName(system->path().c_str())), QStringList{"key.VUL"});
     }
 }
 

@@ -1,4 +1,5 @@
-// The key files' own Windows-1252 encoder against Qt's converter for the same code page, where Qt has one.
+// The key files' own Windows-1252 encoder against Qt's converter for the same code page, where Qt has one,
+// and the decoder against the encoder.
 #include "ui/windows1252.h"
 
 #include <QStringEncoder>
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void agreesWithQtOnEveryCharacterButTheFiveUndefinedBytes();
     void namesTheFirstCharacterTheCodePageLacks_data();
     void namesTheFirstCharacterTheCodePageLacks();
+    void decodingGivesBackEveryByteTheCodePageDefines();
 };
 
 void Windows1252Test::agreesWithQtOnEveryCharacterButTheFiveUndefinedBytes() {
@@ -69,6 +71,22 @@ void Windows1252Test::namesTheFirstCharacterTheCodePageLacks() {
     QCOMPARE(own.badIndex, qsizetype(badIndex));
     QCOMPARE(own.ok(), badIndex < 0);
     QCOMPARE(own.bytes.isEmpty(), badIndex >= 0 || text.isEmpty());
+}
+
+void Windows1252Test::decodingGivesBackEveryByteTheCodePageDefines() {
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray bytes(1, char(byte));
+        const QString text = decodeWindows1252(bytes);
+        const QString where = QStringLiteral("byte 0x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        QVERIFY2(text.size() == 1, qPrintable(where + " is no single character"));
+        if (isUndefinedByte(char16_t(byte))) {
+            QVERIFY2(text.at(0) == QChar::ReplacementCharacter, qPrintable(where + " is undefined"));
+            continue;
+        }
+        const Windows1252Result back = encodeWindows1252(text);
+        QVERIFY2(back.ok() && back.bytes == bytes,
+                 qPrintable(where + " decodes to U+" + QString::number(text.at(0).unicode(), 16)));
+    }
 }
 
 QTEST_GUILESS_MAIN(Windows1252Test)

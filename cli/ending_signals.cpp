@@ -1,0 +1,36 @@
+// Handlers for the ending signals; they do only what is safe in a handler: unlink, reset, raise.
+#include "cli/ending_signals.h"
+
+#include "keyfile/key_file_writer.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace vulo::cli {
+namespace {
+
+extern "C" void removeTemporaryAndEnd(int signal) {
+    if (const char* pending = keyfile::pendingTemporaryFile()) {
+        ::unlink(pending);
+    }
+    // Ended by the same signal, as if there had been no handler; it arrives when the handler returns.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+} // namespace
+
+void removeTemporaryFileOnEndingSignals() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = removeTemporaryAndEnd;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+} // namespace vulo::cli

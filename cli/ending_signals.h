@@ -1,0 +1,11 @@
+// vulo-table's handling of the signals that end it: no named temporary key file is left behind.
+#pragma once
+
+namespace vulo::cli {
+
+// Lets SIGINT, SIGTERM and SIGHUP remove the key writer's named temporary file, if one is being filled,
+// and then end the program as they would have without a handler. A signal the program was started with
+// ignored (nohup) stays ignored.
+void removeTemporaryFileOnEndingSignals();
+
+} // namespace vulo::cli

@@ -1,0 +1,315 @@
+// Writing a key file before it has its name and giving it the name in one step, in a process that may run
+// threads: no fork without exec, no signal handler, nothing allocated in a child.
+#include "keyfile/prepared_key_file.h"
+
+#include "keyfile/link_into_place.h"
+#include "keyfile/write_all.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vulo::keyfile {
+namespace {
+
+constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
+
+WriteResult failure(int error) {
+    return {WriteOutcome::Failed, error, 0};
+}
+
+const WriteResult Written{WriteOutcome::Written, 0, 0};
+const WriteResult AlreadyExists{WriteOutcome::AlreadyExists, EEXIST, 0};
+
+sigset_t endingSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&signals, signal);
+    }
+    return signals;
+}
+
+sigset_t allSignals() {
+    sigset_t signals;
+    sigfillset(&signals);
+    return signals;
+}
+
+// Holds `signals` back from this thread while it lives; they arrive once the step is over.
+class SignalsHeld {
+public:
+    explicit SignalsHeld(const sigset_t& signals) { ::pthread_sigmask(SIG_BLOCK, &signals, &m_before); }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t m_before{};
+};
+
+// The named temporary file being filled, for a program's own handler of ending signals: the flag says
+// whether the fixed buffer holds a name to remove, so the handler needs no allocation and no lock. Changed
+// only with the ending signals of this thread held, which closes every gap in a program that handles
+// them in the thread that writes.
+char g_pendingName[PATH_MAX + 32];
+volatile sig_atomic_t g_pendingSet = 0;
+std::mutex g_pendingSlot;
+
+// Creates a hidden temporary file in `folder` and records its name; -1 with errno when that fails.
+int createPendingTemporary(const std::string& folder) {
+    const std::string pattern = folder + "/" + std::string(HiddenNamePrefix) + "XXXXXX";
+    if (pattern.size() >= sizeof g_pendingName) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const SignalsHeld held(endingSignals());
+    std::memcpy(g_pendingName, pattern.c_str(), pattern.size() + 1);
+    const int fd = ::mkostemp(g_pendingName, O_CLOEXEC); // mode 0600
+    const int error = errno;
+    if (fd >= 0) {
+        g_pendingSet = 1;
+    }
+    errno = error;
+    return fd;
+}
+
+// Removes the recorded temporary name, if it is still recorded.
+void removePendingTemporary() {
+    const SignalsHeld held(endingSignals());
+    if (g_pendingSet != 0) {
+        ::unlink(g_pendingName);
+        g_pendingSet = 0;
+    }
+}
+
+// Renames the recorded temporary file to `path`; with `noReplace` an existing name is refused. 0 or the
+// error number.
+int renamePendingTemporary(const std::string& path, bool noReplace) {
+    const SignalsHeld held(endingSignals());
+    const int renamed = noReplace
+                            ? ::renameat2(AT_FDCWD, g_pendingName, AT_FDCWD, path.c_str(), RENAME_NOREPLACE)
+                            : ::rename(g_pendingName, path.c_str());
+    if (renamed != 0) {
+        return errno;
+    }
+    g_pendingSet = 0;
+    return 0;
+}
+
+// Writes, sets the mode and waits for the disk; 0 or the error number.
+int fillAndSync(int fd, std::string_view bytes) {
+    if (::fchmod(fd, OwnerOnly) != 0) {
+        return errno;
+    }
+    if (const int error = writeAll(fd, bytes); error != 0) {
+        return error;
+    }
+    return ::fsync(fd) != 0 ? errno : 0;
+}
+
+// So that the new name survives a power cut as well as the content does.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Whether the file open as `fd` is the one at `path`.
+bool standsAt(int fd, const std::string& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// Runs `helper` on the unnamed file `fd` and waits for it; its exit status is the error number of its
+// step. `started` stays false, and nothing is done, where it cannot be started.
+//
+// posix_spawn starts it the way a threaded process may: the child runs nothing but the descriptor
+// change and exec. It begins with every signal blocked and in a session of its own, so that neither a
+// signal to this program nor one to its process group reaches it; SIGKILL of this program leaves it to
+// finish alone.
+int runReplaceHelper(const std::string& helper, int fd, const std::string& path, bool& started) {
+    started = false;
+    if (helper.empty()) {
+        return ENOENT;
+    }
+    // dup2 onto itself would leave close-on-exec set; a copy elsewhere is handed over instead.
+    int copy = -1;
+    if (fd == ReplaceHelperFile) {
+        copy = ::fcntl(fd, F_DUPFD_CLOEXEC, ReplaceHelperFile + 1);
+        if (copy < 0) {
+            return errno;
+        }
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, copy >= 0 ? copy : fd, ReplaceHelperFile);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    const sigset_t all = allSignals();
+    ::posix_spawnattr_setsigmask(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+    char* const arguments[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(path.c_str()), nullptr};
+    char* const environment[] = {nullptr};
+    pid_t child = 0;
+    const int spawnError =
+        ::posix_spawn(&child, helper.c_str(), &actions, &attributes, arguments, environment);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (copy >= 0) {
+        ::close(copy);
+    }
+    if (spawnError != 0) {
+        return spawnError;
+    }
+    started = true;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        const int error = errno;
+        if (error == EINTR) {
+            continue;
+        }
+        // Someone else waited for it (SIGCHLD ignored, or a handler that reaps every child): whether the
+        // new file stands at the name tells how it went.
+        return error == ECHILD && standsAt(fd, path) ? 0 : error;
+    }
+    // Killed by a signal despite everything: only SIGKILL aimed at the helper itself does that.
+    return WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
+}
+
+} // namespace
+
+const char* pendingTemporaryFile() noexcept {
+    return g_pendingSet != 0 ? g_pendingName : nullptr;
+}
+
+std::string installedReplaceHelper() {
+    char program[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof program) {
+        return {};
+    }
+    // Where keyfile/CMakeLists.txt puts it, relative to the programs, when building and when installing.
+    return folderOf(std::string(program, static_cast<std::size_t>(length))) +
+           "/../libexec/vulo/vulo-key-replace";
+}
+
+PreparedKeyFile::PreparedKeyFile(const std::string& path, std::string_view bytes, TemporaryFile temporary)
+    : m_path(path) {
+    const std::string folder = folderOf(path);
+    if (temporary == TemporaryFile::UnnamedIfPossible) {
+        m_fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, OwnerOnly);
+        // EISDIR: a kernel that does not know O_TMPFILE; EOPNOTSUPP: a file system without unnamed files.
+        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            m_error = errno;
+            return;
+        }
+    }
+    if (m_fd >= 0) {
+        m_error = fillAndSync(m_fd, bytes);
+        return;
+    }
+    m_namedSlot = std::unique_lock(g_pendingSlot);
+    const int fd = createPendingTemporary(folder);
+    if (fd < 0) {
+        m_error = errno;
+        return;
+    }
+    m_named = true;
+    m_error = fillAndSync(fd, bytes);
+    // A network file system may report a failed write only now.
+    if (::close(fd) != 0 && m_error == 0) {
+        m_error = errno;
+    }
+}
+
+PreparedKeyFile::~PreparedKeyFile() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    if (m_named) {
+        removePendingTemporary();
+    }
+}
+
+WriteResult PreparedKeyFile::putInPlace(bool replace, const std::string& replaceHelper) {
+    if (m_error != 0) {
+        return failure(m_error);
+    }
+    WriteResult result = Written;
+    if (m_named) {
+        result = putNamedInPlace(replace);
+    } else if (const int error = linkUnnamed(m_fd, m_path); error == 0) {
+        m_route = NamingRoute::Linked;
+    } else if (error != EEXIST) {
+        result = failure(error);
+    } else if (!replace) {
+        result = AlreadyExists;
+    } else if (const int replaceError = replaceUnnamed(replaceHelper); replaceError != 0) {
+        result = failure(replaceError);
+    }
+    if (result.outcome == WriteOutcome::Written) {
+        syncFolder(folderOf(m_path));
+    }
+    return result;
+}
+
+// Replacing needs a moment in which the new file has a second, hidden name; vulo-key-replace takes that
+// moment, out of reach of the signals that end this program.
+int PreparedKeyFile::replaceUnnamed(const std::string& replaceHelper) {
+    bool started = false;
+    const int error = runReplaceHelper(replaceHelper, m_fd, m_path, started);
+    if (started) {
+        m_route = NamingRoute::Helper;
+        return error;
+    }
+    // The helper is missing (a program run from outside its installation) or no process can be started:
+    // the step runs here with every signal of this thread held. A signal handled by another thread, or
+    // SIGKILL, can then still end the program between link and rename and leave the hidden name.
+    m_route = NamingRoute::InProcess;
+    const SignalsHeld held(allSignals());
+    return linkAndRename(m_fd, m_path);
+}
+
+WriteResult PreparedKeyFile::putNamedInPlace(bool replace) {
+    m_route = NamingRoute::NamedTemporary;
+    if (replace) {
+        const int error = renamePendingTemporary(m_path, false);
+        return error == 0 ? Written : failure(error);
+    }
+    // link() refuses an existing name atomically, so nothing that appeared meanwhile is replaced.
+    if (::link(g_pendingName, m_path.c_str()) == 0) {
+        removePendingTemporary();
+        return Written;
+    }
+    int error = errno;
+    if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS) {
+        return error == EEXIST ? AlreadyExists : failure(error);
+    }
+    // File systems without hard links: a rename that refuses an existing name.
+    error = renamePendingTemporary(m_path, true);
+    if (error != EINVAL && error != ENOSYS) {
+        return error == 0 ? Written : error == EEXIST ? AlreadyExists : failure(error);
+    }
+    // Nor that: the test and the rename can no longer be one step.
+    struct stat existing {};
+    if (::lstat(m_path.c_str(), &existing) == 0) {
+        return AlreadyExists;
+    }
+    error = renamePendingTemporary(m_path, false);
+    return error == 0 ? Written : failure(error);
+}
+
+} // namespace vulo::keyfile
