@@ -691,11 +691,11 @@ void CliTest::indexListsEveryPlaceSortedByGroup() {
         QByteArrayList entries;
         for (qsizetype j = i; j < std::min<qsizetype>(i + 5, placed.size()); ++j) {
             const PlacedInText& p = placed[j];
-            entries << QString::asprintf("%s%c%3d%3d%3d", p.group.constData(), count[p.group] > 1 ? '*' : ' ',
+            entries << QString::asprintf("%s%c%2d%3d%3d", p.group.constData(), count[p.group] > 1 ? '*' : ' ',
                                          p.page, p.row, p.column)
                            .toLatin1();
         }
-        expected << entries.join("   ");
+        expected << entries.join(" ");
     }
 
     QVERIFY(run.out.endsWith("\r\n"));
@@ -704,14 +704,13 @@ void CliTest::indexListsEveryPlaceSortedByGroup() {
     lines.removeLast();
     for (QByteArray& line : lines) {
         line.chop(1); // the CR
-        QVERIFY2(line.size() <= 87, line.constData());
+        QVERIFY2(line.size() <= 74, line.constData());
         QVERIFY2(!line.endsWith(' '), line.constData());
     }
     QCOMPARE(lines.takeFirst(),
              "VULO-Index  Pruefcode " + checkCodeOf(path) + "  S Seite, Z Zeile, Sp Spalte, * mehrfach");
     QCOMPARE(lines.takeFirst(),
-             QByteArray(
-                 "Gruppe  S  Z Sp   Gruppe  S  Z Sp   Gruppe  S  Z Sp   Gruppe  S  Z Sp   Gruppe  S  Z Sp"));
+             QByteArray("Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp"));
     QCOMPARE(lines.size(), 1000);
     QCOMPARE(lines, expected);
 }
@@ -728,15 +727,14 @@ void CliTest::indexMarksEveryPlaceOfARepeatedGroup() {
     QCOMPARE(run.exitCode, 0);
     const QList<QByteArray> lines = crLfLines(run.out);
     QCOMPARE(lines.size(), 2 + 1000 + 1); // and the empty rest after the last CR LF
-    QCOMPARE(lines[2], QByteArray("aaaaa*  1  1  1   aaaaa*  2  3  4   aaaab   1  1  2   aaaac   1  1  3   "
-                                  "aaaad   1  1  4"));
-    QCOMPARE(lines[3], QByteArray("aaaae   1  1  5   aaaaf   1  1  6   aaaag   1  1  7   aaaah   1  1  8   "
-                                  "aaaai   1  1  9"));
-    QCOMPARE(lines[4], QByteArray("aaaaj   1  1 10   aaaak   1  2  1   aaaal   1  2  2   aaaam   1  2  3   "
-                                  "aaaan   1  2  4"));
+    QCOMPARE(lines[2],
+             QByteArray("aaaaa* 1  1  1 aaaaa* 2  3  4 aaaab  1  1  2 aaaac  1  1  3 aaaad  1  1  4"));
+    QCOMPARE(lines[3],
+             QByteArray("aaaae  1  1  5 aaaaf  1  1  6 aaaag  1  1  7 aaaah  1  1  8 aaaai  1  1  9"));
+    QCOMPARE(lines[4],
+             QByteArray("aaaaj  1  1 10 aaaak  1  2  1 aaaal  1  2  2 aaaam  1  2  3 aaaan  1  2  4"));
     QCOMPARE(lines[1001],
-             QByteArray("aahkf  10 50  8   aahkg  10 50  9   qwert*  1  2 10   qwert*  4 10  5   "
-                        "qwert* 10 50 10"));
+             QByteArray("aahkf 10 50  8 aahkg 10 50  9 qwert* 1  2 10 qwert* 4 10  5 qwert*10 50 10"));
     QCOMPARE(run.out.count('*'), 2 + 3 + 1); // and the one in the heading
 }
 
