@@ -232,10 +232,6 @@ int generate(Console& console, const Options& options) {
 
 } // namespace
 
-std::string_view usageText() {
-    return Usage;
-}
-
 int runVuloTable(const std::vector<std::string>& arguments, Console& console) {
     const ParseResult parsed = parseOptions(arguments);
     if (!parsed.options) {

@@ -4,7 +4,6 @@
 #include "cli/console.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vulo::cli {
@@ -19,8 +18,5 @@ inline constexpr int ExitRefused = 2;
 // Runs vulo-table with `arguments` (without the program's name); every message goes to `console` as
 // one line on standard error.
 int runVuloTable(const std::vector<std::string>& arguments, Console& console);
-
-// What --help prints.
-std::string_view usageText();
 
 } // namespace vulo::cli
