@@ -4,7 +4,11 @@
 #include "generator/clock_source.h"
 #include "keyfile/messages.h"
 
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
+#include <map>
+#include <string_view>
 
 namespace vulo::cli {
 namespace {
@@ -50,101 +54,125 @@ std::optional<std::uint32_t> parseTimeOfDay(const std::string& text) {
 }
 
 ParseResult parseOptions(const std::vector<std::string>& arguments) {
+    using keyfile::quote;
     Options options;
-    bool tickGiven = false;
-    bool verify = false;
-    bool index = false;
-    bool generateOptionGiven = false;
-    bool tableOptionGiven = false; // --start, --clock, --tick: what only making a table uses
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        auto value = [&]() -> const std::string* {
-            return i + 1 < arguments.size() ? &arguments[++i] : nullptr;
-        };
-
-        if (option == "--help" || option == "-h") {
-            options.mode = Mode::Help;
-            return {options, {}};
-        }
-        if (option == "--version") {
-            options.mode = Mode::Version;
-            return {options, {}};
-        }
-        if (option == "--force") {
-            options.force = true;
-            generateOptionGiven = true;
+    // --help and --version answer alone; anything beside them is a mistake worth pointing out.
+    for (const std::string& argument : arguments) {
+        if (argument != "--help" && argument != "-h" && argument != "--version") {
             continue;
         }
+        if (arguments.size() > 1) {
+            const std::string& other = arguments.front() != argument ? arguments.front() : arguments[1];
+            return {std::nullopt,
+                    argument + " steht allein, ohne weitere Argumente; dazu kam " + quote(other)};
+        }
+        options.mode = argument == "--version" ? Mode::Version : Mode::Help;
+        return {options, {}};
+    }
+
+    std::vector<std::string> given;            // option names in the order given
+    std::map<std::string, std::string> values; // each option's value, to name both when it comes twice
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
         const bool takesValue = option == "--start" || option == "--clock" || option == "--tick" ||
                                 option == "--output" || option == "--verify" || option == "--index";
-        if (!takesValue) {
-            return {std::nullopt, "unbekannte Option: " + keyfile::quote(option)};
+        if (!takesValue && option != "--force") {
+            if (option.size() > 1 && option.front() == '-') {
+                return {std::nullopt, "unbekannte Option: " + quote(option)};
+            }
+            return {std::nullopt, "unerwartetes Argument: " + quote(option) +
+                                      " (ein Dateiname gehört hinter --output, --verify oder --index)"};
         }
-        const std::string* argument = value();
-        if (argument == nullptr) {
+        const bool repeated = std::find(given.begin(), given.end(), option) != given.end();
+        if (repeated && !takesValue) {
+            return {std::nullopt, option + " steht zweimal"};
+        }
+        if (!takesValue) {
+            options.force = true;
+            given.push_back(option);
+            continue;
+        }
+        if (i + 1 == arguments.size()) {
             return {std::nullopt, option + " braucht einen Wert"};
         }
+        const std::string& argument = arguments[++i];
         // "--output --force" means a forgotten name far more often than a file called "--force".
-        if (argument->starts_with("--") || *argument == "-h") {
-            return {std::nullopt, option + " braucht einen Wert, nicht die Option " +
-                                      keyfile::quote(*argument) +
+        if (argument.starts_with("--")) {
+            return {std::nullopt, option + " braucht einen Wert, nicht die Option " + quote(argument) +
                                       " (ein Dateiname mit - am Anfang lässt sich als ./-name schreiben)"};
         }
+        if (repeated) {
+            return {std::nullopt,
+                    option + " steht zweimal, mit " + quote(values[option]) + " und " + quote(argument)};
+        }
+        given.push_back(option);
+        values[option] = argument;
         if (option == "--start") {
-            const auto group = GroupFromText(*argument);
+            const auto group = GroupFromText(argument);
             if (!group) {
                 return {std::nullopt,
-                        "--start: keine Gruppe aus fünf Buchstaben a bis z: " + keyfile::quote(*argument)};
+                        "--start: keine Gruppe aus fünf Buchstaben a bis z: " + quote(argument)};
             }
             options.start = *group;
         } else if (option == "--clock") {
-            options.clockStart = parseTimeOfDay(*argument);
+            options.clockStart = parseTimeOfDay(argument);
             if (!options.clockStart) {
-                return {std::nullopt, "--clock: keine Uhrzeit HH:MM:SS.mmm: " + keyfile::quote(*argument)};
+                return {std::nullopt, "--clock: keine Uhrzeit HH:MM:SS.mmm: " + quote(argument)};
             }
         } else if (option == "--tick") {
-            const auto tick = parseMilliseconds(*argument);
+            const auto tick = parseMilliseconds(argument);
             if (!tick) {
                 return {std::nullopt,
-                        "--tick: keine Millisekundenzahl von 0 bis 86399999: " + keyfile::quote(*argument)};
+                        "--tick: keine Millisekundenzahl von 0 bis 86399999: " + quote(argument)};
             }
             options.tickMilliseconds = *tick;
-            tickGiven = true;
         } else if (option == "--output") {
-            if (argument->empty()) {
+            if (argument.empty()) {
                 return {std::nullopt, "--output: leerer Dateiname"};
             }
-            if (*argument == "-") {
+            if (argument == "-") {
                 return {std::nullopt, "--output -: für die Standardausgabe --output weglassen"};
             }
-            options.outputPath = *argument;
+            options.outputPath = argument;
         } else if (option == "--index") {
-            options.indexPath = *argument;
-            index = true;
-            continue;
+            options.indexPath = argument;
+            options.mode = Mode::Index;
         } else {
-            options.verifyPath = *argument;
-            verify = true;
-            continue;
+            options.verifyPath = argument;
+            options.mode = Mode::Verify;
         }
-        generateOptionGiven = true;
-        tableOptionGiven = tableOptionGiven || option != "--output";
     }
 
-    if (index) {
-        if (verify || tableOptionGiven) {
-            return {std::nullopt, "--index lässt sich nur mit --output und --force verbinden"};
+    const auto has = [&](const char* option) {
+        return std::find(given.begin(), given.end(), option) != given.end();
+    };
+    // What each mode may be combined with; the first option outside that is named.
+    const auto firstOutside =
+        [&](std::initializer_list<std::string_view> allowed) -> std::optional<std::string> {
+        for (const std::string& option : given) {
+            if (std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
+                return option;
+            }
         }
-        options.mode = Mode::Index;
+        return std::nullopt;
+    };
+    if (has("--index") && has("--verify")) {
+        return {std::nullopt, "--index und --verify lassen sich nicht verbinden"};
     }
-    if (verify) {
-        if (generateOptionGiven) {
-            return {std::nullopt, "--verify lässt sich nicht mit anderen Optionen verbinden"};
+    if (options.mode == Mode::Index) {
+        if (const auto other = firstOutside({"--index", "--output", "--force"})) {
+            return {std::nullopt,
+                    "--index lässt sich nur mit --output und --force verbinden, nicht mit " + *other};
         }
-        options.mode = Mode::Verify;
     }
-    if (tickGiven && !options.clockStart) {
+    if (options.mode == Mode::Verify) {
+        if (const auto other = firstOutside({"--verify"})) {
+            return {std::nullopt,
+                    "--verify lässt sich mit keiner anderen Option verbinden, hier mit " + *other};
+        }
+    }
+    if (has("--tick") && !options.clockStart) {
         return {std::nullopt, "--tick nur zusammen mit --clock"};
     }
     if (options.force && !options.outputPath) {

@@ -9,12 +9,12 @@
 namespace vulo::keyfile {
 namespace {
 
-constexpr std::string_view EntrySeparator = "   ";
-constexpr std::string_view ColumnHeading = "Gruppe  S  Z Sp";
+constexpr std::string_view EntrySeparator = " ";
+constexpr std::string_view ColumnHeading = "Gruppe S  Z Sp";
 
 std::string entry(const PlacedGroup& group, bool repeated) {
     char numbers[16];
-    std::snprintf(numbers, sizeof numbers, "%3d%3d%3d", group.place.page, group.place.row,
+    std::snprintf(numbers, sizeof numbers, "%2d%3d%3d", group.place.page, group.place.row,
                   group.place.column);
     return std::string(group.text()) + (repeated ? '*' : ' ') + numbers;
 }

@@ -1,4 +1,4 @@
-// The decode index of a table: every group with its place, alphabetically, laid out for A4 sheets.
+// The decode index of a table: every group with its place, alphabetically, to print on A4 and Letter.
 #pragma once
 
 #include "keyfile/placed_groups.h"
@@ -9,15 +9,17 @@
 
 namespace vulo::keyfile {
 
-// Five entries of 15 characters with three spaces between make 87 characters: at 10 points in a
-// fixed-width font (6 points a character) that is 184 mm, which leaves A4 sheets 13 mm margins on either
-// side. 1,000 lines of entries and two heading lines take 17 sheets at 59 lines a sheet.
+// Printed with lp, plain text goes at 10 characters to the inch within the queue's margins: a generic
+// queue's 18-point side margins leave 77 columns on A4 and 80 on Letter, and anything longer wraps. So
+// every line is at most 74 characters, five entries of 14 with single spaces between, which still fits
+// a printer whose side margins are 11 mm. At that queue's 6 lines to the inch the 1,002 lines take 16
+// A4 sheets (64 lines each) or 17 Letter sheets (60 lines each).
 inline constexpr int IndexEntriesPerLine = 5;
 
 // A heading line with the check code and the marker's meaning, a line of column headings, then every
-// place of every group, sorted by group and then by place, filled along the lines: "abcde*  1 23  4"
-// is group, "*" when it stands at more than one place, Seite, Zeile, Spalte. CR LF after every line,
-// ASCII only, no trailing spaces.
+// place of every group, sorted by group and then by place, filled along the lines: "abcde*10 23  4"
+// is group, "*" when it stands at more than one place (a space otherwise), then Seite in two
+// characters, Zeile and Spalte in three. CR LF after every line, ASCII only, no trailing spaces.
 std::string renderDecodeIndex(std::span<const PlacedGroup> groups, std::string_view checkCode);
 
 } // namespace vulo::keyfile

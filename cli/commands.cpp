@@ -1,0 +1,257 @@
+// vulo-table's commands: making a table, checking a key file, writing its decode index.
+#include "cli/commands.h"
+
+#include "cli/options.h"
+#include "cli/repeat_report.h"
+#include "cli/table_making.h"
+#include "generator/code_table.h"
+#include "generator/table_text.h"
+#include "keyfile/bounded_read.h"
+#include "keyfile/check_code.h"
+#include "keyfile/decode_index.h"
+#include "keyfile/key_file_layout.h"
+#include "keyfile/key_file_writer.h"
+#include "keyfile/messages.h"
+#include "keyfile/placed_groups.h"
+
+#include <optional>
+#include <sys/stat.h>
+
+namespace vulo::cli {
+namespace {
+
+using namespace vulo::keyfile;
+
+constexpr std::string_view Usage =
+    "Aufruf: vulo-table [--start GRUPPE] [--clock HH:MM:SS.mmm [--tick MS]] [--output DATEI [--force]]\n"
+    "       vulo-table --verify DATEI\n"
+    "       vulo-table --index DATEI [--output INDEX [--force]]\n"
+    "       vulo-table --help | --version\n"
+    "\n"
+    "Erzeugt eine VULO-Tabelle (5000 Gruppen, 10 Seiten zu 50 Zeilen und 10 Spalten).\n"
+    "\n"
+    "  --start GRUPPE        Startgruppe aus fünf Buchstaben a bis z, Position 5 zuerst (Vorgabe aaaaa)\n"
+    "  --clock HH:MM:SS.mmm  simulierte UTC-Uhrzeit für den ersten Schritt statt der Systemuhr\n"
+    "  --tick MS             Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)\n"
+    "  --output DATEI        Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe;\n"
+    "                        die Datei ist immer nur für ihren Eigentümer les- und schreibbar (0600),\n"
+    "                        auch eine ersetzte; - als DATEI gibt es nicht (ohne --output geht die Ausgabe\n"
+    "                        auf die Standardausgabe)\n"
+    "  --force               eine vorhandene gewöhnliche DATEI ersetzen; Ordner, Gerätedateien, FIFOs,\n"
+    "                        Sockets und symbolische Verknüpfungen werden nie ersetzt oder durchschrieben\n"
+    "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist; nennt den Prüfcode\n"
+    "                        und mehrfach stehende Gruppen mit Seite, Zeile und Spalte\n"
+    "  --index DATEI         Verzeichnis zum Entschlüsseln: alle Gruppen von DATEI alphabetisch mit\n"
+    "                        Seite, Zeile und Spalte, mehrfach stehende mit *; jede Zeile höchstens\n"
+    "                        74 Zeichen, so dass lp -o media=A4 INDEX (oder media=Letter) sie ohne\n"
+    "                        Umbruch druckt; INDEX darf nicht DATEI selbst sein\n"
+    "\n"
+    "Jede Option steht höchstens einmal, --help und --version stehen allein. --verify und --index lesen\n"
+    "nur eine gewöhnliche Datei (- liest die Standardeingabe) und höchstens ein Byte mehr als die\n"
+    "längste Schlüsseldatei. Ein Wert, der mit -- beginnt, wird als Option abgelehnt; Dateinamen mit -\n"
+    "am Anfang als ./-name angeben.\n"
+    "\n"
+    "Ohne --clock liest jeder Schritt die Systemuhr in einer eigenen Millisekunde; eine Tabelle\n"
+    "braucht so etwas über fünf Sekunden. Der Prüfcode sind zwei Gruppen aus dem SHA-256 der 5000\n"
+    "Gruppen in Lesefolge; gleiche Tabellen haben den gleichen Prüfcode.\n"
+    "\n"
+    "Exit-Status: 0 bei Erfolg. 2, wenn der Aufruf abgelehnt wird, bevor etwas getan ist, und dann ist\n"
+    "nichts geschrieben: eine falsche, doppelte oder überzählige Angabe, eine fehlende oder unlesbare\n"
+    "Eingabe, ein Ziel, das nicht geschrieben werden darf oder kann (eine vorhandene Datei ohne --force,\n"
+    "ein Name, der keine gewöhnliche Datei ist, ein fehlender oder schreibgeschützter Ordner, ein zu\n"
+    "langer Name, fehlende Berechtigung, der Index auf seine eigene Schlüsseldatei). 1, wenn die Arbeit\n"
+    "selbst scheitert: eine fehlerhafte Schlüsseldatei, ein fehlgeschlagenes Schreiben, eine geschlossene\n"
+    "oder volle Standardausgabe. Auch wenn der Leser einer Pipe vorzeitig aufhört (vulo-table ... | head),\n"
+    "endet vulo-table so, mit einer Meldung statt still. Jeder Fehler ist eine Zeile auf der\n"
+    "Standardfehlerausgabe.\n";
+
+void complain(Console& console, const std::string& message) {
+    console.error() << "vulo-table: " << oneLine(message) << '\n' << std::flush;
+}
+
+// Everything for standard output goes through here, so that a failed write is never a success.
+int output(Console& console, std::string_view text) {
+    if (const int error = console.output(text); error != 0) {
+        complain(console,
+                 "Standardausgabe: Schreiben fehlgeschlagen: " + errorCause(error, FileAccess::Write));
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+std::string inputName(const std::string& path) {
+    return path == "-" ? std::string("Standardeingabe") : quote(path);
+}
+
+// The bytes of a key file to be read, or the complaint why they cannot be.
+std::optional<BoundedInput> readInput(Console& console, const std::string& path) {
+    BoundedInput input = readBoundedInput(path, LongestKeyFile, console.standardInput());
+    if (input.ok()) {
+        return input;
+    }
+    complain(console,
+             input.notRegularMode != 0
+                 ? inputName(path) + " ist " + fileKindText(input.notRegularMode) +
+                       ", keine gewöhnliche Datei; gelesen werden nur Dateien und mit - die Standardeingabe"
+                 : inputName(path) +
+                       ": Datei lässt sich nicht lesen: " + errorCause(input.error, FileAccess::Read));
+    return std::nullopt;
+}
+
+// The key file read by `readInput`, its layout checked; the complaint when it is not a key file.
+std::optional<KeyFileReading> readLayout(Console& console, const std::string& path,
+                                         const BoundedInput& input) {
+    KeyFileReading reading = readKeyFileText(input.bytes);
+    if (reading.wellFormed()) {
+        return reading;
+    }
+    const std::string tooLong = input.tooLong ? "länger als eine Schlüsseldatei (höchstens " +
+                                                    std::to_string(LongestKeyFile) + " Bytes), "
+                                              : std::string();
+    complain(console, inputName(path) + ": " + tooLong + layoutFaultText(reading));
+    return std::nullopt;
+}
+
+// Why `path` is not written. A name refused for what stands there is refused whenever that is found;
+// a system error found by the check before the work is a refusal too, one met by the write is a failure.
+int targetNotWritten(Console& console, const std::string& path, const WriteResult& result,
+                     bool checkedBefore) {
+    const std::string name = quote(path);
+    switch (result.outcome) {
+    case WriteOutcome::AlreadyExists:
+        complain(console, name + ": Datei besteht bereits (--force ersetzt sie)");
+        return ExitRefused;
+    case WriteOutcome::NotAFile:
+        complain(console, name + " " + notAFileText(result.existingMode) +
+                              (S_ISDIR(result.existingMode) ? "; --output braucht einen Dateinamen" : ""));
+        return ExitRefused;
+    case WriteOutcome::NoFileName:
+        complain(console,
+                 name + " endet mit / und nennt damit einen Ordner, keinen Dateinamen; --output braucht "
+                        "einen Dateinamen");
+        return ExitRefused;
+    case WriteOutcome::Written:
+    case WriteOutcome::Failed:
+        break;
+    }
+    if (checkedBefore) {
+        complain(console,
+                 name + " lässt sich nicht schreiben: " + errorCause(result.error, FileAccess::Write));
+        return ExitRefused;
+    }
+    complain(console, name + ": Schreiben fehlgeschlagen: " + errorCause(result.error, FileAccess::Write));
+    return ExitFailed;
+}
+
+// ExitOk when --output, if given, names a target that can be written now.
+int checkTarget(Console& console, const Options& options) {
+    if (!options.outputPath) {
+        return ExitOk;
+    }
+    const std::optional<WriteResult> refused = checkOutputTarget(*options.outputPath, options.force);
+    return refused ? targetNotWritten(console, *options.outputPath, *refused, true) : ExitOk;
+}
+
+// To standard output, or to --output as safely as a key file.
+int writeOut(Console& console, const Options& options, std::string_view text) {
+    if (!options.outputPath) {
+        return output(console, text);
+    }
+    const WriteResult result = writeKeyFile(*options.outputPath, text, options.force);
+    return result.outcome == WriteOutcome::Written
+               ? ExitOk
+               : targetNotWritten(console, *options.outputPath, result, false);
+}
+
+int verify(Console& console, const Options& options) {
+    const std::optional<BoundedInput> input = readInput(console, options.verifyPath);
+    if (!input) {
+        return ExitRefused;
+    }
+    const std::optional<KeyFileReading> reading = readLayout(console, options.verifyPath, *input);
+    if (!reading) {
+        return ExitFailed;
+    }
+    std::string report = std::to_string(reading->groups.size()) + " Gruppen, " +
+                         std::to_string(reading->distinctGroups) + " verschiedene\n";
+    report += "Prüfcode: " + checkCode(reading->groups) + '\n';
+    for (const RepeatedGroup& repeat : reading->repeats) {
+        report += describeRepeat(repeat) + '\n';
+    }
+    return output(console, report);
+}
+
+// True when `path` names the very file `input` was read from, by whatever name or link.
+bool isTheInput(const std::string& path, const BoundedInput& input) {
+    struct stat target {};
+    return input.inode != 0 && ::stat(path.c_str(), &target) == 0 && target.st_dev == input.device &&
+           target.st_ino == input.inode;
+}
+
+int writeIndex(Console& console, const Options& options) {
+    const std::optional<BoundedInput> input = readInput(console, options.indexPath);
+    if (!input) {
+        return ExitRefused;
+    }
+    // Replacing the key file with its own index would lose the table the index is for.
+    if (options.outputPath && isTheInput(*options.outputPath, *input)) {
+        const std::string what = options.indexPath == "-" ? "dieselbe Datei wie die Standardeingabe"
+                                 : options.indexPath == *options.outputPath
+                                     ? "die Schlüsseldatei"
+                                     : "dieselbe Datei wie " + quote(options.indexPath);
+        complain(console, quote(*options.outputPath) + " ist " + what +
+                              ", aus der der Index gelesen wird; der Index braucht eine eigene Datei");
+        return ExitRefused;
+    }
+    if (const int refused = checkTarget(console, options); refused != ExitOk) {
+        return refused;
+    }
+    const std::optional<KeyFileReading> reading = readLayout(console, options.indexPath, *input);
+    if (!reading) {
+        return ExitFailed;
+    }
+    return writeOut(console, options, renderDecodeIndex(reading->groups, checkCode(reading->groups)));
+}
+
+int generate(Console& console, const Options& options) {
+    // A paced table takes seconds; a target that cannot be written is reported before, not after.
+    if (const int refused = checkTarget(console, options); refused != ExitOk) {
+        return refused;
+    }
+    const GeneratedTable generated =
+        makeTable(options, console.errorIsTerminal() ? &console.error() : nullptr);
+    const std::string text = RenderTableText(generated.table);
+    const int written = writeOut(console, options, options.outputPath ? keyFileText(text) : text);
+    const std::vector<RepeatedGroup> repeats =
+        repeatsAmongSorted(sortedByGroup(placedGroups(generated.table)));
+    if (const auto warning = repeatWarning(repeats); warning && written == ExitOk) {
+        complain(console, *warning);
+    }
+    return written;
+}
+
+} // namespace
+
+int runVuloTable(const std::vector<std::string>& arguments, Console& console) {
+    const ParseResult parsed = parseOptions(arguments);
+    if (!parsed.options) {
+        complain(console, parsed.error);
+        return ExitRefused;
+    }
+    const Options& options = *parsed.options;
+    switch (options.mode) {
+    case Mode::Help:
+        return output(console, Usage);
+    case Mode::Version:
+        return output(console, "vulo-table " VULO_VERSION "\n");
+    case Mode::Verify:
+        return verify(console, options);
+    case Mode::Index:
+        return writeIndex(console, options);
+    case Mode::Generate:
+        break;
+    }
+    return generate(console, options);
+}
+
+} // namespace vulo::cli

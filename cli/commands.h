@@ -1,0 +1,22 @@
+// vulo-table's commands: the arguments parsed, the work done on a console, an exit status returned.
+#pragma once
+
+#include "cli/console.h"
+
+#include <string>
+#include <vector>
+
+namespace vulo::cli {
+
+// One rule for every command: 2 when the arguments ask for something that is refused before any work
+// (a bad option, an input that cannot be read, a target that may not or cannot be written), 1 when the
+// work itself fails (a malformed key file, a failed write, standard output closed or full).
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFailed = 1;
+inline constexpr int ExitRefused = 2;
+
+// Runs vulo-table with `arguments` (without the program's name); every message goes to `console` as
+// one line on standard error.
+int runVuloTable(const std::vector<std::string>& arguments, Console& console);
+
+} // namespace vulo::cli

@@ -1,0 +1,58 @@
+// A console that keeps what vulo-table's commands write, so that tests run them in-process.
+#pragma once
+
+#include "cli/commands.h"
+#include "cli/console.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vulo::test {
+
+// What a run of the commands said and how it ended.
+struct Ran {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// How the console behaves for one run.
+struct ConsoleSetup {
+    int outputError = 0;   // every write to standard output fails with this error number
+    bool terminal = false; // standard error counts as a terminal
+    int input = -1;        // the file descriptor "-" reads; none by default
+};
+
+class CapturedConsole final : public cli::Console {
+public:
+    explicit CapturedConsole(ConsoleSetup setup = {})
+        : m_setup(setup) {}
+
+    int output(std::string_view bytes) override {
+        if (m_setup.outputError != 0) {
+            return m_setup.outputError;
+        }
+        m_out += bytes;
+        return 0;
+    }
+    std::ostream& error() override { return m_err; }
+    bool errorIsTerminal() const override { return m_setup.terminal; }
+    int standardInput() const override { return m_setup.input; }
+
+    const std::string& out() const { return m_out; }
+    std::string err() const { return m_err.str(); }
+
+private:
+    ConsoleSetup m_setup;
+    std::string m_out;
+    std::ostringstream m_err;
+};
+
+inline Ran runCommands(const std::vector<std::string>& arguments, ConsoleSetup setup = {}) {
+    CapturedConsole console(setup);
+    const int status = cli::runVuloTable(arguments, console);
+    return {status, console.out(), console.err()};
+}
+
+} // namespace vulo::test

@@ -1,0 +1,940 @@
+// vulo-table's commands run in-process on a captured console: tables, key files, checks, indexes, and
+// every argument, input and target that is refused, with the status and the words a user gets.
+#include "cli/commands.h"
+#include "keyfile/messages.h"
+#include "tests/cli/captured_console.h"
+#include "tests/support/hostile_targets.h"
+#include "tests/support/small_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
+
+namespace vulo::test {
+namespace {
+
+using keyfile::errorCause;
+using keyfile::FileAccess;
+using keyfile::quote;
+
+const std::vector<std::string> Midnight{"--clock", "00:00:00.000"};
+const std::vector<std::string> Qwert{"--start", "qwert", "--clock", "08:15:00.000", "--tick", "3"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// `arguments` with every "{}" replaced by `folder`.
+std::vector<std::string> inFolder(std::vector<std::string> arguments, const std::string& folder) {
+    for (std::string& argument : arguments) {
+        for (std::size_t at = argument.find("{}"); at != std::string::npos; at = argument.find("{}")) {
+            argument.replace(at, 2, folder);
+        }
+    }
+    return arguments;
+}
+
+std::vector<std::string> crLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", from)) {
+        lines.push_back(text.substr(from, end - from));
+        from = end + 2;
+    }
+    return lines;
+}
+
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A complaint as the user sees it: one line, marked as vulo-table's, in German.
+::testing::AssertionResult isOneGermanLine(const std::string& err) {
+    static const char* const EnglishWords[] = {"No such",   "denied",       "directory", "No space",
+                                               "Read-only", "Is a",         "Success",   "Unknown",
+                                               "too long",  "not permitted"};
+    if (!err.starts_with("vulo-table: ") || lineCount(err) != 1 || !err.ends_with('\n')) {
+        return ::testing::AssertionFailure() << "not one line from vulo-table: " << err;
+    }
+    for (const char* word : EnglishWords) {
+        if (err.find(word) != std::string::npos) {
+            return ::testing::AssertionFailure() << "English words reach the user: " << err;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The groups of a table text in reading order, found without the program's own parsing.
+std::vector<std::string> groupsOf(const std::string& tableText) {
+    static const std::regex row("[a-z]{5}( [a-z]{5}){9}");
+    std::vector<std::string> groups;
+    for (const std::string& line : crLfLines(tableText)) {
+        if (std::regex_match(line, row)) {
+            for (std::size_t i = 0; i < line.size(); i += 6) {
+                groups.push_back(line.substr(i, 5));
+            }
+        }
+    }
+    return groups;
+}
+
+int repeatedGroupCount(const std::vector<std::string>& groups) {
+    std::map<std::string, int> seen;
+    for (const std::string& group : groups) {
+        ++seen[group];
+    }
+    return static_cast<int>(
+        std::count_if(seen.begin(), seen.end(), [](const auto& g) { return g.second > 1; }));
+}
+
+// A group put at a place of a hand-made key file.
+struct Placed {
+    int page, row, column;
+    std::string group;
+};
+
+// A hand-made key file: 5,000 different groups aaaaa, aaaab, ... in reading order, then the given groups
+// put at their places.
+std::string handMadeKeyFile(const std::vector<Placed>& placed) {
+    std::vector<std::string> groups;
+    for (int k = 0; k < 5000; ++k) {
+        std::string group(5, 'a');
+        for (int i = 4, rest = k; i >= 0; --i, rest /= 26) {
+            group[i] = static_cast<char>('a' + rest % 26);
+        }
+        groups.push_back(group);
+    }
+    for (const Placed& p : placed) {
+        groups[(p.page - 1) * 500 + (p.row - 1) * 10 + p.column - 1] = p.group;
+    }
+    std::string text;
+    for (int page = 0; page < 10; ++page) {
+        text += "\r\nSeite " + std::to_string(page + 1) + "\r\n";
+        for (int row = 0; row < 50; ++row) {
+            for (int column = 0; column < 10; ++column) {
+                text += (column == 0 ? "" : " ") + groups[page * 500 + row * 10 + column];
+            }
+            text += "\r\n";
+        }
+    }
+    return text + "\r\n";
+}
+
+// The table text of a run with --clock, which must succeed.
+std::string tableText(const std::vector<std::string>& arguments) {
+    const Ran ran = runCommands(arguments);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    return ran.out;
+}
+
+std::string checkCodeOf(const std::string& keyFile) {
+    const std::string label = "Prüfcode: ";
+    const std::string out = runCommands({"--verify", keyFile}).out;
+    const std::size_t at = out.find(label);
+    return at == std::string::npos ? std::string() : out.substr(at + label.size(), 11);
+}
+
+// --- Tables ---------------------------------------------------------------------------------------
+
+struct TableLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int line; // 0-based among the CR LF lines
+    std::string expected;
+};
+
+const TableLineCase TableLineCases[] = {
+    {"first_row_default_start", Midnight, 2, "aabab aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj"},
+    {"last_row", Midnight, 519, "aaaaa aayay aawaw aauau aasas aaqaq aaoao aamam aakak aaiai"},
+    {"page_header", Midnight, 469, "Seite 10"},
+    // Column 1 of page 1 follows the successor sequence, so its first groups begin rows 1 to 8.
+    {"ticking_row_1", {"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"}, 2, "zzbji"},
+    {"ticking_row_2", {"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"}, 3, "zznvs"},
+    {"ticking_row_5", {"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"}, 6, "zzucc"},
+    {"ticking_row_8", {"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"}, 9, "zbbxs"},
+};
+
+class TableOnStandardOutput : public ::testing::TestWithParam<TableLineCase> {};
+
+TEST_P(TableOnStandardOutput, isTheTableTextWithCrLfLines) {
+    const TableLineCase& c = GetParam();
+    const Ran ran = runCommands(c.arguments);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out.size(), 30611u);
+    const std::vector<std::string> lines = crLfLines(ran.out);
+    ASSERT_EQ(lines.size(), 520u) << "every line ends in CR LF";
+    EXPECT_EQ(lineCount(ran.out), 520u) << "no bare LF";
+    EXPECT_TRUE(lines[c.line].starts_with(c.expected)) << lines[c.line];
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TableOnStandardOutput, ::testing::ValuesIn(TableLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyFileOutput, isTheTableAndCrLfOwnerOnlyAndNeverClobbered) {
+    const TemporaryFolder folder;
+    const std::string path = folder.file("05032024.VUL");
+    const std::vector<std::string> generate = Qwert + std::vector<std::string>{"--output", path};
+
+    ASSERT_EQ(runCommands(generate).status, 0);
+    const std::string table = tableText(Qwert);
+    EXPECT_EQ(contentOf(path), table + "\r\n");
+    EXPECT_EQ(modeOf(path), unsigned(S_IFREG | 0600));
+
+    writeFile(path, "old key", 0644);
+    const Ran refused = runCommands(generate);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.out.empty());
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(contentOf(path), "old key");
+
+    ASSERT_EQ(runCommands(generate + std::vector<std::string>{"--force"}).status, 0);
+    EXPECT_EQ(contentOf(path), table + "\r\n");
+    EXPECT_EQ(modeOf(path), unsigned(S_IFREG | 0600)) << "a replaced key file is owner-only too";
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"05032024.VUL"});
+}
+
+struct RepeatWarningCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool toFile;
+    int repeated; // what the table is known to hold, -1 when it does not matter
+};
+
+const RepeatWarningCase RepeatWarningCases[] = {
+    {"standing_clock_standard_output", Midnight, false, 26},
+    {"standing_clock_key_file", Midnight, true, 26},
+    {"ticking_clock", {"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"}, false, -1},
+    {"widely_ticking_clock", {"--clock", "00:00:00.000", "--tick", "7919", "--start", "zzzzz"}, true, -1},
+};
+
+class WritingATable : public ::testing::TestWithParam<RepeatWarningCase> {};
+
+TEST_P(WritingATable, warnsOfRepeatedGroupsByTheirNumber) {
+    const RepeatWarningCase& c = GetParam();
+    const TemporaryFolder folder;
+    const std::string path = folder.file("key.VUL");
+    const Ran ran =
+        runCommands(c.toFile ? c.arguments + std::vector<std::string>{"--output", path} : c.arguments);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const std::vector<std::string> groups = groupsOf(c.toFile ? contentOf(path) : ran.out);
+    ASSERT_EQ(groups.size(), 5000u);
+    const int counted = repeatedGroupCount(groups);
+    if (c.repeated >= 0) {
+        EXPECT_EQ(counted, c.repeated);
+    }
+    if (counted == 0) {
+        EXPECT_EQ(ran.err, "");
+    } else {
+        EXPECT_TRUE(isOneGermanLine(ran.err));
+        EXPECT_NE(ran.err.find("Warnung: " + std::to_string(counted) + " Gruppe"), std::string::npos)
+            << ran.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WritingATable, ::testing::ValuesIn(RepeatWarningCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RealClockTable, showsNoProgressWhereStandardErrorIsNoTerminal) {
+    const Ran ran = runCommands({});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out.size(), 30611u);
+    const int repeated = repeatedGroupCount(groupsOf(ran.out));
+    EXPECT_EQ(ran.err.find('\r'), std::string::npos) << "no progress line";
+    EXPECT_EQ(lineCount(ran.err), repeated == 0 ? 0u : 1u) << ran.err;
+}
+
+// --- Checking key files ---------------------------------------------------------------------------
+
+struct VerifyCase {
+    const char* name;
+    std::string suffix; // after the table text
+    int byteToDamage;   // -1 for none
+    int status;
+    std::string firstLine; // words in the first line said
+    std::size_t lines;
+};
+
+// The standing clock's table has 26 groups, each repeated and listed in a line of its own after the
+// summary and the check code.
+const VerifyCase VerifyCases[] = {
+    {"key_file", "\r\n", -1, 0, "5000 Gruppen, 26 verschiedene\n", 2 + 26},
+    {"bare_table_text", "", -1, 0, "5000 Gruppen, 26 verschiedene\n", 2 + 26},
+    {"bad_letter_in_row_1", "\r\n", 13, 1, "Zeile 3: „aa#ab", 1},
+    {"bad_header_of_page_2", "\r\n", 3061 + 2, 1, "Zeile 54: „#eite 2“ statt „Seite 2“", 1},
+    {"text_after_the_final_line_end", "\r\nx", -1, 1, "Zeile 522: „x“", 1},
+    {"text_instead_of_the_final_line_end", "x", -1, 1, "Zeile 521: „x“", 1},
+};
+
+class VerifyJudges : public ::testing::TestWithParam<VerifyCase> {};
+
+TEST_P(VerifyJudges, keyFilesAndTheIndexReadsThemAlike) {
+    const VerifyCase& c = GetParam();
+    const TemporaryFolder folder;
+    std::string bytes = tableText(Midnight) + c.suffix;
+    if (c.byteToDamage >= 0) {
+        bytes[c.byteToDamage] = '#';
+    }
+    const std::string path = folder.file("key.VUL");
+    writeFile(path, bytes);
+
+    const Ran ran = runCommands({"--verify", path});
+    EXPECT_EQ(ran.status, c.status);
+    const std::string& said = c.status == 0 ? ran.out : ran.err;
+    EXPECT_NE(said.substr(0, said.find('\n') + 1).find(c.firstLine), std::string::npos) << said;
+    EXPECT_EQ(lineCount(said), c.lines) << said;
+    if (c.status != 0) {
+        EXPECT_TRUE(isOneGermanLine(ran.err));
+        EXPECT_NE(ran.err.find(quote(path)), std::string::npos) << "the message names the file";
+    }
+
+    const Ran index = runCommands({"--index", path});
+    EXPECT_EQ(index.status, c.status);
+    EXPECT_EQ(index.err, ran.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, VerifyJudges, ::testing::ValuesIn(VerifyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RepeatListCase {
+    const char* name;
+    std::vector<Placed> placed;
+    int distinct;
+    std::vector<std::string> expected; // every line after the summary and the check code
+};
+
+const RepeatListCase RepeatListCases[] = {
+    {"no_repeats", {}, 5000, {}},
+    // Four groups replaced: aaaaa stays, qwert is new.
+    {"one_group_twice_one_three_times",
+     {{10, 50, 10, "qwert"}, {2, 3, 4, "aaaaa"}, {4, 10, 5, "qwert"}, {1, 2, 10, "qwert"}},
+     4997,
+     {"aaaaa: Seite 1, Zeile 1, Spalte 1; Seite 2, Zeile 3, Spalte 4",
+      "qwert: Seite 1, Zeile 2, Spalte 10; Seite 4, Zeile 10, Spalte 5; Seite 10, Zeile 50, Spalte 10"}},
+};
+
+class VerifyLists : public ::testing::TestWithParam<RepeatListCase> {};
+
+TEST_P(VerifyLists, repeatedGroupsWithTheirPlaces) {
+    const RepeatListCase& c = GetParam();
+    const TemporaryFolder folder;
+    const std::string path = folder.file("hand.VUL");
+    writeFile(path, handMadeKeyFile(c.placed));
+    const Ran ran = runCommands({"--verify", path});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, end; (end = ran.out.find('\n', from)) != std::string::npos; from = end + 1) {
+        lines.push_back(ran.out.substr(from, end - from));
+    }
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "5000 Gruppen, " + std::to_string(c.distinct) + " verschiedene");
+    EXPECT_TRUE(lines[1].starts_with("Prüfcode: ")) << lines[1];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, VerifyLists, ::testing::ValuesIn(RepeatListCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CheckCodeCase {
+    const char* name;
+    std::string suffix;
+    int offset; // where `replacement` goes, -1 for nowhere
+    std::string replacement;
+    bool sameAsSaved;
+};
+
+const CheckCodeCase CheckCodeCases[] = {
+    {"as_saved", "\r\n", -1, "", true},
+    {"without_the_final_cr_lf", "", -1, "", true},
+    // Row 1 of page 1 starts at byte 11, after the empty line and "Seite 1".
+    {"one_letter_of_one_group", "\r\n", 11 + 4, "z", false},
+    {"last_group_of_the_table", "\r\n", 30611 - 7, "aaaaa", false},
+};
+
+class CheckCode : public ::testing::TestWithParam<CheckCodeCase> {};
+
+TEST_P(CheckCode, namesTheTable) {
+    const CheckCodeCase& c = GetParam();
+    // Worked out once outside the program: the 25,000 letters of this table's rows without spaces or line
+    // ends give through sha256sum af0f8074598fbf35...; its first eight bytes as one big-endian number,
+    // written in ten base-26 digits a..z with the least significant first, spell "ruvfcavybg".
+    const std::string known = "ruvfc avybg";
+    std::string bytes = tableText(Qwert) + c.suffix;
+    if (c.offset >= 0) {
+        ASSERT_NE(bytes.substr(c.offset, c.replacement.size()), c.replacement)
+            << "the change must change something";
+        bytes.replace(c.offset, c.replacement.size(), c.replacement);
+    }
+    const TemporaryFolder folder;
+    const std::string path = folder.file("key.VUL");
+    writeFile(path, bytes);
+    const std::string code = checkCodeOf(path);
+    EXPECT_TRUE(std::regex_match(code, std::regex("[a-z]{5} [a-z]{5}"))) << code;
+    EXPECT_EQ(code == known, c.sameAsSaved) << code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CheckCode, ::testing::ValuesIn(CheckCodeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The decode index -----------------------------------------------------------------------------
+
+// What an index line may hold: at 10 characters to the inch a generic queue's margins leave 77 columns on
+// A4, and the layout keeps some of that spare for printers with wider margins.
+constexpr std::size_t IndexWidth = 74;
+
+TEST(DecodeIndex, listsEveryPlaceSortedByGroupWithinThePrintedWidth) {
+    const TemporaryFolder folder;
+    const std::string path = folder.file("key.VUL");
+    ASSERT_EQ(runCommands(Qwert + std::vector<std::string>{"--output", path}).status, 0);
+    const Ran ran = runCommands({"--index", path});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.err, "");
+
+    // The expected index, built here from the table's lines with a sort of its own.
+    struct Entry {
+        std::string group;
+        int page, row, column;
+    };
+    std::vector<Entry> entries;
+    int page = 0;
+    int row = 0;
+    for (const std::string& line : crLfLines(contentOf(path))) {
+        if (line.starts_with("Seite ")) {
+            page = std::stoi(line.substr(6));
+            row = 0;
+        } else if (line.size() == 59) {
+            ++row;
+            for (int column = 1; column <= 10; ++column) {
+                entries.push_back({line.substr((column - 1) * 6, 5), page, row, column});
+            }
+        }
+    }
+    ASSERT_EQ(entries.size(), 5000u);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.group, a.page, a.row, a.column) < std::tie(b.group, b.page, b.row, b.column);
+    });
+    std::map<std::string, int> count;
+    for (const Entry& e : entries) {
+        ++count[e.group];
+    }
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        char shown[32];
+        const Entry& e = entries[i];
+        std::snprintf(shown, sizeof shown, "%s%c%2d%3d%3d", e.group.c_str(), count[e.group] > 1 ? '*' : ' ',
+                      e.page, e.row, e.column);
+        if (i % 5 == 0) {
+            expected.emplace_back(shown);
+        } else {
+            expected.back() += std::string(" ") + shown;
+        }
+    }
+
+    EXPECT_TRUE(ran.out.ends_with("\r\n"));
+    std::vector<std::string> lines = crLfLines(ran.out);
+    EXPECT_EQ(lineCount(ran.out), lines.size()) << "no bare LF";
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), IndexWidth) << line;
+        EXPECT_FALSE(line.ends_with(' ')) << line;
+    }
+    ASSERT_EQ(lines.size(), 2u + 1000u);
+    EXPECT_EQ(lines[0],
+              "VULO-Index  Pruefcode " + checkCodeOf(path) + "  S Seite, Z Zeile, Sp Spalte, * mehrfach");
+    EXPECT_EQ(lines[1], "Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), expected);
+}
+
+TEST(DecodeIndex, marksEveryPlaceOfARepeatedGroup) {
+    const TemporaryFolder folder;
+    const std::string path = folder.file("hand.VUL");
+    // Groups aaaaa, aaaab, ... in reading order; aaaaa also at 2/3/4, and qwert at three places instead of
+    // aaaat (1/2/10), abaxd (4/10/5) and aahkh (10/50/10).
+    writeFile(path,
+              handMadeKeyFile(
+                  {{10, 50, 10, "qwert"}, {2, 3, 4, "aaaaa"}, {4, 10, 5, "qwert"}, {1, 2, 10, "qwert"}}));
+    const Ran ran = runCommands({"--index", path});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const std::vector<std::string> lines = crLfLines(ran.out);
+    ASSERT_EQ(lines.size(), 2u + 1000u);
+    EXPECT_EQ(lines[2], "aaaaa* 1  1  1 aaaaa* 2  3  4 aaaab  1  1  2 aaaac  1  1  3 aaaad  1  1  4");
+    EXPECT_EQ(lines[3], "aaaae  1  1  5 aaaaf  1  1  6 aaaag  1  1  7 aaaah  1  1  8 aaaai  1  1  9");
+    EXPECT_EQ(lines[4], "aaaaj  1  1 10 aaaak  1  2  1 aaaal  1  2  2 aaaam  1  2  3 aaaan  1  2  4");
+    EXPECT_EQ(lines[1001], "aahkf 10 50  8 aahkg 10 50  9 qwert* 1  2 10 qwert* 4 10  5 qwert*10 50 10");
+    EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '*'), 2 + 3 + 1) << "and the one in the heading";
+}
+
+TEST(DecodeIndex, goesToAFileAsSafelyAsATable) {
+    const TemporaryFolder folder;
+    const std::string key = folder.file("key.VUL");
+    const std::string index = folder.file("index.txt");
+    ASSERT_EQ(runCommands({"--clock", "23:59:59.999", "--tick", "17", "--output", key}).status, 0);
+    const std::string shown = runCommands({"--index", key}).out;
+    ASSERT_EQ(runCommands({"--index", key, "--output", index}).status, 0);
+    EXPECT_EQ(contentOf(index), shown);
+    EXPECT_EQ(modeOf(index), unsigned(S_IFREG | 0600));
+
+    writeFile(index, "old index");
+    const Ran refused = runCommands({"--index", key, "--output", index});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(contentOf(index), "old index");
+    ASSERT_EQ(runCommands({"--index", key, "--output", index, "--force"}).status, 0);
+    EXPECT_EQ(contentOf(index), shown);
+}
+
+struct SameFileCase {
+    const char* name;
+    std::vector<std::string> arguments; // {} is the folder, which holds key.VUL
+    bool keyAsInput;                    // standard input is key.VUL
+};
+
+const SameFileCase SameFileCases[] = {
+    {"same_name", {"--index", "{}/key.VUL", "--output", "{}/key.VUL"}, false},
+    {"same_name_forced", {"--index", "{}/key.VUL", "--output", "{}/key.VUL", "--force"}, false},
+    {"hard_link", {"--index", "{}/key.VUL", "--output", "{}/hard.VUL", "--force"}, false},
+    {"through_a_folder_and_back",
+     {"--index", "{}/key.VUL", "--output", "{}/sub/../key.VUL", "--force"},
+     false},
+    {"standard_input_is_the_file", {"--index", "-", "--output", "{}/key.VUL", "--force"}, true},
+    {"standard_input_is_a_hard_link", {"--index", "-", "--output", "{}/hard.VUL", "--force"}, true},
+};
+
+class IndexOntoItsKeyFile : public ::testing::TestWithParam<SameFileCase> {};
+
+TEST_P(IndexOntoItsKeyFile, isRefusedAndWritesNothing) {
+    const SameFileCase& c = GetParam();
+    const TemporaryFolder folder;
+    const std::string key = folder.file("key.VUL");
+    ASSERT_EQ(runCommands(Midnight + std::vector<std::string>{"--output", key}).status, 0);
+    const std::string table = contentOf(key);
+    ASSERT_EQ(::link(key.c_str(), folder.file("hard.VUL").c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.file("sub").c_str(), 0755), 0);
+    const std::vector<std::string> before = folder.entries();
+    const int input = c.keyAsInput ? ::open(key.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+
+    const Ran ran = runCommands(inFolder(c.arguments, folder.path()), {0, false, input});
+    if (input >= 0) {
+        ::close(input);
+    }
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_TRUE(ran.out.empty());
+    EXPECT_TRUE(isOneGermanLine(ran.err));
+    EXPECT_NE(ran.err.find("aus der der Index gelesen wird"), std::string::npos) << ran.err;
+    EXPECT_EQ(contentOf(key), table);
+    EXPECT_EQ(folder.entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, IndexOntoItsKeyFile, ::testing::ValuesIn(SameFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Refused arguments ----------------------------------------------------------------------------
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> arguments; // {} is an empty folder
+    std::vector<std::string> words;     // that must stand in the complaint
+};
+
+const ArgumentCase ArgumentCases[] = {
+    {"group_too_short", {"--start", "abcd"}, {"--start", "„abcd“"}},
+    {"group_with_capital", {"--start", "abCde"}, {"„abCde“"}},
+    {"group_with_umlaut", {"--start", "abcdä"}, {"„abcdä“"}},
+    {"missing_group", {"--start"}, {"--start braucht einen Wert"}},
+    {"unknown_option", {"--seed", "1"}, {"unbekannte Option", "„--seed“"}},
+    {"unknown_short_option", {"-x"}, {"unbekannte Option", "„-x“"}},
+    {"plain_word", {"table.VUL"}, {"unerwartetes Argument", "„table.VUL“"}},
+    {"stray_word_after_options", {"--clock", "00:00:00.000", "extra"}, {"unerwartetes Argument", "„extra“"}},
+    {"lone_dash", {"-"}, {"unerwartetes Argument", "„-“"}},
+    {"hour_24", {"--clock", "24:00:00.000"}, {"--clock", "„24:00:00.000“"}},
+    {"no_milliseconds", {"--clock", "12:00:00"}, {"„12:00:00“"}},
+    {"minute_60", {"--clock", "12:60:00.000"}, {"„12:60:00.000“"}},
+    {"tick_of_a_day", {"--clock", "00:00:00.000", "--tick", "86400000"}, {"--tick", "„86400000“"}},
+    {"negative_tick", {"--clock", "00:00:00.000", "--tick", "-1"}, {"„-1“"}},
+    {"tick_without_clock", {"--tick", "5"}, {"--tick", "--clock"}},
+    {"force_without_output", {"--force"}, {"--force", "--output"}},
+    {"bad_group_with_output", {"--start", "ab1de", "--output", "{}/out.VUL"}, {"„ab1de“"}},
+    {"bad_clock_with_output", {"--clock", "noon", "--output", "{}/out.VUL"}, {"„noon“"}},
+    {"empty_output_name", {"--output", ""}, {"--output", "leer"}},
+    {"dash_as_the_output", {"--output", "-"}, {"Standardausgabe"}},
+    {"option_name_as_the_output", {"--output", "--force"}, {"Option „--force“"}},
+    {"option_name_as_the_file_to_verify", {"--verify", "--force"}, {"Option „--force“"}},
+    {"option_name_as_the_group", {"--start", "--output", "{}/x.VUL"}, {"Option „--output“"}},
+    {"start_twice",
+     {"--start", "aaaaa", "--start", "bbbbb"},
+     {"--start steht zweimal", "„aaaaa“", "„bbbbb“"}},
+    {"output_twice", {"--output", "{}/a.VUL", "--output", "{}/b.VUL"}, {"--output steht zweimal", "a.VUL“"}},
+    {"force_twice", {"--output", "{}/a.VUL", "--force", "--force"}, {"--force steht zweimal"}},
+    {"clock_twice", {"--clock", "00:00:00.000", "--clock", "00:00:00.000"}, {"--clock steht zweimal"}},
+    {"verify_twice", {"--verify", "{}/a.VUL", "--verify", "{}/b.VUL"}, {"--verify steht zweimal"}},
+    {"index_twice", {"--index", "{}/a.VUL", "--index", "{}/a.VUL"}, {"--index steht zweimal"}},
+    {"version_with_a_word", {"--version", "extra"}, {"--version steht allein", "„extra“"}},
+    {"help_with_a_word", {"--help", "extra"}, {"--help steht allein", "„extra“"}},
+    {"help_after_a_word", {"extra", "--help"}, {"--help steht allein", "„extra“"}},
+    {"short_help_with_an_option", {"--start", "aaaaa", "-h"}, {"-h steht allein", "„--start“"}},
+    {"help_twice", {"--help", "--help"}, {"--help steht allein"}},
+    {"missing_file_to_verify",
+     {"--verify", "{}/key.VUL"},
+     {"key.VUL“", errorCause(ENOENT, FileAccess::Read)}},
+    {"folder_to_verify", {"--verify", "{}"}, {keyfile::fileKindText(S_IFDIR)}},
+    {"verify_with_generation", {"--verify", "{}/x.VUL", "--start", "aaaaa"}, {"--verify", "--start"}},
+    {"missing_file_to_index", {"--index", "{}/key.VUL"}, {"key.VUL“", errorCause(ENOENT, FileAccess::Read)}},
+    {"folder_to_index", {"--index", "{}"}, {keyfile::fileKindText(S_IFDIR)}},
+    {"index_with_a_clock", {"--index", "{}/x.VUL", "--clock", "00:00:00.000"}, {"--index", "--clock"}},
+    {"index_with_a_start", {"--start", "aaaaa", "--index", "{}/x.VUL"}, {"--index", "--start"}},
+    {"index_and_verify", {"--index", "{}/x.VUL", "--verify", "{}/x.VUL"}, {"--index", "--verify"}},
+    {"index_without_a_file", {"--index"}, {"--index braucht einen Wert"}},
+    {"newline_in_an_argument", {"--start", "ab\ncd"}, {"„ab\\x0Acd“"}},
+    {"bytes_that_are_not_utf8", {"--start", "ab\xff\xfe"}, {"„ab\\xFF\\xFE“"}},
+    {"long_argument_is_shortened", {"--clock", std::string(100'000, '7')}, {"7…7"}},
+};
+
+class RefusedArguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(RefusedArguments, endWithStatus2AndOneLineNamingTheCause) {
+    const ArgumentCase& c = GetParam();
+    const TemporaryFolder folder;
+    const Ran ran = runCommands(inFolder(c.arguments, folder.path()));
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_TRUE(ran.out.empty()) << ran.out.substr(0, 200);
+    EXPECT_TRUE(isOneGermanLine(ran.err));
+    for (const std::string& word : c.words) {
+        EXPECT_NE(ran.err.find(word), std::string::npos) << "„" << word << "“ missing in: " << ran.err;
+    }
+    EXPECT_LT(ran.err.size(), 400u) << "an echoed argument is shortened";
+    EXPECT_TRUE(folder.entries().empty()) << "something was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedArguments, ::testing::ValuesIn(ArgumentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HelpAndVersion, sayWhatTheyAreAskedFor) {
+    const Ran version = runCommands({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "vulo-table 1.1.0.0\n");
+    for (const char* help : {"--help", "-h"}) {
+        const Ran ran = runCommands({help});
+        EXPECT_EQ(ran.status, 0);
+        EXPECT_EQ(ran.err, "");
+        for (const char* word : {"--verify DATEI", "--index DATEI", "Exit-Status", "lp -o media=A4"}) {
+            EXPECT_NE(ran.out.find(word), std::string::npos) << word;
+        }
+    }
+}
+
+// --- Targets and inputs ---------------------------------------------------------------------------
+
+struct WritingCommand {
+    const char* name;
+    std::vector<std::string> arguments; // {} is the target, {key} a key file beside it
+};
+
+const WritingCommand WritingCommands[] = {
+    {"table", {"--clock", "00:00:00.000", "--output", "{}"}},
+    {"table_replacing", {"--clock", "00:00:00.000", "--output", "{}", "--force"}},
+    {"index_replacing", {"--index", "{key}", "--output", "{}", "--force"}},
+};
+
+class NamesThatAreNoFile : public ::testing::TestWithParam<std::tuple<TargetKind, WritingCommand>> {};
+
+TEST_P(NamesThatAreNoFile, areLeftAsTheyAreWithStatus2) {
+    const auto& [kind, command] = GetParam();
+    const TemporaryFolder folder;
+    const PlacedTarget target = placeTarget(kind, folder.path());
+    if (!target.made) {
+        GTEST_SKIP() << target.whyNot;
+    }
+    const std::string key = folder.file("key.VUL");
+    writeFile(key, handMadeKeyFile({}));
+    std::vector<std::string> arguments = command.arguments;
+    for (std::string& argument : arguments) {
+        argument = argument == "{}" ? target.path : argument == "{key}" ? key : argument;
+    }
+    const std::vector<std::string> before = folder.entries();
+
+    const Ran ran = runCommands(arguments);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_TRUE(ran.out.empty());
+    EXPECT_TRUE(isOneGermanLine(ran.err));
+    EXPECT_NE(ran.err.find(quote(target.path) + " " + keyfile::notAFileText(target.before.st_mode)),
+              std::string::npos)
+        << ran.err;
+    EXPECT_EQ(target.changes(), "");
+    EXPECT_EQ(folder.entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NamesThatAreNoFile,
+                         ::testing::Combine(::testing::ValuesIn(namesThatAreNoFile()),
+                                            ::testing::ValuesIn(WritingCommands)),
+                         [](const auto& info) {
+                             std::string name = std::string(targetKindName(std::get<0>(info.param))) + "_" +
+                                                std::get<1>(info.param).name;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
+struct UnusableCase {
+    const char* name;
+    TargetKind kind;                    // placed at {}
+    std::vector<std::string> arguments; // {} is the placed target
+    bool targetAsInput;                 // standard input is the placed target
+    int status;
+    std::string cause; // words that name the cause
+};
+
+const UnusableCase UnusableCases[] = {
+    {"verify_the_zero_device",
+     TargetKind::Nothing,
+     {"--verify", "/dev/zero"},
+     false,
+     2,
+     keyfile::fileKindText(S_IFCHR)},
+    {"verify_a_fifo_without_a_writer",
+     TargetKind::Fifo,
+     {"--verify", "{}"},
+     false,
+     2,
+     keyfile::fileKindText(S_IFIFO)},
+    {"index_of_a_fifo", TargetKind::Fifo, {"--index", "{}"}, false, 2, keyfile::fileKindText(S_IFIFO)},
+    {"verify_a_folder", TargetKind::Folder, {"--verify", "{}"}, false, 2, keyfile::fileKindText(S_IFDIR)},
+    {"verify_a_dangling_link",
+     TargetKind::DanglingLink,
+     {"--verify", "{}"},
+     false,
+     2,
+     errorCause(ENOENT, FileAccess::Read)},
+    {"verify_a_1_gib_sparse_file",
+     TargetKind::SparseFile,
+     {"--verify", "{}"},
+     false,
+     1,
+     "länger als eine Schlüsseldatei"},
+    {"verify_1_gib_on_standard_input", TargetKind::SparseFile, {"--verify", "-"}, true, 1, "Zeile 1:"},
+    {"verify_a_missing_file",
+     TargetKind::Nothing,
+     {"--verify", "{}"},
+     false,
+     2,
+     errorCause(ENOENT, FileAccess::Read)},
+    {"output_into_a_missing_folder",
+     TargetKind::Nothing,
+     {"--output", "{}/key.VUL"},
+     false,
+     2,
+     errorCause(ENOENT, FileAccess::Write)},
+    // The target is refused before the malformed key file is read as one.
+    {"index_of_an_old_key_into_a_missing_folder",
+     TargetKind::RegularFile,
+     {"--index", "{}", "--output", "{}.d/i"},
+     false,
+     2,
+     errorCause(ENOENT, FileAccess::Write)},
+    {"output_below_a_file",
+     TargetKind::SparseFile,
+     {"--output", "{}/key.VUL"},
+     false,
+     2,
+     errorCause(ENOTDIR, FileAccess::Write)},
+    {"output_to_a_new_folder_name", TargetKind::Nothing, {"--output", "{}/"}, false, 2, "endet mit /"},
+    {"output_to_a_folder_name_ending_in_slash",
+     TargetKind::Folder,
+     {"--output", "{}/"},
+     false,
+     2,
+     keyfile::notAFileText(S_IFDIR)},
+    {"output_name_too_long",
+     TargetKind::Folder,
+     {"--output", "{}/" + std::string(300, 'k')},
+     false,
+     2,
+     errorCause(ENAMETOOLONG, FileAccess::Write)},
+};
+
+class UnusableTargetsAndInputs : public ::testing::TestWithParam<UnusableCase> {};
+
+TEST_P(UnusableTargetsAndInputs, endInOneLineNamingTheCause) {
+    const UnusableCase& c = GetParam();
+    const TemporaryFolder folder;
+    const PlacedTarget target = placeTarget(c.kind, folder.path());
+    if (!target.made) {
+        GTEST_SKIP() << target.whyNot;
+    }
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+        if (const std::size_t at = argument.find("{}"); at != std::string::npos) {
+            argument.replace(at, 2, target.path);
+        }
+    }
+    const std::vector<std::string> before = folder.entries();
+    const int input = c.targetAsInput ? ::open(target.path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    const Ran ran = runCommands(arguments, {0, false, input});
+    if (input >= 0) {
+        ::close(input);
+    }
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_TRUE(ran.out.empty());
+    EXPECT_TRUE(isOneGermanLine(ran.err));
+    EXPECT_NE(ran.err.find(c.cause), std::string::npos) << ran.err;
+    EXPECT_EQ(target.changes(), "");
+    EXPECT_EQ(folder.entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnusableTargetsAndInputs, ::testing::ValuesIn(UnusableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A table that takes seconds is not made for a target that is refused anyway: on a terminal the progress
+// line would show before the complaint.
+struct EarlyRefusalCase {
+    const char* name;
+    std::string target; // below a folder that holds old.VUL
+    bool force;
+};
+
+const EarlyRefusalCase EarlyRefusalCases[] = {
+    {"existing_file", "old.VUL", false},
+    {"missing_folder", "missing/key.VUL", false},
+    {"folder_to_replace", ".", true},
+    {"new_folder_name", "new/", false},
+};
+
+class RefusedTarget : public ::testing::TestWithParam<EarlyRefusalCase> {};
+
+TEST_P(RefusedTarget, isReportedBeforeTheTableIsMade) {
+    const EarlyRefusalCase& c = GetParam();
+    const TemporaryFolder folder;
+    writeFile(folder.file("old.VUL"), "old key");
+    std::vector<std::string> arguments{"--output", folder.file(c.target)};
+    if (c.force) {
+        arguments.push_back("--force");
+    }
+    const Ran ran = runCommands(arguments, {0, true, -1});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_TRUE(ran.err.starts_with("vulo-table: " + quote(folder.file(c.target)))) << ran.err;
+    EXPECT_TRUE(isOneGermanLine(ran.err)) << "no progress line before the complaint";
+    EXPECT_EQ(contentOf(folder.file("old.VUL")), "old key");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"old.VUL"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedTarget, ::testing::ValuesIn(EarlyRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OutputCommand {
+    const char* name;
+    std::vector<std::string> arguments; // {} is a key file
+};
+
+const OutputCommand OutputCommands[] = {
+    {"table", Midnight},          {"help", {"--help"}},
+    {"version", {"--version"}},   {"verify", {"--verify", "{}"}},
+    {"index", {"--index", "{}"}},
+};
+
+class StandardOutputFailing : public ::testing::TestWithParam<std::tuple<OutputCommand, int>> {};
+
+TEST_P(StandardOutputFailing, endsWithStatus1AndTheCause) {
+    const auto& [command, error] = GetParam();
+    const TemporaryFolder folder;
+    writeFile(folder.file("key.VUL"), handMadeKeyFile({}));
+    std::vector<std::string> arguments = command.arguments;
+    for (std::string& argument : arguments) {
+        argument = argument == "{}" ? folder.file("key.VUL") : argument;
+    }
+    const Ran ran = runCommands(arguments, {error, false, -1});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_TRUE(isOneGermanLine(ran.err));
+    EXPECT_NE(ran.err.find("Standardausgabe"), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find(errorCause(error, FileAccess::Write)), std::string::npos) << ran.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StandardOutputFailing,
+                         ::testing::Combine(::testing::ValuesIn(OutputCommands),
+                                            ::testing::Values(ENOSPC, EPIPE, EBADF)),
+                         [](const auto& info) {
+                             const int error = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) + (error == ENOSPC ? "_full"
+                                                                                 : error == EPIPE
+                                                                                     ? "_reader_gone"
+                                                                                     : "_closed");
+                         });
+
+struct SmallDiskCase {
+    const char* name;
+    std::vector<std::string> arguments; // {} is the small file system, {key} a key file elsewhere
+    bool oldFileThere;                  // key.VUL on the small file system holds an old key
+    bool readOnly;
+    int status;
+    int error;
+};
+
+const SmallDiskCase SmallDiskCases[] = {
+    {"full_disk_new_file", Midnight + std::vector<std::string>{"--output", "{}/key.VUL"}, false, false, 1,
+     ENOSPC},
+    {"full_disk_replacing", Midnight + std::vector<std::string>{"--output", "{}/key.VUL", "--force"}, true,
+     false, 1, ENOSPC},
+    {"full_disk_index", {"--index", "{key}", "--output", "{}/index.txt"}, false, false, 1, ENOSPC},
+    // A folder that takes no new files is found before the work, so it is a refusal.
+    {"read_only_file_system", Midnight + std::vector<std::string>{"--output", "{}/key.VUL"}, false, true, 2,
+     EROFS},
+    {"read_only_file_system_index", {"--index", "{key}", "--output", "{}/index.txt"}, false, true, 2, EROFS},
+};
+
+class SmallFileSystemTarget : public ::testing::TestWithParam<SmallDiskCase> {};
+
+TEST_P(SmallFileSystemTarget, leavesItAsItWasAndNamesTheCause) {
+    const SmallDiskCase& c = GetParam();
+    std::string whyNot;
+    const auto disk = SmallFileSystem::mount(16 * 1024, whyNot);
+    if (!disk) {
+        GTEST_SKIP() << whyNot;
+    }
+    const TemporaryFolder elsewhere;
+    const std::string key = elsewhere.file("key.VUL");
+    writeFile(key, handMadeKeyFile({}));
+    if (c.oldFileThere) {
+        writeFile(disk->file("key.VUL"), OldKey);
+    }
+    if (c.readOnly) {
+        ASSERT_TRUE(disk->makeReadOnly());
+    }
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+        argument = argument == "{key}" ? key : inFolder({argument}, disk->path()).front();
+    }
+    std::vector<std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(disk->path())) {
+        before.push_back(entry.path().filename().string());
+    }
+
+    const Ran ran = runCommands(arguments);
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_TRUE(isOneGermanLine(ran.err));
+    EXPECT_NE(ran.err.find(errorCause(c.error, FileAccess::Write)), std::string::npos) << ran.err;
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(disk->path())) {
+        after.push_back(entry.path().filename().string());
+    }
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "a temporary file or a part of the file was left";
+    if (c.oldFileThere) {
+        EXPECT_EQ(contentOf(disk->file("key.VUL")), OldKey);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SmallFileSystemTarget, ::testing::ValuesIn(SmallDiskCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vulo::test
