@@ -2,6 +2,7 @@
 // listener on loopback that takes the job the way a network printer would.
 #include "generator/clock_source.h"
 #include "generator/step_random.h"
+#include "tests/support/loopback.h"
 #include "tests/support/pdf_lines.h"
 #include "tests/ui/fake_dialogs.h"
 #include "ui/output_pane.h"
@@ -59,17 +60,10 @@ private:
 class SilentServer {
 public:
     SilentServer() {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_listener, 16) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        m_listener = vulo::test::listenOnLoopback(16, m_port);
+        if (m_listener < 0) {
             return;
         }
-        m_port = ntohs(address.sin_port);
         m_acceptor = std::thread([this] {
             for (;;) {
                 const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);

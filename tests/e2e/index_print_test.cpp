@@ -2,6 +2,7 @@
 // PDF as an ordinary queue does: no line may wrap, and the sheets it takes on A4 and Letter.
 #include "tests/cli/captured_console.h"
 #include "tests/support/hostile_targets.h"
+#include "tests/support/loopback.h"
 
 #include <gtest/gtest.h>
 
@@ -81,17 +82,12 @@ bool onPath(const std::string& program) {
 class JobListener {
 public:
     JobListener() {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_listener, 4) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        std::uint16_t port = 0;
+        m_listener = vulo::test::listenOnLoopback(4, port);
+        if (m_listener < 0) {
             return;
         }
-        m_port = ntohs(address.sin_port);
+        m_port = port;
         m_thread = std::thread([this] { takeJobs(); });
     }
     ~JobListener() {
