@@ -59,14 +59,14 @@ constexpr std::string_view Usage =
     "Ohne --clock liest jeder Schritt die Systemuhr in einer eigenen Millisekunde; eine Tabelle\n"
     "braucht so etwas über fünf Sekunden.\n"
     "\n"
-    "Sicherheit: Eine Tabelle aus der Uhr hängt nur an der Uhrzeit ihrer Schritte. Wer zwei in\n"
-    "Erzeugungsfolge benachbarte Gruppen kennt (in einer Spalte untereinander), kann daraus einen Teil\n"
-    "der Tabelle wieder herstellen, bei Tabellen aus dem Fenster mehr als bei solchen aus vulo-table.\n"
-    "Mit --source system stellt er nichts über die bekannten Gruppen hinaus her. Für Tabellen, die\n"
-    "geheim bleiben müssen, --source system verwenden.\n"
+    "Sicherheit: Eine Tabelle aus der Uhr hängt nur an den Uhrzeiten ihrer Schritte. Wer den Tag und\n"
+    "zwei nacheinander erzeugte Gruppen mit ihren Stellen kennt (in einer Spalte untereinander), kann\n"
+    "einen Teil der Tabelle wiederherstellen, bei Tabellen aus dem Fenster mehr als bei solchen aus\n"
+    "vulo-table, auf einem schnellen Rechner die ganze. Mit --source system gewinnt er nichts über die\n"
+    "bekannten Gruppen hinaus. Für Tabellen, die geheim bleiben müssen: --source system.\n"
     "\n"
-    "Der Prüfcode sind zwei Gruppen aus dem SHA-256 der 5000\n"
-    "Gruppen in Lesefolge; gleiche Tabellen haben den gleichen Prüfcode.\n"
+    "Der Prüfcode sind zwei Gruppen aus dem SHA-256 der 5000 Gruppen in Lesefolge; gleiche Tabellen\n"
+    "haben den gleichen Prüfcode.\n"
     "\n"
     "Exit-Status: 0 bei Erfolg. 2, wenn der Aufruf abgelehnt wird, bevor etwas getan ist, und dann ist\n"
     "nichts geschrieben: eine falsche, doppelte oder überzählige Angabe, eine fehlende oder unlesbare\n"
@@ -74,9 +74,9 @@ constexpr std::string_view Usage =
     "ein Name, der keine gewöhnliche Datei ist, ein fehlender oder schreibgeschützter Ordner, ein zu\n"
     "langer Name, fehlende Berechtigung, der Index auf seine eigene Schlüsseldatei). 1, wenn die Arbeit\n"
     "selbst scheitert: eine fehlerhafte Schlüsseldatei, ein fehlgeschlagenes Schreiben, eine geschlossene\n"
-    "oder volle Standardausgabe. Auch wenn der Leser einer Pipe vorzeitig aufhört (vulo-table ... | head),\n"
-    "endet vulo-table so, mit einer Meldung statt still. Jeder Fehler ist eine Zeile auf der\n"
-    "Standardfehlerausgabe.\n";
+    "oder volle Standardausgabe, eine versagende Zufallsquelle des Systems. Auch wenn der Leser einer\n"
+    "Pipe vorzeitig aufhört (vulo-table ... | head), endet vulo-table so, mit einer Meldung statt still.\n"
+    "Jeder Fehler ist eine Zeile auf der Standardfehlerausgabe.\n";
 
 void complain(Console& console, const std::string& message) {
     console.error() << "vulo-table: " << oneLine(message) << '\n' << std::flush;

@@ -764,7 +764,8 @@ TEST(HelpAndVersion, sayWhatTheyAreAskedFor) {
         const Ran ran = runCommands({help});
         EXPECT_EQ(ran.status, 0);
         EXPECT_EQ(ran.err, "");
-        for (const char* word : {"--verify DATEI", "--index DATEI", "Exit-Status", "lp -o media=A4"}) {
+        for (const char* word :
+             {"--verify DATEI", "--index DATEI", "Exit-Status", "lp -o media=A4", "--source system"}) {
             EXPECT_NE(ran.out.find(word), std::string::npos) << word;
         }
     }
