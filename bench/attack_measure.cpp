@@ -586,7 +586,7 @@ void reportAttacks(const std::string& name, const std::vector<Job>& jobs, Model 
 struct Settings {
     std::vector<Kind> kinds{Kind::Window, Kind::WindowSimulated, Kind::TightLoop, Kind::Paced, Kind::System};
     int tables = 10;
-    int pacedTables = 4;
+    int pacedTables = 8;
     int runs = 4;
     int known = 2;
     int stepsPerMillisecond = 140;
