@@ -29,6 +29,7 @@ test: build
 bench: build
 	$(BUILD)/bin/vulo-bench
 	$(BUILD)/bin/vulo-window-bench
+	$(BUILD)/bin/vulo-attack-measure
 	bench/startup.sh $(BUILD)/bin/vulo $(BUILD)/bin/vulo-like-window $(BUILD)/bin/vulo-bare-window
 
 package: build

@@ -29,7 +29,7 @@ void BM_PacedRealClockTable(benchmark::State& state) {
     for (auto _ : state) {
         const auto wallStart = std::chrono::steady_clock::now();
         const double cpuStart = processCpuSeconds();
-        const GeneratedTable generated = cli::makeTable(options, nullptr);
+        const GeneratedTable generated = cli::makeTable(options, nullptr).generated;
         cpuSeconds += processCpuSeconds() - cpuStart;
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 

@@ -23,7 +23,8 @@ namespace {
 using namespace vulo::keyfile;
 
 constexpr std::string_view Usage =
-    "Aufruf: vulo-table [--start GRUPPE] [--clock HH:MM:SS.mmm [--tick MS]] [--output DATEI [--force]]\n"
+    "Aufruf: vulo-table [--start GRUPPE] [--source clock|system] [--clock HH:MM:SS.mmm [--tick MS]]\n"
+    "                  [--output DATEI [--force]]\n"
     "       vulo-table --verify DATEI\n"
     "       vulo-table --index DATEI [--output INDEX [--force]]\n"
     "       vulo-table --help | --version\n"
@@ -31,6 +32,10 @@ constexpr std::string_view Usage =
     "Erzeugt eine VULO-Tabelle (5000 Gruppen, 10 Seiten zu 50 Zeilen und 10 Spalten).\n"
     "\n"
     "  --start GRUPPE        Startgruppe aus fünf Buchstaben a bis z, Position 5 zuerst (Vorgabe aaaaa)\n"
+    "  --source clock        die Zufallszüge jedes Schritts aus der Uhr, wie im Fenster (Vorgabe)\n"
+    "  --source system       die Zufallszüge jedes Schritts aus der kryptographischen Zufallsquelle\n"
+    "                        des Systems (getrandom), gleichverteilt; Tabelle sofort fertig; nicht\n"
+    "                        mit --clock oder --tick\n"
     "  --clock HH:MM:SS.mmm  simulierte UTC-Uhrzeit für den ersten Schritt statt der Systemuhr\n"
     "  --tick MS             Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)\n"
     "  --output DATEI        Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe;\n"
@@ -52,8 +57,16 @@ constexpr std::string_view Usage =
     "am Anfang als ./-name angeben.\n"
     "\n"
     "Ohne --clock liest jeder Schritt die Systemuhr in einer eigenen Millisekunde; eine Tabelle\n"
-    "braucht so etwas über fünf Sekunden. Der Prüfcode sind zwei Gruppen aus dem SHA-256 der 5000\n"
-    "Gruppen in Lesefolge; gleiche Tabellen haben den gleichen Prüfcode.\n"
+    "braucht so etwas über fünf Sekunden.\n"
+    "\n"
+    "Sicherheit: Eine Tabelle aus der Uhr hängt nur an den Uhrzeiten ihrer Schritte. Wer den Tag und\n"
+    "zwei nacheinander erzeugte Gruppen mit ihren Stellen kennt (in einer Spalte untereinander), kann\n"
+    "einen Teil der Tabelle wiederherstellen, bei Tabellen aus dem Fenster mehr als bei solchen aus\n"
+    "vulo-table, auf einem schnellen Rechner die ganze. Mit --source system gewinnt er nichts über die\n"
+    "bekannten Gruppen hinaus. Für Tabellen, die geheim bleiben müssen: --source system.\n"
+    "\n"
+    "Der Prüfcode sind zwei Gruppen aus dem SHA-256 der 5000 Gruppen in Lesefolge; gleiche Tabellen\n"
+    "haben den gleichen Prüfcode.\n"
     "\n"
     "Exit-Status: 0 bei Erfolg. 2, wenn der Aufruf abgelehnt wird, bevor etwas getan ist, und dann ist\n"
     "nichts geschrieben: eine falsche, doppelte oder überzählige Angabe, eine fehlende oder unlesbare\n"
@@ -61,9 +74,9 @@ constexpr std::string_view Usage =
     "ein Name, der keine gewöhnliche Datei ist, ein fehlender oder schreibgeschützter Ordner, ein zu\n"
     "langer Name, fehlende Berechtigung, der Index auf seine eigene Schlüsseldatei). 1, wenn die Arbeit\n"
     "selbst scheitert: eine fehlerhafte Schlüsseldatei, ein fehlgeschlagenes Schreiben, eine geschlossene\n"
-    "oder volle Standardausgabe. Auch wenn der Leser einer Pipe vorzeitig aufhört (vulo-table ... | head),\n"
-    "endet vulo-table so, mit einer Meldung statt still. Jeder Fehler ist eine Zeile auf der\n"
-    "Standardfehlerausgabe.\n";
+    "oder volle Standardausgabe, eine versagende Zufallsquelle des Systems. Auch wenn der Leser einer\n"
+    "Pipe vorzeitig aufhört (vulo-table ... | head), endet vulo-table so, mit einer Meldung statt still.\n"
+    "Jeder Fehler ist eine Zeile auf der Standardfehlerausgabe.\n";
 
 void complain(Console& console, const std::string& message) {
     console.error() << "vulo-table: " << oneLine(message) << '\n' << std::flush;
@@ -218,8 +231,14 @@ int generate(Console& console, const Options& options) {
     if (const int refused = checkTarget(console, options); refused != ExitOk) {
         return refused;
     }
-    const GeneratedTable generated =
-        makeTable(options, console.errorIsTerminal() ? &console.error() : nullptr);
+    const MadeTable made = makeTable(options, console.errorIsTerminal() ? &console.error() : nullptr);
+    if (made.randomSourceError != 0) {
+        complain(console, "Zufallsquelle des Systems (getrandom): Lesen fehlgeschlagen: " +
+                              errorCause(made.randomSourceError, FileAccess::Read) +
+                              "; keine Tabelle gemacht");
+        return ExitFailed;
+    }
+    const GeneratedTable& generated = made.generated;
     const std::string text = RenderTableText(generated.table);
     const int written = writeOut(console, options, options.outputPath ? keyFileText(text) : text);
     const std::vector<RepeatedGroup> repeats =

@@ -75,8 +75,9 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
     std::map<std::string, std::string> values; // each option's value, to name both when it comes twice
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        const bool takesValue = option == "--start" || option == "--clock" || option == "--tick" ||
-                                option == "--output" || option == "--verify" || option == "--index";
+        const bool takesValue = option == "--start" || option == "--source" || option == "--clock" ||
+                                option == "--tick" || option == "--output" || option == "--verify" ||
+                                option == "--index";
         if (!takesValue && option != "--force") {
             if (option.size() > 1 && option.front() == '-') {
                 return {std::nullopt, "unbekannte Option: " + quote(option)};
@@ -115,6 +116,12 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                         "--start: keine Gruppe aus fünf Buchstaben a bis z: " + quote(argument)};
             }
             options.start = *group;
+        } else if (option == "--source") {
+            if (argument != "clock" && argument != "system") {
+                return {std::nullopt, "--source: keine Quelle der Zufallszüge: " + quote(argument) +
+                                          " (clock oder system)"};
+            }
+            options.source = argument == "system" ? DrawSource::System : DrawSource::Clock;
         } else if (option == "--clock") {
             options.clockStart = parseTimeOfDay(argument);
             if (!options.clockStart) {
@@ -170,6 +177,15 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
         if (const auto other = firstOutside({"--verify"})) {
             return {std::nullopt,
                     "--verify lässt sich mit keiner anderen Option verbinden, hier mit " + *other};
+        }
+    }
+    // The system's source reads no clock, so a simulated one would silently change nothing.
+    if (options.source == DrawSource::System) {
+        for (const char* clockOption : {"--clock", "--tick"}) {
+            if (has(clockOption)) {
+                return {std::nullopt, std::string("--source system lässt sich nicht mit ") + clockOption +
+                                          " verbinden; die Uhr gilt nur für --source clock"};
+            }
         }
     }
     if (has("--tick") && !options.clockStart) {

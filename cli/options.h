@@ -12,9 +12,13 @@ namespace vulo::cli {
 
 enum class Mode { Generate, Verify, Index, Help, Version };
 
+// Where the steps' draws come from: the clock-seeded step random source, or the system's random source.
+enum class DrawSource { Clock, System };
+
 struct Options {
     Mode mode = Mode::Generate;
     TCodeGroup start{{0, 0, 0, 0, 0}}; // aaaaa, what accepting empty selectors gives
+    DrawSource source = DrawSource::Clock;
     std::optional<std::uint32_t> clockStart;
     std::uint32_t tickMilliseconds = 0;
     std::optional<std::string> outputPath;

@@ -1,7 +1,9 @@
-// The clock behind a vulo-table table: simulated, or the real one paced, sleeping between steps.
+// The draws behind a vulo-table table: the system's random source, or the clock, simulated or real and
+// paced, sleeping between steps.
 #include "cli/table_making.h"
 
 #include "cli/paced_clock.h"
+#include "cli/system_random.h"
 #include "cli/terminal_progress.h"
 #include "generator/clock_source.h"
 #include "generator/step_random.h"
@@ -10,11 +12,18 @@
 
 namespace vulo::cli {
 
-GeneratedTable makeTable(const Options& options, std::ostream* progress) {
+MadeTable makeTable(const Options& options, std::ostream* progress) {
+    if (options.source == DrawSource::System) {
+        SystemRandomBytes bytes;
+        UniformStepDraws draws(bytes);
+        MadeTable made{GenerateTable(options.start, draws)};
+        made.randomSourceError = bytes.error();
+        return made;
+    }
     if (options.clockStart) {
         SteppingClock simulated(*options.clockStart, options.tickMilliseconds);
         TStepRandom random(simulated);
-        return GenerateTable(options.start, random);
+        return {GenerateTable(options.start, random)};
     }
     std::optional<TerminalProgress> shown;
     if (progress != nullptr) {
@@ -27,11 +36,11 @@ GeneratedTable makeTable(const Options& options, std::ostream* progress) {
         }
     });
     TStepRandom random(paced);
-    GeneratedTable generated = GenerateTable(options.start, random);
+    MadeTable made{GenerateTable(options.start, random)};
     if (shown) {
         shown->clear();
     }
-    return generated;
+    return made;
 }
 
 } // namespace vulo::cli

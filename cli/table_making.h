@@ -1,4 +1,4 @@
-// Making the table vulo-table is asked for, with the clock its options choose.
+// Making the table vulo-table is asked for, with the clock or the random source its options choose.
 #pragma once
 
 #include "cli/options.h"
@@ -8,8 +8,15 @@
 
 namespace vulo::cli {
 
-// With --clock the simulated clock, instant and exact. Otherwise the system clock paced to one reading
-// per step, about five seconds a table, with progress shown on `progress` when it is given.
-GeneratedTable makeTable(const Options& options, std::ostream* progress);
+struct MadeTable {
+    GeneratedTable generated;
+    // The error number when the system's random source failed; the table is not to be used then.
+    int randomSourceError = 0;
+};
+
+// With --source system every draw from the system's random source, at once. With --clock the simulated
+// clock, instant and exact. Otherwise the system clock paced to one reading per step, about five seconds a
+// table, with progress shown on `progress` when it is given.
+MadeTable makeTable(const Options& options, std::ostream* progress);
 
 } // namespace vulo::cli

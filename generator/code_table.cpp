@@ -1,4 +1,4 @@
-// Table generation with the generator's own successor step.
+// Table generation with the generator's own successor step, on the clock or on another source of draws.
 #include "generator/code_table.h"
 
 namespace vulo {
@@ -9,6 +9,16 @@ GeneratedTable GenerateTable(const TCodeGroup& start, TStepRandom& random) {
     StepPlanner planner;
     FillTable(result, [&] {
         current = ApplyStep(current, planner.next(random));
+        return current;
+    });
+    return result;
+}
+
+GeneratedTable GenerateTable(const TCodeGroup& start, StepDrawSource& draws) {
+    GeneratedTable result;
+    TCodeGroup current = start;
+    FillTable(result, [&] {
+        current = NextGroup(current, draws.nextDraws());
         return current;
     });
     return result;

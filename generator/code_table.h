@@ -2,6 +2,7 @@
 #pragma once
 
 #include "generator/code_group.h"
+#include "generator/step_draw_source.h"
 #include "generator/successor_step.h"
 
 #include <array>
@@ -51,5 +52,8 @@ void FillTable(GeneratedTable& result, NextGroupFn&& nextGroup) {
 
 // 5,000 successor steps from `start`; the start itself is not stored.
 GeneratedTable GenerateTable(const TCodeGroup& start, TStepRandom& random);
+
+// The same steps with their draws taken from `draws` instead of the clock-seeded source.
+GeneratedTable GenerateTable(const TCodeGroup& start, StepDrawSource& draws);
 
 } // namespace vulo

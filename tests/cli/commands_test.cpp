@@ -1,10 +1,12 @@
 // vulo-table's commands run in-process on a captured console: tables, key files, checks, indexes, and
 // every argument, input and target that is refused, with the status and the words a user gets.
 #include "cli/commands.h"
+#include "generator/successor_step.h"
 #include "keyfile/messages.h"
 #include "tests/cli/captured_console.h"
 #include "tests/support/hostile_targets.h"
 #include "tests/support/small_file_system.h"
+#include "tests/support/worked_examples.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sys/stat.h>
@@ -164,6 +167,19 @@ const TableLineCase TableLineCases[] = {
     {"ticking_row_2", {"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"}, 3, "zznvs"},
     {"ticking_row_5", {"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"}, 6, "zzucc"},
     {"ticking_row_8", {"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"}, 9, "zbbxs"},
+    // The clock is the default source; naming it changes nothing.
+    {"source_clock_first_row",
+     {"--source", "clock", "--clock", "00:00:00.000"},
+     2,
+     std::string(worked::MidnightFirstRow)},
+    {"source_clock_last_row",
+     {"--clock", "00:00:00.000", "--source", "clock"},
+     519,
+     std::string(worked::MidnightLastRow)},
+    {"source_clock_ticking_row_8",
+     {"--source", "clock", "--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"},
+     9,
+     "zbbxs"},
 };
 
 class TableOnStandardOutput : public ::testing::TestWithParam<TableLineCase> {};
@@ -181,6 +197,109 @@ TEST_P(TableOnStandardOutput, isTheTableTextWithCrLfLines) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TableOnStandardOutput, ::testing::ValuesIn(TableLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every worked sequence, as column 1 of page 1, with the clock named as the source.
+class SourceClock : public ::testing::TestWithParam<worked::Sequence> {};
+
+TEST_P(SourceClock, givesTheWorkedSequencesAndTheTableOfTheClockAlone) {
+    const worked::Sequence& c = GetParam();
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02u:%02u:%02u.%03u", c.firstReading / 3'600'000,
+                  c.firstReading / 60'000 % 60, c.firstReading / 1000 % 60, c.firstReading % 1000);
+    const std::vector<std::string> arguments{"--start", c.start,  "--clock",
+                                             clock,     "--tick", std::to_string(c.tick)};
+    const std::string named = tableText(std::vector<std::string>{"--source", "clock"} + arguments);
+    const std::vector<std::string> lines = crLfLines(named);
+    ASSERT_EQ(lines.size(), 520u);
+    for (std::size_t i = 0; i < c.groups.size(); ++i) {
+        EXPECT_EQ(lines[2 + i].substr(0, 5), c.groups[i]) << "successor " << i + 1;
+    }
+    EXPECT_EQ(named, tableText(arguments));
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, SourceClock, ::testing::ValuesIn(worked::Sequences),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SourceClock, keepsTheCheckCodeOfTheKnownTable) {
+    const TemporaryFolder folder;
+    const std::string path = folder.file("key.VUL");
+    ASSERT_EQ(runCommands(std::vector<std::string>{"--source", "clock"} + Qwert +
+                          std::vector<std::string>{"--output", path})
+                  .status,
+              0);
+    EXPECT_EQ(checkCodeOf(path), "ruvfc avybg");
+}
+
+// True when some draws in range take `from` to `to` in one step. Position 1 moves by a, or by 1 for a = 0,
+// so at most two values of a need trying.
+bool isOneStep(const TCodeGroup& from, const TCodeGroup& to) {
+    for (std::uint8_t a = 0; a < 26; ++a) {
+        if ((from.at(1) + (a == 0 ? 1 : a)) % 26 != to.at(1)) {
+            continue;
+        }
+        for (std::uint8_t b = 0; b < 26; ++b) {
+            for (std::uint8_t c = 0; c < 26; ++c) {
+                for (std::uint8_t d = 0; d < 3; ++d) {
+                    for (std::uint8_t e = 0; e < 2; ++e) {
+                        if (NextGroup(from, TStepDraws{a, b, c, d, e}) == to) {
+                            return true;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+TEST(SystemSourceTable, isNewEveryTimeAChainOfStepsFromTheStartAndAWellFormedKeyFile) {
+    const TemporaryFolder folder;
+    std::vector<std::string> tables;
+    std::vector<std::string> codes;
+    for (const char* name : {"first.VUL", "second.VUL"}) {
+        const std::string path = folder.file(name);
+        // As on a terminal: a table made at once shows no progress line.
+        const Ran ran =
+            runCommands({"--source", "system", "--start", "qwert", "--output", path}, {0, true, -1});
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        EXPECT_TRUE(ran.out.empty());
+        EXPECT_EQ(ran.err.find('\r'), std::string::npos) << "a progress line: " << ran.err;
+        EXPECT_TRUE(ran.err.empty() || isOneGermanLine(ran.err)) << ran.err;
+        EXPECT_EQ(modeOf(path), unsigned(S_IFREG | 0600));
+
+        const Ran verified = runCommands({"--verify", path});
+        EXPECT_EQ(verified.status, 0) << verified.err;
+        EXPECT_TRUE(verified.out.starts_with("5000 Gruppen, ")) << verified.out;
+        tables.push_back(contentOf(path));
+        codes.push_back(checkCodeOf(path));
+    }
+    EXPECT_NE(tables[0], tables[1]);
+    EXPECT_NE(codes[0], codes[1]);
+
+    // Groups in reading order back into the order they were made in: down the columns, page by page.
+    const std::vector<std::string> read = groupsOf(tables[0]);
+    ASSERT_EQ(read.size(), 5000u);
+    std::optional<TCodeGroup> previous = GroupFromText("qwert");
+    for (int n = 0; n < 5000; ++n) {
+        const int page = n / 500;
+        const int column = n % 500 / 50;
+        const int row = n % 50;
+        const std::optional<TCodeGroup> current = GroupFromText(read[page * 500 + row * 10 + column]);
+        ASSERT_TRUE(current.has_value());
+        ASSERT_TRUE(isOneStep(*previous, *current))
+            << "successor " << n + 1 << " " << read[page * 500 + row * 10 + column] << " follows no step";
+        previous = current;
+    }
+}
+
+TEST(SystemSourceTable, goesToStandardOutputAsTheClockTablesDo) {
+    const Ran ran = runCommands({"--source", "system"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out.size(), 30611u);
+    EXPECT_EQ(crLfLines(ran.out).size(), 520u);
+    const int repeated = repeatedGroupCount(groupsOf(ran.out));
+    EXPECT_EQ(lineCount(ran.err), repeated == 0 ? 0u : 1u) << ran.err;
+}
 
 TEST(KeyFileOutput, isTheTableAndCrLfOwnerOnlyAndNeverClobbered) {
     const TemporaryFolder folder;
@@ -562,6 +681,25 @@ const ArgumentCase ArgumentCases[] = {
     {"tick_of_a_day", {"--clock", "00:00:00.000", "--tick", "86400000"}, {"--tick", "„86400000“"}},
     {"negative_tick", {"--clock", "00:00:00.000", "--tick", "-1"}, {"„-1“"}},
     {"tick_without_clock", {"--tick", "5"}, {"--tick", "--clock"}},
+    {"unknown_source", {"--source", "dice"}, {"--source", "„dice“", "clock oder system"}},
+    {"source_in_capitals", {"--source", "System"}, {"--source", "„System“"}},
+    {"missing_source", {"--source"}, {"--source braucht einen Wert"}},
+    {"source_twice",
+     {"--source", "clock", "--source", "system"},
+     {"--source steht zweimal", "„clock“", "„system“"}},
+    {"same_source_twice", {"--source", "system", "--source", "system"}, {"--source steht zweimal"}},
+    {"system_source_with_a_clock",
+     {"--source", "system", "--clock", "00:00:00.000"},
+     {"--source system", "--clock"}},
+    {"clock_and_tick_before_the_system_source",
+     {"--clock", "00:00:00.000", "--tick", "1", "--source", "system"},
+     {"--source system", "--clock"}},
+    {"system_source_with_a_tick", {"--source", "system", "--tick", "5"}, {"--source system", "--tick"}},
+    {"system_source_with_a_clock_and_output",
+     {"--source", "system", "--clock", "00:00:00.000", "--output", "{}/key.VUL"},
+     {"--source system", "--clock"}},
+    {"verify_with_a_source", {"--verify", "{}/x.VUL", "--source", "system"}, {"--verify", "--source"}},
+    {"index_with_a_source", {"--index", "{}/x.VUL", "--source", "clock"}, {"--index", "--source"}},
     {"force_without_output", {"--force"}, {"--force", "--output"}},
     {"bad_group_with_output", {"--start", "ab1de", "--output", "{}/out.VUL"}, {"„ab1de“"}},
     {"bad_clock_with_output", {"--clock", "noon", "--output", "{}/out.VUL"}, {"„noon“"}},
@@ -626,7 +764,8 @@ TEST(HelpAndVersion, sayWhatTheyAreAskedFor) {
         const Ran ran = runCommands({help});
         EXPECT_EQ(ran.status, 0);
         EXPECT_EQ(ran.err, "");
-        for (const char* word : {"--verify DATEI", "--index DATEI", "Exit-Status", "lp -o media=A4"}) {
+        for (const char* word :
+             {"--verify DATEI", "--index DATEI", "Exit-Status", "lp -o media=A4", "--source system"}) {
             EXPECT_NE(ran.out.find(word), std::string::npos) << word;
         }
     }

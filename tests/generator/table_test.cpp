@@ -1,6 +1,7 @@
 // Table generation order and the exact table text.
 #include "generator/clock_source.h"
 #include "generator/code_table.h"
+#include "generator/step_draw_source.h"
 #include "generator/table_text.h"
 #include "tests/support/worked_examples.h"
 
@@ -143,6 +144,32 @@ TEST_P(GoldenTable, textDigestIsUnchanged) {
     TStepRandom random(clock);
     const std::string text = RenderTableText(GenerateTable(*GroupFromText(c.start), random).table);
     EXPECT_EQ(fnv1a(text), c.digest) << std::hex << "got 0x" << fnv1a(text);
+}
+
+// The clock's own draws handed over as a draw source: the other way of filling a table must give the very
+// same table.
+class ClockDraws final : public StepDrawSource {
+public:
+    explicit ClockDraws(TStepRandom& random)
+        : m_random(random) {}
+    TStepDraws nextDraws() override { return DrawStep(m_random); }
+
+private:
+    TStepRandom& m_random;
+};
+
+TEST_P(GoldenTable, isTheSameWithItsDrawsFromADrawSource) {
+    const GoldenCase& c = GetParam();
+    SteppingClock clock(c.firstReading, c.tick);
+    TStepRandom random(clock);
+    ClockDraws draws(random);
+    const GeneratedTable generated = GenerateTable(*GroupFromText(c.start), draws);
+    const std::string text = RenderTableText(generated.table);
+    EXPECT_EQ(fnv1a(text), c.digest) << std::hex << "got 0x" << fnv1a(text);
+
+    SteppingClock again(c.firstReading, c.tick);
+    TStepRandom onTheClock(again);
+    EXPECT_EQ(generated.lastGroup, GenerateTable(*GroupFromText(c.start), onTheClock).lastGroup);
 }
 
 INSTANTIATE_TEST_SUITE_P(
