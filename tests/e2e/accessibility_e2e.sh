@@ -18,15 +18,7 @@ fi
 
 . "$HERE/x_session.sh"
 start_x_session
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-LAUNCHER_PID=$!
-trap 'kill "$LAUNCHER_PID" 2>/dev/null; stop_x_session' EXIT
-for _ in $(seq 50); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-    sleep 0.1
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 ||
-    skip "the accessibility bus did not start"
+start_accessibility_bus || skip "the accessibility bus did not start"
 
 # What a running screen reader switches on for every program.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
