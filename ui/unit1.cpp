@@ -61,6 +61,9 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
+    // Return and Enter press the focused button, as Space does; outside a dialog Qt does that only for
+    // buttons that may become the default.
+    button->setAutoDefault(true);
     return button;
 }
 

@@ -12,12 +12,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -34,12 +41,33 @@ void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(focused(), key, modifiers);
 }
 
+struct NamedKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+// Keys by the names the rows use; Enter is the keypad's.
+constexpr NamedKey namedKeys[] = {
+    {"Tab", Qt::Key_Tab, Qt::NoModifier},       {"BackTab", Qt::Key_Backtab, Qt::ShiftModifier},
+    {"Return", Qt::Key_Return, Qt::NoModifier}, {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
+    {"Space", Qt::Key_Space, Qt::NoModifier},   {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+    {"Up", Qt::Key_Up, Qt::NoModifier},         {"Down", Qt::Key_Down, Qt::NoModifier},
+    {"PageUp", Qt::Key_PageUp, Qt::NoModifier}, {"PageDown", Qt::Key_PageDown, Qt::NoModifier},
+    {"Home", Qt::Key_Home, Qt::NoModifier},     {"End", Qt::Key_End, Qt::NoModifier},
+};
+
 // One step of what a user does. Keys go wherever the focus is, as they do from a real keyboard:
 //   click5      click into the edit field of position 5     pane      click into the output pane
-//   Tab, BackTab, Return, Space, Backspace                   accept, generate, check: click that control
+//   a name from namedKeys: that key                          accept, generate, clear, restore, check:
+//                                                            click that control
+//   paste=TEXT  TEXT on the clipboard, then Ctrl+V; "~" stands for a space in TEXT
 //   anything else: typed character by character into the focused control ("H" is typed with Shift).
 void perform(TForm1& form, const QString& action) {
-    if (action.startsWith(QLatin1String("click"))) {
+    const auto named = std::ranges::find_if(namedKeys, [&](const NamedKey& k) { return action == k.name; });
+    if (named != std::end(namedKeys)) {
+        pressKey(named->key, named->modifiers);
+    } else if (action.startsWith(QLatin1String("click"))) {
         QLineEdit* field = selectorAt(form, action.mid(5).toInt())->lineEdit();
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
     } else if (action == QLatin1String("pane")) {
@@ -48,18 +76,16 @@ void perform(TForm1& form, const QString& action) {
         QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
     } else if (action == QLatin1String("generate")) {
         QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    } else if (action == QLatin1String("clear")) {
+        QTest::mouseClick(form.BT_clear, Qt::LeftButton);
+    } else if (action == QLatin1String("restore")) {
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
     } else if (action == QLatin1String("check")) {
         QTest::mouseClick(form.CB_CheckVULO, Qt::LeftButton);
-    } else if (action == QLatin1String("Tab")) {
-        pressKey(Qt::Key_Tab);
-    } else if (action == QLatin1String("BackTab")) {
-        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
-    } else if (action == QLatin1String("Return")) {
-        pressKey(Qt::Key_Return);
-    } else if (action == QLatin1String("Space")) {
-        pressKey(Qt::Key_Space);
-    } else if (action == QLatin1String("Backspace")) {
-        pressKey(Qt::Key_Backspace);
+    } else if (action.startsWith(QLatin1String("paste="))) {
+        QGuiApplication::clipboard()->setText(action.mid(6).replace(QLatin1Char('~'), QLatin1Char(' ')));
+        QVERIFY2(focused() != nullptr, "no control has the focus");
+        QTest::keySequence(focused(), QKeySequence::Paste);
     } else {
         for (const QChar typed : action) {
             QVERIFY2(focused() != nullptr, "no control has the focus");
@@ -112,6 +138,8 @@ private Q_SLOTS:
     void tabWalksTheDesignedOrder();
     void noSingleKeyAfterGeneratingHarmsTheTable_data();
     void noSingleKeyAfterGeneratingHarmsTheTable();
+    void keysPressTheFocusedControl_data();
+    void keysPressTheFocusedControl();
     void windowLiesWhollyOnASmallScreen();
 
 private:
@@ -313,6 +341,69 @@ void KeyboardTest::noSingleKeyAfterGeneratingHarmsTheTable() {
     QCOMPARE(form.RE_Ausgabe->textWithCrLf(), table);
     QCOMPARE(displayedGroup(form), group);
     QCOMPARE(selectedGroup(form), group);
+}
+
+void KeyboardTest::keysPressTheFocusedControl_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("acts");
+
+    struct Control {
+        const char* name;
+        const char* setup; // what makes the control enabled and its press visible
+    };
+    const Control controls[] = {
+        {"Bt_Check", ""},
+        {"Bt_compute", "accept"},
+        {"BT_clear", "accept"},
+        {"Button1", "click5 c Tab d Tab e Tab f Tab g accept clear"},
+        {"Bt_Save", "accept generate"},
+        {"BT_Print", "accept generate"},
+        {"CB_CheckVULO", ""},
+    };
+    for (const Control& control : controls) {
+        for (const char* key : {"Return", "Enter", "Space"}) {
+            // The check box toggles with Space alone; Return and Enter press buttons.
+            const bool acts = qstrcmp(control.name, "CB_CheckVULO") != 0 || qstrcmp(key, "Space") == 0;
+            QTest::addRow("%s on %s", key, control.name) << control.setup << control.name << key << acts;
+        }
+    }
+}
+
+void KeyboardTest::keysPressTheFocusedControl() {
+    QFETCH(QString, setup);
+    QFETCH(QString, control);
+    QFETCH(QString, key);
+    QFETCH(bool, acts);
+
+    QTemporaryDir folder;
+    DialogScript script; // the save dialog is cancelled; printing goes to a PDF file where it gets that far
+    script.printerAccepted = true;
+    script.pdfOutput = folder.filePath(QStringLiteral("printed.pdf"));
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    showActive(form);
+    performAll(form, setup);
+    form.findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(nameOf(focused()), control);
+    perform(form, key);
+
+    const std::map<QString, std::function<bool()>> pressed{
+        {"Bt_Check", [&] { return form.Bt_compute->isEnabled(); }},
+        {"Bt_compute",
+         [&] {
+             const QString pane = form.RE_Ausgabe->textWithCrLf();
+             return !pane.isEmpty() && vulo::keyfile::readKeyFileText(pane.toStdString()).wellFormed();
+         }},
+        {"BT_clear", [&] { return !form.Bt_compute->isEnabled(); }},
+        {"Button1", [&] { return displayedGroup(form) == QLatin1String("cdefg"); }},
+        {"Bt_Save", [&] { return !script.proposedName.isEmpty(); }},
+        // Without a default printer here, printing says so in a box before any dialog.
+        {"BT_Print", [&] { return !script.shown.isEmpty() || QFileInfo(script.pdfOutput).size() > 0; }},
+        {"CB_CheckVULO", [&] { return form.CB_CheckVULO->isChecked(); }},
+    };
+    QVERIFY2(pressed.at(control)() == acts,
+             qPrintable(QStringLiteral("%1 on %2 %3").arg(key, control, acts ? "did nothing" : "acted")));
 }
 
 // The offscreen screen (800 x 600) is smaller than the designed place needs (414 + 681 wide).
