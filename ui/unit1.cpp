@@ -161,6 +161,7 @@ void TForm1::createSelectors() {
         auto* box = new LetterSelector(5 - i, GroupBox1);
         box->setGeometry(16 + 48 * i, 32, 41, 24);
         *selectors[i] = box;
+        connect(box, &LetterSelector::groupPasted, this, &TForm1::takePastedGroup);
     }
 }
 
@@ -236,6 +237,10 @@ void TForm1::setGroup(const vulo::TCodeGroup& group) {
     for (int position = vulo::GroupLength; position >= 1; --position) {
         setSelectorIndex(selector(position), group.at(position));
     }
+}
+
+void TForm1::takePastedGroup(const vulo::TCodeGroup& group) {
+    setGroup(group);
 }
 
 void TForm1::Bt_CheckClick() {

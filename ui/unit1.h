@@ -74,6 +74,7 @@ private:
     // Position 1..5 to its selector.
     QComboBox* selector(int position) const;
     void setGroup(const vulo::TCodeGroup& group);
+    void takePastedGroup(const vulo::TCodeGroup& group);
     QWidget* focusAfterGenerating() const;
     void keepOnScreen();
 

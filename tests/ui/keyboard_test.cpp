@@ -233,6 +233,105 @@ void KeyboardTest::typedGroupIsTheGroup_data() {
         << "hallo"
         << "hallo"
         << "";
+
+    // The keys of a list; a fresh field shows "a" without having it selected.
+    QTest::newRow("Down from the start a gives b") << "click3 Down"
+                                                   << "aabaa"
+                                                   << "--b--"
+                                                   << "";
+    QTest::newRow("Down twice") << "click3 Down Down"
+                                << "aacaa"
+                                << "--c--"
+                                << "";
+    QTest::newRow("Up from the start a stays at a and selects it") << "click3 Up"
+                                                                   << "aaaaa"
+                                                                   << "--a--"
+                                                                   << "";
+    QTest::newRow("Up from a typed letter") << "click3 q Up"
+                                            << "aapaa"
+                                            << "--p--"
+                                            << "";
+    QTest::newRow("Down stops at z") << "click3 z Down"
+                                     << "aazaa"
+                                     << "--z--"
+                                     << "";
+    QTest::newRow("Home goes to a") << "click3 q Home"
+                                    << "aaaaa"
+                                    << "--a--"
+                                    << "";
+    QTest::newRow("End goes to z") << "click3 q End"
+                                   << "aazaa"
+                                   << "--z--"
+                                   << "";
+    QTest::newRow("PageDown jumps five letters") << "click3 PageDown"
+                                                 << "aafaa"
+                                                 << "--f--"
+                                                 << "";
+    QTest::newRow("PageUp jumps five letters") << "click3 q PageUp"
+                                               << "aalaa"
+                                               << "--l--"
+                                               << "";
+    QTest::newRow("PageDown stops at z") << "click3 x PageDown"
+                                         << "aazaa"
+                                         << "--z--"
+                                         << "";
+    QTest::newRow("PageUp stops at a") << "click3 c PageUp"
+                                       << "aaaaa"
+                                       << "--a--"
+                                       << "";
+    QTest::newRow("Down from an emptied field gives a") << "click3 k Backspace Down"
+                                                        << "aaaaa"
+                                                        << "--a--"
+                                                        << "";
+    QTest::newRow("End from an emptied field gives z") << "click3 k Backspace End"
+                                                       << "aazaa"
+                                                       << "--z--"
+                                                       << "";
+    QTest::newRow("Return in a selector keeps the letter picked by keys") << "click2 Down Down Return"
+                                                                          << "aaaca"
+                                                                          << "---c-"
+                                                                          << "";
+
+    // Pasting with Ctrl+V.
+    QTest::newRow("a pasted letter replaces the shown one") << "click3 k paste=q"
+                                                            << "aaqaa"
+                                                            << "--q--"
+                                                            << "";
+    QTest::newRow("a pasted letter into a fresh field") << "click1 paste=Z"
+                                                        << "aaaaz"
+                                                        << "----z"
+                                                        << "";
+    QTest::newRow("a pasted group fills all five") << "click3 paste=qwert"
+                                                   << "qwert"
+                                                   << "qwert"
+                                                   << "";
+    QTest::newRow("a pasted group in capitals with spaces around") << "click1 paste=~QWERT~"
+                                                                   << "qwert"
+                                                                   << "qwert"
+                                                                   << "";
+    QTest::newRow("a pasted group replaces typed letters") << "click5 h Tab a Tab paste=qwert"
+                                                           << "qwert"
+                                                           << "qwert"
+                                                           << "";
+    QTest::newRow("a pasted group is the table's start") << "click5 paste=hallo accept generate"
+                                                         << ""
+                                                         << ""
+                                                         << "hallo";
+    QTest::newRow("pasted text that is no group changes nothing") << "click3 k paste=qw3rt"
+                                                                  << "aakaa"
+                                                                  << "--k--"
+                                                                  << "";
+    QTest::newRow("six letters are no group") << "click3 k paste=qwertz"
+                                              << "aakaa"
+                                              << "--k--"
+                                              << "";
+    QTest::newRow("a group with a space inside is no group") << "click3 k paste=qw~ert"
+                                                             << "aakaa"
+                                                             << "--k--"
+                                                             << "";
+    QTest::newRow("a pasted umlaut is no letter") << QStringLiteral("click3 k paste=ä") << "aakaa"
+                                                  << "--k--"
+                                                  << "";
 }
 
 void KeyboardTest::typedGroupIsTheGroup() {
