@@ -292,13 +292,11 @@ void TForm1::Bt_computeClick() {
     focusAfterGenerating()->setFocus(Qt::OtherFocusReason);
     Bt_Check->setEnabled(false);
     Bt_compute->setEnabled(false);
-    // 25 KB of table: on the heap rather than on the event loop's stack.
-    auto generated = std::make_unique<vulo::GeneratedTable>();
-    vulo::FillTable(*generated, [this] {
-        f_VULO();
-        return currentGroup();
-    });
-    RE_Ausgabe->appendWhole(QString::fromLatin1(vulo::RenderTableText(generated->table)));
+    // The steps run on values with the window's random source, as f_VULO's would; the selectors are set
+    // once, to the last group: each setting is heard by screen readers, and 5,000 of them cost seconds.
+    const vulo::GeneratedTable generated = vulo::GenerateTable(currentGroup(), vulo::processStepRandom());
+    setGroup(generated.lastGroup);
+    RE_Ausgabe->appendWhole(QString::fromLatin1(vulo::RenderTableText(generated.table)));
     Bt_Check->setEnabled(true);
 }
 
