@@ -1,9 +1,8 @@
-// The letter selector: its edit field, its list keys, what pasting into it means, and the name screen
-// readers announce for it.
+// The letter selector: its edit field, its list keys and what pasting into it means.
 #include "ui/letter_selector.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include "ui/accessibility.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -114,42 +113,11 @@ private:
     LetterSelector& m_box;
 };
 
-// Qt names an editable combo box on Linux by its text, so each selector would be announced as its letter.
-// The selector's own accessible name says which position it is; the letter stays its value.
-class LetterSelectorAccessible final : public QAccessibleWidget {
-public:
-    explicit LetterSelectorAccessible(QWidget* selector)
-        : QAccessibleWidget(selector, QAccessible::ComboBox) {}
-
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value) {
-            return static_cast<const QComboBox*>(widget())->currentText();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface* accessibleForSelector(const QString& className, QObject* object) {
-    if (className == QLatin1String("LetterSelector") && object != nullptr && object->isWidgetType()) {
-        return new LetterSelectorAccessible(static_cast<QWidget*>(object));
-    }
-    return nullptr;
-}
-
-void installSelectorAccessibility() {
-    // A factory installed twice would be asked twice; once per process is enough.
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleForSelector);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 LetterSelector::LetterSelector(int position, QWidget* parent)
     : QComboBox(parent) {
-    installSelectorAccessibility();
+    installWindowAccessibility();
     const QString name = QStringLiteral("Position %1").arg(position);
     setObjectName(QStringLiteral("CB_Pos%1").arg(position));
     setAccessibleName(name);

@@ -5,6 +5,7 @@
 #include "generator/step_random.h"
 #include "generator/successor_step.h"
 #include "generator/table_text.h"
+#include "ui/accessibility.h"
 #include "ui/key_file_save.h"
 #include "ui/letter_selector.h"
 #include "ui/output_pane.h"
@@ -67,6 +68,16 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
+// A group as a screen reader should spell it: "h a l l o", not a word it tries to pronounce.
+QString spelled(const vulo::TCodeGroup& group) {
+    QString letters;
+    for (const char letter : vulo::GroupTextChars(group)) {
+        letters += QLatin1Char(letter);
+        letters += QLatin1Char(' ');
+    }
+    return letters.trimmed();
+}
+
 } // namespace
 
 TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
@@ -82,6 +93,8 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
+
+    installWindowAccessibility();
 
     createSelectors();
     createButtons();
@@ -161,7 +174,8 @@ void TForm1::createSelectors() {
         auto* box = new LetterSelector(5 - i, GroupBox1);
         box->setGeometry(16 + 48 * i, 32, 41, 24);
         *selectors[i] = box;
-        connect(box, &LetterSelector::groupPasted, this, &TForm1::takePastedGroup);
+        connect(box, &LetterSelector::groupPasted, this,
+                [this, box](const vulo::TCodeGroup& group) { takePastedGroup(box, group); });
     }
 }
 
@@ -234,13 +248,15 @@ vulo::TCodeGroup TForm1::currentGroup() const {
 }
 
 void TForm1::setGroup(const vulo::TCodeGroup& group) {
+    const SilentSelectors silent;
     for (int position = vulo::GroupLength; position >= 1; --position) {
         setSelectorIndex(selector(position), group.at(position));
     }
 }
 
-void TForm1::takePastedGroup(const vulo::TCodeGroup& group) {
+void TForm1::takePastedGroup(QComboBox* pastedInto, const vulo::TCodeGroup& group) {
     setGroup(group);
+    announceAndFocus(pastedInto, QStringLiteral("Gruppe %1 eingefügt").arg(spelled(group)));
 }
 
 void TForm1::Bt_CheckClick() {
@@ -255,12 +271,14 @@ void TForm1::Bt_CheckClick() {
     }
     RE_Ausgabe->clear();
     Bt_compute->setEnabled(true);
+    announceAndFocus(Bt_compute, QStringLiteral("Initialfolge %1 übernommen").arg(spelled(currentGroup())));
 }
 
 void TForm1::BT_clearClick() {
     setGroup(vulo::TCodeGroup{});
     Bt_compute->setEnabled(false);
     RE_Ausgabe->clear();
+    announceAndFocus(CB_Pos5, QStringLiteral("Initialfolge gelöscht"));
 }
 
 void TForm1::Button1Click() {
@@ -269,6 +287,7 @@ void TForm1::Button1Click() {
         saved.set(position, SavedInitialGroup[static_cast<std::size_t>(position - 1)]);
     }
     setGroup(saved);
+    announceAndFocus(Bt_Check, QStringLiteral("Initialfolge %1 wiederhergestellt").arg(spelled(saved)));
 }
 
 void TForm1::CB_CheckVULOClick() {
@@ -276,6 +295,8 @@ void TForm1::CB_CheckVULOClick() {
     Bt_Save->setEnabled(!checked);
     BT_Print->setEnabled(!checked);
     Label1->setVisible(checked);
+    // The red warning is heard with the box that shows it.
+    announceAndFocus(CB_CheckVULO, checked ? Label1->text() : QString());
 }
 
 void TForm1::f_VULO() {
@@ -287,14 +308,18 @@ QWidget* TForm1::focusAfterGenerating() const {
 }
 
 void TForm1::Bt_computeClick() {
-    // Disabling the focused button would hand the focus on to "Lösche Initialfolge", where one Space
-    // clears the new table. Saving is the natural next step, and no single key there harms the table.
-    focusAfterGenerating()->setFocus(Qt::OtherFocusReason);
-    Bt_Check->setEnabled(false);
-    Bt_compute->setEnabled(false);
     // The steps run on values with the window's random source, as f_VULO's would; the selectors are set
     // once, to the last group: each setting is heard by screen readers, and 5,000 of them cost seconds.
     const vulo::GeneratedTable generated = vulo::GenerateTable(currentGroup(), vulo::processStepRandom());
+    // The focus moves before the buttons are disabled: disabling the focused one would hand it on to
+    // "Lösche Initialfolge", where one Space clears the new table. Saving is the natural next step, and no
+    // single key there harms the table. The table exists by now, so the move can say so.
+    announceAndFocus(focusAfterGenerating(),
+                     QStringLiteral("Tabelle mit %1 Gruppen erzeugt, letzte Gruppe %2")
+                         .arg(vulo::GroupsPerTable)
+                         .arg(spelled(generated.lastGroup)));
+    Bt_Check->setEnabled(false);
+    Bt_compute->setEnabled(false);
     setGroup(generated.lastGroup);
     RE_Ausgabe->appendWhole(QString::fromLatin1(vulo::RenderTableText(generated.table)));
     Bt_Check->setEnabled(true);

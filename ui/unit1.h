@@ -73,12 +73,14 @@ private:
 
     // Position 1..5 to its selector.
     QComboBox* selector(int position) const;
+    // Sets the selectors, position 5 first, without a word to screen readers: the caller says the outcome.
     void setGroup(const vulo::TCodeGroup& group);
-    void takePastedGroup(const vulo::TCodeGroup& group);
+    void takePastedGroup(QComboBox* pastedInto, const vulo::TCodeGroup& group);
     QWidget* focusAfterGenerating() const;
     void keepOnScreen();
 
     std::unique_ptr<UserDialogs> m_dialogs;
+
     // Where the window was shown, until the window manager's frame around it is known: the frame's edges
     // must fit on the screen too.
     std::optional<QPoint> m_placedUnframed;

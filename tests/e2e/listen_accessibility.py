@@ -9,7 +9,8 @@ passed. The caller makes STOP_FILE once the action is done; events still on thei
 With --answer it asks each event's source for its name, role and states, as a screen reader does; without,
 it only counts. Prints one line per event kind with its count, then "events N", then the objects of
 APP_NAME that report themselves focused ("focused: role | name | description"), one line each, and
-"caret moves from: NAMES" for the sources of caret moves when --answer was given."""
+with --answer "sources: NAMES" for the names of the objects that sent events and "caret moves from: NAMES"
+for those that sent caret moves."""
 import argparse
 import collections
 import os
@@ -53,6 +54,7 @@ def main():
         return 1
 
     kinds = collections.Counter()
+    sources = collections.Counter()
     caret_sources = collections.Counter()
     first = [None]
     last = [None]
@@ -66,6 +68,7 @@ def main():
             try:
                 source = event.source
                 name, _, _ = source.name, source.getRole(), source.getState()
+                sources[name] += 1
                 if event.type.startswith("object:text-caret-moved"):
                     caret_sources[name] += 1
             except Exception:  # a source gone meanwhile is no answer, but still an event
@@ -96,6 +99,7 @@ def main():
         if node.getState().contains(pyatspi.STATE_FOCUSED):
             print(f"focused: {node.getRoleName()} | {node.name} | {node.description}")
     if options.answer:
+        print("sources: " + ", ".join(sorted(sources)))
         print("caret moves from: " + ", ".join(sorted(caret_sources)))
     return 0
 

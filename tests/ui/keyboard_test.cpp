@@ -140,6 +140,8 @@ private Q_SLOTS:
     void noSingleKeyAfterGeneratingHarmsTheTable();
     void keysPressTheFocusedControl_data();
     void keysPressTheFocusedControl();
+    void everyActionIsHeard_data();
+    void everyActionIsHeard();
     void windowLiesWhollyOnASmallScreen();
 
 private:
@@ -425,10 +427,9 @@ void KeyboardTest::noSingleKeyAfterGeneratingHarmsTheTable() {
     if (checkBoxChecked) {
         form.CB_CheckVULO->click();
     }
-    // Accept and generate by keyboard alone: Space on each button where Tab brings the focus.
+    // Accept and generate by keyboard alone: accepting brings the focus to "Erzeuge Tabelle".
     form.Bt_Check->setFocus(Qt::TabFocusReason);
     perform(form, QStringLiteral("Space"));
-    perform(form, QStringLiteral("Tab"));
     QCOMPARE(focused(), form.Bt_compute);
     perform(form, QStringLiteral("Space"));
     QCOMPARE(nameOf(focused()), focusAfter);
@@ -503,6 +504,52 @@ void KeyboardTest::keysPressTheFocusedControl() {
     };
     QVERIFY2(pressed.at(control)() == acts,
              qPrintable(QStringLiteral("%1 on %2 %3").arg(key, control, acts ? "did nothing" : "acted")));
+}
+
+void KeyboardTest::everyActionIsHeard_data() {
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<QString>("description"); // the focused control's accessible description
+
+    const QString picked = "click5 c Tab d Tab e Tab f Tab g";
+    QTest::newRow("accept right after start")
+        << "accept"
+        << "Bt_compute" << QStringLiteral("Initialfolge a a a a a übernommen");
+    QTest::newRow("accept a typed group")
+        << picked + " accept"
+        << "Bt_compute" << QStringLiteral("Initialfolge c d e f g übernommen");
+    QTest::newRow("clear") << "accept clear"
+                           << "CB_Pos5" << QStringLiteral("Initialfolge gelöscht");
+    QTest::newRow("restore") << picked + " accept clear restore"
+                             << "Bt_Check" << QStringLiteral("Initialfolge c d e f g wiederhergestellt");
+    QTest::newRow("generate") << "accept generate"
+                              << "Bt_Save"
+                              << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe a a i a i");
+    QTest::newRow("generate while checked")
+        << "check accept generate"
+        << "CB_CheckVULO" << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe a a i a i");
+    QTest::newRow("check box checked") << "check"
+                                       << "CB_CheckVULO" << QStringLiteral("ACHTUNG sehr langsam!");
+    QTest::newRow("check box unchecked") << "check check"
+                                         << "CB_CheckVULO" << QString();
+    QTest::newRow("a pasted group") << "click2 paste=qwert"
+                                    << "CB_Pos2" << QStringLiteral("Gruppe q w e r t eingefügt");
+    QTest::newRow("the word leaves with the focus") << "accept Tab"
+                                                    << "BT_clear" << QString();
+    QTest::newRow("and is not said again on return") << "accept Tab BackTab"
+                                                     << "Bt_compute" << QString();
+}
+
+void KeyboardTest::everyActionIsHeard() {
+    QFETCH(QString, actions);
+    QFETCH(QString, focusAfter);
+    QFETCH(QString, description);
+
+    TForm1 form;
+    showActive(form);
+    performAll(form, actions);
+    QCOMPARE(nameOf(focused()), focusAfter);
+    QCOMPARE(focused()->accessibleDescription(), description);
 }
 
 // The offscreen screen (800 x 600) is smaller than the designed place needs (414 + 681 wide).
