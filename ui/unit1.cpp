@@ -12,15 +12,17 @@
 #include "ui/table_printing.h"
 #include "ui/user_dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -96,6 +98,8 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
 
     installWindowAccessibility();
 
+    // A child from the start, so that the controls on it are made in the window's font.
+    m_canvas = new QWidget(this);
     createSelectors();
     createButtons();
     createPaneAndOptions();
@@ -103,9 +107,26 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
     setTabOrder();
 
     // The window fits itself around its controls: the pane's bottom and the save button's right edge.
-    const QRect extent = childrenRect();
-    setFixedSize(extent.x() + extent.width(), extent.y() + extent.height());
+    const QRect extent = m_canvas->childrenRect();
+    m_designedSize = QSize(extent.x() + extent.width(), extent.y() + extent.height());
+    m_canvas->setFixedSize(m_designedSize);
+    m_scroller = new QScrollArea;
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_scroller->setWidget(m_canvas);
+    auto* wholeWindow = new QVBoxLayout(this);
+    wholeWindow->setContentsMargins(0, 0, 0, 0);
+    wholeWindow->addWidget(m_scroller);
+    setFixedSize(m_designedSize);
     move(414, 111);
+    // In a window smaller than designed, a control reached by Tab or given the focus comes into view. One
+    // being clicked is in view already, and scrolling between press and release would lose the click.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && m_canvas->isAncestorOf(now) &&
+            QGuiApplication::mouseButtons() == Qt::NoButton) {
+            m_scroller->ensureWidgetVisible(now, 8, 8);
+        }
+    });
 }
 
 TForm1::~TForm1() = default;
@@ -134,9 +155,10 @@ bool TForm1::event(QEvent* event) {
 }
 
 // The designed place can leave part of the window off a small or scaled screen. Move it just enough to
-// show all of it, frame included, on the screen that holds it; where it is larger than the screen, keep its
-// title bar visible. A frame not drawn yet is assumed generously: a window that is moved anyway may as well
-// have room for it, and one that fits is checked again once its frame is known.
+// show all of it, frame included, on the screen that holds it. Where even the designed size does not fit,
+// the window shrinks to the screen and scrolls over its controls, and the user may size it up to the design.
+// A frame not drawn yet is assumed generously: a window that is moved anyway may as well have room for it,
+// and one that fits is checked again once its frame is known.
 void TForm1::keepOnScreen() {
     const QScreen* holder = QGuiApplication::screenAt(geometry().center());
     if (holder == nullptr) {
@@ -148,12 +170,20 @@ void TForm1::keepOnScreen() {
     QMargins frame(client.left() - framed.left(), client.top() - framed.top(),
                    framed.right() - client.right(), framed.bottom() - client.bottom());
     if (frame.isNull()) {
-        if (area.contains(client)) {
+        if (area.contains(QRect(client.topLeft(), m_designedSize))) {
             return;
         }
         frame = QMargins(8, 32, 8, 8);
     }
-    const QRect outer = client.marginsAdded(frame);
+    const QSize fitting = m_designedSize.boundedTo(area.marginsRemoved(frame).size());
+    if (fitting == m_designedSize) {
+        setFixedSize(m_designedSize);
+    } else {
+        setMinimumSize(fitting.boundedTo(QSize(240, 160)));
+        setMaximumSize(m_designedSize);
+        resize(fitting);
+    }
+    const QRect outer = QRect(client.topLeft(), fitting).marginsAdded(frame);
     const QPoint shift(shiftInto(outer.left(), outer.right(), area.left(), area.right()),
                        shiftInto(outer.top(), outer.bottom(), area.top(), area.bottom()));
     if (!shift.isNull()) {
@@ -162,7 +192,7 @@ void TForm1::keepOnScreen() {
 }
 
 void TForm1::createSelectors() {
-    GroupBox1 = new QGroupBox(QStringLiteral("Buchstabenstartfolge / Initialfolge"), this);
+    GroupBox1 = new QGroupBox(QStringLiteral("Buchstabenstartfolge / Initialfolge"), m_canvas);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(0, 0, 281, 73);
     QFont boxFont(QStringLiteral("MS Sans Serif"), 10);
@@ -180,31 +210,32 @@ void TForm1::createSelectors() {
 }
 
 void TForm1::createButtons() {
-    Bt_Check = makeButton(this, "Bt_Check", QStringLiteral("Prüfe Initialfolge"), {296, 8, 113, 25});
-    Bt_compute = makeButton(this, "Bt_compute", QStringLiteral("Erzeuge Tabelle"), {296, 48, 113, 25});
+    Bt_Check = makeButton(m_canvas, "Bt_Check", QStringLiteral("Prüfe Initialfolge"), {296, 8, 113, 25});
+    Bt_compute = makeButton(m_canvas, "Bt_compute", QStringLiteral("Erzeuge Tabelle"), {296, 48, 113, 25});
     Bt_compute->setEnabled(false);
-    BT_clear = makeButton(this, "BT_clear", QStringLiteral("Lösche Initialfolge"), {424, 48, 113, 25});
-    Bt_Save = makeButton(this, "Bt_Save", QStringLiteral("Speicher VULO"), {552, 144, 129, 25});
+    BT_clear = makeButton(m_canvas, "BT_clear", QStringLiteral("Lösche Initialfolge"), {424, 48, 113, 25});
+    Bt_Save = makeButton(m_canvas, "Bt_Save", QStringLiteral("Speicher VULO"), {552, 144, 129, 25});
     Bt_Save->setIcon(buttonPicture(":/pictures/save.xpm", ":/pictures/save-disabled.xpm"));
     Bt_Save->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
-    BT_Print = makeButton(this, "BT_Print", QStringLiteral("Drucke VULO"), {552, 176, 129, 25});
+    BT_Print = makeButton(m_canvas, "BT_Print", QStringLiteral("Drucke VULO"), {552, 176, 129, 25});
     BT_Print->setIcon(buttonPicture(":/pictures/print.xpm", ":/pictures/print-disabled.xpm"));
     BT_Print->setLayoutDirection(Qt::RightToLeft);
-    Button1 = makeButton(this, "Button1", QStringLiteral("Wiederherstellen Initalfolge"), {424, 8, 153, 25});
+    Button1 =
+        makeButton(m_canvas, "Button1", QStringLiteral("Wiederherstellen Initalfolge"), {424, 8, 153, 25});
 }
 
 void TForm1::createPaneAndOptions() {
-    RE_Ausgabe = new OutputPane(this);
+    RE_Ausgabe = new OutputPane(m_canvas);
     RE_Ausgabe->setObjectName(QStringLiteral("RE_Ausgabe"));
     RE_Ausgabe->setAccessibleName(QStringLiteral("Ausgabe"));
     RE_Ausgabe->setGeometry(0, 88, 545, 377);
     RE_Ausgabe->setFont(QFont(QStringLiteral("Courier"), 10));
 
-    CB_CheckVULO = new QCheckBox(QStringLiteral("Prüfe VULO Folge"), this);
+    CB_CheckVULO = new QCheckBox(QStringLiteral("Prüfe VULO Folge"), m_canvas);
     CB_CheckVULO->setObjectName(QStringLiteral("CB_CheckVULO"));
     CB_CheckVULO->setGeometry(552, 88, 121, 17);
 
-    Label1 = new QLabel(QStringLiteral("ACHTUNG sehr langsam!"), this);
+    Label1 = new QLabel(QStringLiteral("ACHTUNG sehr langsam!"), m_canvas);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(552, 112, 121, 13);
     // A label sizes itself to its text, so the warning is never cut in whatever face stands in.
