@@ -3,7 +3,8 @@
 # window is a frame named by its caption, each selector is announced by its position, before and after a
 # letter is typed into it with real keys, and only the focused control reports focus. Accepting and generating,
 # pressed with real keys while a listener answers every event as a screen reader does, send a few dozen events
-# at most and leave the focus on the next step's button, whose description says what was done.
+# at most and leave the focus on the next step's button, whose description says what was done. A group pasted
+with the middle button fills the selectors.
 # Exits 77 (skipped) where the session bus or the accessibility bus cannot start here.
 set -euo pipefail
 VULO=$1
@@ -79,4 +80,11 @@ listen_to_key KP_Enter
 expect_heard "Enter on \"Erzeuge Tabelle\"" \
     "push button \| Speicher VULO \| Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}"
 rm -f "$heard"
+
+# The middle button pastes the X selection as Ctrl+V pastes the clipboard: a group fills all five selectors.
+printf ' QWERT ' | xclip -selection primary
+xdotool mousemove --window "$WIN" 30 44 click 2
+sleep 0.3
+[ "$(/usr/bin/python3 "$HERE/reach_control.py" letters)" = qwert ] ||
+    { echo "a group pasted with the middle button did not fill the selectors"; exit 1; }
 echo "end-to-end accessibility: selectors announced by position; accept and generate heard, in few events"

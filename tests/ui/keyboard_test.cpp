@@ -61,7 +61,8 @@ constexpr NamedKey namedKeys[] = {
 //   click5      click into the edit field of position 5     pane      click into the output pane
 //   a name from namedKeys: that key                          accept, generate, clear, restore, check:
 //                                                            click that control
-//   paste=TEXT  TEXT on the clipboard, then Ctrl+V; "~" stands for a space in TEXT
+//   paste=TEXT  TEXT on the clipboard, then Ctrl+V; "~" stands for a space in TEXT; shiftinsert=TEXT
+//               the same with Shift+Insert
 //   anything else: typed character by character into the focused control ("H" is typed with Shift).
 void perform(TForm1& form, const QString& action) {
     const auto named = std::ranges::find_if(namedKeys, [&](const NamedKey& k) { return action == k.name; });
@@ -82,10 +83,16 @@ void perform(TForm1& form, const QString& action) {
         QTest::mouseClick(form.Button1, Qt::LeftButton);
     } else if (action == QLatin1String("check")) {
         QTest::mouseClick(form.CB_CheckVULO, Qt::LeftButton);
-    } else if (action.startsWith(QLatin1String("paste="))) {
-        QGuiApplication::clipboard()->setText(action.mid(6).replace(QLatin1Char('~'), QLatin1Char(' ')));
+    } else if (action.startsWith(QLatin1String("paste=")) ||
+               action.startsWith(QLatin1String("shiftinsert="))) {
+        const QString text = action.section(QLatin1Char('='), 1);
+        QGuiApplication::clipboard()->setText(QString(text).replace(QLatin1Char('~'), QLatin1Char(' ')));
         QVERIFY2(focused() != nullptr, "no control has the focus");
-        QTest::keySequence(focused(), QKeySequence::Paste);
+        if (action.startsWith(QLatin1String("paste="))) {
+            QTest::keySequence(focused(), QKeySequence::Paste);
+        } else {
+            QTest::keyClick(focused(), Qt::Key_Insert, Qt::ShiftModifier);
+        }
     } else {
         for (const QChar typed : action) {
             QVERIFY2(focused() != nullptr, "no control has the focus");
@@ -307,6 +314,10 @@ void KeyboardTest::typedGroupIsTheGroup_data() {
                                                    << "qwert"
                                                    << "qwert"
                                                    << "";
+    QTest::newRow("a group pasted with Shift+Insert") << "click4 shiftinsert=hallo"
+                                                      << "hallo"
+                                                      << "hallo"
+                                                      << "";
     QTest::newRow("a pasted group in capitals with spaces around") << "click1 paste=~QWERT~"
                                                                    << "qwert"
                                                                    << "qwert"
