@@ -30,6 +30,7 @@ bench: build
 	$(BUILD)/bench/vulo-bench
 	$(BUILD)/bench/vulo-window-bench
 	bench/startup.sh $(BUILD)/app/vulo $(BUILD)/bench/vulo-bare-window
+	bench/generate_accessibility.sh $(BUILD)/app/vulo
 
 package: build
 	cd $(BUILD) && cpack -G DEB
