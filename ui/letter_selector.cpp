@@ -175,15 +175,11 @@ void LetterSelector::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-bool LetterSelector::takePasted(const QString& text) {
+void LetterSelector::takePasted(const QString& text) {
     const QString trimmed = text.trimmed().toLower();
     if (const int letter = letterIndexOf(trimmed); letter != NoLetter) {
         setCurrentIndex(letter);
-        return true;
-    }
-    if (const std::optional<vulo::TCodeGroup> group = vulo::GroupFromText(trimmed.toStdString())) {
+    } else if (const std::optional<vulo::TCodeGroup> group = vulo::GroupFromText(trimmed.toStdString())) {
         Q_EMIT groupPasted(*group);
-        return true;
     }
-    return false;
 }

@@ -18,9 +18,9 @@ public:
     // `position` 1..5 names the selector for screen readers ("Position 5" is the leftmost).
     LetterSelector(int position, QWidget* parent);
 
-    // Pasted text: one letter is taken as typed; a whole group (spaces around it allowed) is offered to
-    // the window through groupPasted; anything else is refused. True when the text was taken.
-    bool takePasted(const QString& text);
+    // Pasted text: one letter is taken as typed; a whole group (either case, spaces around it allowed) is
+    // offered to the window through groupPasted; anything else is refused.
+    void takePasted(const QString& text);
 
 Q_SIGNALS:
     // A five-letter group was pasted into this selector; it belongs in all five, position 5 first.
