@@ -81,7 +81,12 @@ click_control() {
     done
     fail "\"$1\" cannot be scrolled into view"
 }
-has_state() { ask states "$1" | grep -qx "$2"; }
+# Reads all the states first: grep -q leaving early would break the pipe under pipefail.
+has_state() {
+    local states
+    states=$(ask states "$1")
+    grep -qx "$2" <<<"$states"
+}
 
 # Waits for a window whose title matches PATTERN and closes it with Escape.
 close_window_titled() {
