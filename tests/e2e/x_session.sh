@@ -79,14 +79,16 @@ answer_box() {
 
 # Starts the accessibility bus (AT-SPI) on the session bus this test runs on, as a desktop does for a screen
 # reader; sets LAUNCHER_PID. Returns 1 when it does not come up. Call after start_x_session: the bus is
-# stopped with the rest.
+# stopped with the rest. It waits for the launcher to own its name without asking the name itself: asking
+# earlier would make the session bus start a second launcher, whose buses keep the test's output open
+# after the test has ended.
 start_accessibility_bus() {
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     LAUNCHER_PID=$!
     trap 'kill "$LAUNCHER_PID" 2>/dev/null; stop_x_session' EXIT
     for _ in $(seq 50); do
-        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-            >/dev/null 2>&1 && return 0
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+            string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true' && return 0
         sleep 0.1
     done
     return 1
