@@ -31,6 +31,7 @@ bench: build
 	$(BUILD)/bin/vulo-window-bench
 	$(BUILD)/bin/vulo-attack-measure
 	bench/startup.sh $(BUILD)/bin/vulo $(BUILD)/bin/vulo-like-window $(BUILD)/bin/vulo-bare-window
+	bench/generate_accessibility.sh $(BUILD)/bin/vulo
 
 package: build
 	cd $(BUILD) && cpack -G DEB

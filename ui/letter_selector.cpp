@@ -1,16 +1,18 @@
-// The letter selector's edit field and the name screen readers announce for it.
+// The letter selector: its edit field, its list keys and what pasting into it means.
 #include "ui/letter_selector.h"
 
-#include "generator/code_group.h"
+#include "ui/accessibility.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,7 +29,7 @@ int letterIndexOf(const QString& text) {
 
 class LetterSelectorEdit final : public QLineEdit {
 public:
-    explicit LetterSelectorEdit(QComboBox& box)
+    explicit LetterSelectorEdit(LetterSelector& box)
         : QLineEdit(&box)
         , m_box(box) {
         setMaxLength(1);
@@ -38,6 +40,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Paste)) {
+            m_box.takePasted(QGuiApplication::clipboard()->text());
+            event->accept(); // refused or taken, the field never holds more than the selection shows
+            return;
+        }
         const bool plainTyping =
             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (plainTyping && takeTyped(event->text())) {
@@ -60,6 +67,17 @@ protected:
     void focusOutEvent(QFocusEvent* event) override {
         const QSignalBlocker leavingChangesNothing(this);
         QLineEdit::focusOutEvent(event);
+    }
+
+    // The middle button pastes the X selection; it means what Ctrl+V means.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+            m_box.takePasted(clipboard->text(QClipboard::Selection));
+            event->accept();
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(event);
     }
 
     // Dragging with the button held starts a drag in the window's design, so it never selects text here.
@@ -92,45 +110,14 @@ private:
         }
     }
 
-    QComboBox& m_box;
+    LetterSelector& m_box;
 };
-
-// Qt names an editable combo box on Linux by its text, so each selector would be announced as its letter.
-// The selector's own accessible name says which position it is; the letter stays its value.
-class LetterSelectorAccessible final : public QAccessibleWidget {
-public:
-    explicit LetterSelectorAccessible(QWidget* selector)
-        : QAccessibleWidget(selector, QAccessible::ComboBox) {}
-
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value) {
-            return static_cast<const QComboBox*>(widget())->currentText();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface* accessibleForSelector(const QString& className, QObject* object) {
-    if (className == QLatin1String("LetterSelector") && object != nullptr && object->isWidgetType()) {
-        return new LetterSelectorAccessible(static_cast<QWidget*>(object));
-    }
-    return nullptr;
-}
-
-void installSelectorAccessibility() {
-    // A factory installed twice would be asked twice; once per process is enough.
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleForSelector);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
 
 } // namespace
 
 LetterSelector::LetterSelector(int position, QWidget* parent)
     : QComboBox(parent) {
-    installSelectorAccessibility();
+    installWindowAccessibility();
     const QString name = QStringLiteral("Position %1").arg(position);
     setObjectName(QStringLiteral("CB_Pos%1").arg(position));
     setAccessibleName(name);
@@ -146,4 +133,53 @@ LetterSelector::LetterSelector(int position, QWidget* parent)
     }
     setCurrentIndex(NoLetter);
     setEditText(QStringLiteral("a"));
+}
+
+int LetterSelector::startingLetter() const {
+    return currentIndex() != NoLetter ? currentIndex() : letterIndexOf(currentText());
+}
+
+void LetterSelector::keyPressEvent(QKeyEvent* event) {
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    // An empty field has no place in the list: a move from there starts at "a".
+    const int from = startingLetter();
+    auto moved = [from](int by) { return from == NoLetter ? 0 : from + by; };
+    int to = NoLetter;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        to = moved(-1);
+        break;
+    case Qt::Key_Down:
+        to = moved(1);
+        break;
+    case Qt::Key_PageUp:
+        to = moved(-PageLetters);
+        break;
+    case Qt::Key_PageDown:
+        to = moved(PageLetters);
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = vulo::LetterCount - 1;
+        break;
+    default:
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    setCurrentIndex(std::clamp(to, 0, vulo::LetterCount - 1));
+    event->accept();
+}
+
+void LetterSelector::takePasted(const QString& text) {
+    const QString trimmed = text.trimmed().toLower();
+    if (const int letter = letterIndexOf(trimmed); letter != NoLetter) {
+        setCurrentIndex(letter);
+    } else if (const std::optional<vulo::TCodeGroup> group = vulo::GroupFromText(trimmed.toStdString())) {
+        Q_EMIT groupPasted(*group);
+    }
 }

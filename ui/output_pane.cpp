@@ -21,7 +21,8 @@ OutputPane::OutputPane(QWidget* parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A tab character has no place in a key file; Tab walks on to the next control as everywhere else.
+    // Tab walks on to the next control as everywhere else. A pasted tab character is kept and saved like
+    // any other text the user puts into the pane.
     setTabChangesFocus(true);
 }
 

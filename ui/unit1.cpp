@@ -5,21 +5,24 @@
 #include "generator/step_random.h"
 #include "generator/successor_step.h"
 #include "generator/table_text.h"
+#include "ui/accessibility.h"
 #include "ui/key_file_save.h"
 #include "ui/letter_selector.h"
 #include "ui/output_pane.h"
 #include "ui/table_printing.h"
 #include "ui/user_dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -61,7 +64,20 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
+    // Return and Enter press the focused button, as Space does; outside a dialog Qt does that only for
+    // buttons that may become the default.
+    button->setAutoDefault(true);
     return button;
+}
+
+// A group as a screen reader should spell it: "h a l l o", not a word it tries to pronounce.
+QString spelled(const vulo::TCodeGroup& group) {
+    QString letters;
+    for (const char letter : vulo::GroupTextChars(group)) {
+        letters += QLatin1Char(letter);
+        letters += QLatin1Char(' ');
+    }
+    return letters.trimmed();
 }
 
 } // namespace
@@ -80,6 +96,10 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
     setPalette(face);
     setAutoFillBackground(true);
 
+    installWindowAccessibility();
+
+    // A child from the start, so that the controls on it are made in the window's font.
+    m_canvas = new QWidget(this);
     createSelectors();
     createButtons();
     createPaneAndOptions();
@@ -87,9 +107,26 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
     setTabOrder();
 
     // The window fits itself around its controls: the pane's bottom and the save button's right edge.
-    const QRect extent = childrenRect();
-    setFixedSize(extent.x() + extent.width(), extent.y() + extent.height());
+    const QRect extent = m_canvas->childrenRect();
+    m_designedSize = QSize(extent.x() + extent.width(), extent.y() + extent.height());
+    m_canvas->setFixedSize(m_designedSize);
+    m_scroller = new QScrollArea;
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_scroller->setWidget(m_canvas);
+    auto* wholeWindow = new QVBoxLayout(this);
+    wholeWindow->setContentsMargins(0, 0, 0, 0);
+    wholeWindow->addWidget(m_scroller);
+    setFixedSize(m_designedSize);
     move(414, 111);
+    // In a window smaller than designed, a control reached by Tab or given the focus comes into view. One
+    // being clicked is in view already, and scrolling between press and release would lose the click.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && m_canvas->isAncestorOf(now) &&
+            QGuiApplication::mouseButtons() == Qt::NoButton) {
+            m_scroller->ensureWidgetVisible(now, 8, 8);
+        }
+    });
 }
 
 TForm1::~TForm1() = default;
@@ -118,9 +155,10 @@ bool TForm1::event(QEvent* event) {
 }
 
 // The designed place can leave part of the window off a small or scaled screen. Move it just enough to
-// show all of it, frame included, on the screen that holds it; where it is larger than the screen, keep its
-// title bar visible. A frame not drawn yet is assumed generously: a window that is moved anyway may as well
-// have room for it, and one that fits is checked again once its frame is known.
+// show all of it, frame included, on the screen that holds it. Where even the designed size does not fit,
+// the window shrinks to the screen and scrolls over its controls, and the user may size it up to the design.
+// A frame not drawn yet is assumed generously: a window that is moved anyway may as well have room for it,
+// and one that fits is checked again once its frame is known.
 void TForm1::keepOnScreen() {
     const QScreen* holder = QGuiApplication::screenAt(geometry().center());
     if (holder == nullptr) {
@@ -132,12 +170,20 @@ void TForm1::keepOnScreen() {
     QMargins frame(client.left() - framed.left(), client.top() - framed.top(),
                    framed.right() - client.right(), framed.bottom() - client.bottom());
     if (frame.isNull()) {
-        if (area.contains(client)) {
+        if (area.contains(QRect(client.topLeft(), m_designedSize))) {
             return;
         }
         frame = QMargins(8, 32, 8, 8);
     }
-    const QRect outer = client.marginsAdded(frame);
+    const QSize fitting = m_designedSize.boundedTo(area.marginsRemoved(frame).size());
+    if (fitting == m_designedSize) {
+        setFixedSize(m_designedSize);
+    } else {
+        setMinimumSize(fitting.boundedTo(QSize(240, 160)));
+        setMaximumSize(m_designedSize);
+        resize(fitting);
+    }
+    const QRect outer = QRect(client.topLeft(), fitting).marginsAdded(frame);
     const QPoint shift(shiftInto(outer.left(), outer.right(), area.left(), area.right()),
                        shiftInto(outer.top(), outer.bottom(), area.top(), area.bottom()));
     if (!shift.isNull()) {
@@ -146,7 +192,7 @@ void TForm1::keepOnScreen() {
 }
 
 void TForm1::createSelectors() {
-    GroupBox1 = new QGroupBox(QStringLiteral("Buchstabenstartfolge / Initialfolge"), this);
+    GroupBox1 = new QGroupBox(QStringLiteral("Buchstabenstartfolge / Initialfolge"), m_canvas);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(0, 0, 281, 73);
     QFont boxFont(QStringLiteral("MS Sans Serif"), 10);
@@ -158,35 +204,38 @@ void TForm1::createSelectors() {
         auto* box = new LetterSelector(5 - i, GroupBox1);
         box->setGeometry(16 + 48 * i, 32, 41, 24);
         *selectors[i] = box;
+        connect(box, &LetterSelector::groupPasted, this,
+                [this, box](const vulo::TCodeGroup& group) { takePastedGroup(box, group); });
     }
 }
 
 void TForm1::createButtons() {
-    Bt_Check = makeButton(this, "Bt_Check", QStringLiteral("Prüfe Initialfolge"), {296, 8, 113, 25});
-    Bt_compute = makeButton(this, "Bt_compute", QStringLiteral("Erzeuge Tabelle"), {296, 48, 113, 25});
+    Bt_Check = makeButton(m_canvas, "Bt_Check", QStringLiteral("Prüfe Initialfolge"), {296, 8, 113, 25});
+    Bt_compute = makeButton(m_canvas, "Bt_compute", QStringLiteral("Erzeuge Tabelle"), {296, 48, 113, 25});
     Bt_compute->setEnabled(false);
-    BT_clear = makeButton(this, "BT_clear", QStringLiteral("Lösche Initialfolge"), {424, 48, 113, 25});
-    Bt_Save = makeButton(this, "Bt_Save", QStringLiteral("Speicher VULO"), {552, 144, 129, 25});
+    BT_clear = makeButton(m_canvas, "BT_clear", QStringLiteral("Lösche Initialfolge"), {424, 48, 113, 25});
+    Bt_Save = makeButton(m_canvas, "Bt_Save", QStringLiteral("Speicher VULO"), {552, 144, 129, 25});
     Bt_Save->setIcon(buttonPicture(":/pictures/save.xpm", ":/pictures/save-disabled.xpm"));
     Bt_Save->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
-    BT_Print = makeButton(this, "BT_Print", QStringLiteral("Drucke VULO"), {552, 176, 129, 25});
+    BT_Print = makeButton(m_canvas, "BT_Print", QStringLiteral("Drucke VULO"), {552, 176, 129, 25});
     BT_Print->setIcon(buttonPicture(":/pictures/print.xpm", ":/pictures/print-disabled.xpm"));
     BT_Print->setLayoutDirection(Qt::RightToLeft);
-    Button1 = makeButton(this, "Button1", QStringLiteral("Wiederherstellen Initalfolge"), {424, 8, 153, 25});
+    Button1 =
+        makeButton(m_canvas, "Button1", QStringLiteral("Wiederherstellen Initalfolge"), {424, 8, 153, 25});
 }
 
 void TForm1::createPaneAndOptions() {
-    RE_Ausgabe = new OutputPane(this);
+    RE_Ausgabe = new OutputPane(m_canvas);
     RE_Ausgabe->setObjectName(QStringLiteral("RE_Ausgabe"));
     RE_Ausgabe->setAccessibleName(QStringLiteral("Ausgabe"));
     RE_Ausgabe->setGeometry(0, 88, 545, 377);
     RE_Ausgabe->setFont(QFont(QStringLiteral("Courier"), 10));
 
-    CB_CheckVULO = new QCheckBox(QStringLiteral("Prüfe VULO Folge"), this);
+    CB_CheckVULO = new QCheckBox(QStringLiteral("Prüfe VULO Folge"), m_canvas);
     CB_CheckVULO->setObjectName(QStringLiteral("CB_CheckVULO"));
     CB_CheckVULO->setGeometry(552, 88, 121, 17);
 
-    Label1 = new QLabel(QStringLiteral("ACHTUNG sehr langsam!"), this);
+    Label1 = new QLabel(QStringLiteral("ACHTUNG sehr langsam!"), m_canvas);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(552, 112, 121, 13);
     // A label sizes itself to its text, so the warning is never cut in whatever face stands in.
@@ -230,9 +279,15 @@ vulo::TCodeGroup TForm1::currentGroup() const {
 }
 
 void TForm1::setGroup(const vulo::TCodeGroup& group) {
+    const SilentSelectors silent;
     for (int position = vulo::GroupLength; position >= 1; --position) {
         setSelectorIndex(selector(position), group.at(position));
     }
+}
+
+void TForm1::takePastedGroup(QComboBox* pastedInto, const vulo::TCodeGroup& group) {
+    setGroup(group);
+    announceAndFocus(pastedInto, QStringLiteral("Gruppe %1 eingefügt").arg(spelled(group)));
 }
 
 void TForm1::Bt_CheckClick() {
@@ -247,12 +302,14 @@ void TForm1::Bt_CheckClick() {
     }
     RE_Ausgabe->clear();
     Bt_compute->setEnabled(true);
+    announceAndFocus(Bt_compute, QStringLiteral("Initialfolge %1 übernommen").arg(spelled(currentGroup())));
 }
 
 void TForm1::BT_clearClick() {
     setGroup(vulo::TCodeGroup{});
     Bt_compute->setEnabled(false);
     RE_Ausgabe->clear();
+    announceAndFocus(CB_Pos5, QStringLiteral("Initialfolge gelöscht"));
 }
 
 void TForm1::Button1Click() {
@@ -261,6 +318,7 @@ void TForm1::Button1Click() {
         saved.set(position, SavedInitialGroup[static_cast<std::size_t>(position - 1)]);
     }
     setGroup(saved);
+    announceAndFocus(Bt_Check, QStringLiteral("Initialfolge %1 wiederhergestellt").arg(spelled(saved)));
 }
 
 void TForm1::CB_CheckVULOClick() {
@@ -268,6 +326,8 @@ void TForm1::CB_CheckVULOClick() {
     Bt_Save->setEnabled(!checked);
     BT_Print->setEnabled(!checked);
     Label1->setVisible(checked);
+    // The red warning is heard with the box that shows it.
+    announceAndFocus(CB_CheckVULO, checked ? Label1->text() : QString());
 }
 
 void TForm1::f_VULO() {
@@ -279,18 +339,20 @@ QWidget* TForm1::focusAfterGenerating() const {
 }
 
 void TForm1::Bt_computeClick() {
-    // Disabling the focused button would hand the focus on to "Lösche Initialfolge", where one Space
-    // clears the new table. Saving is the natural next step, and no single key there harms the table.
-    focusAfterGenerating()->setFocus(Qt::OtherFocusReason);
+    // The steps run on values with the window's random source, as f_VULO's would; the selectors are set
+    // once, to the last group: each setting is heard by screen readers, and 5,000 of them cost seconds.
+    const vulo::GeneratedTable generated = vulo::GenerateTable(currentGroup(), vulo::processStepRandom());
+    // The focus moves before the buttons are disabled: disabling the focused one would hand it on to
+    // "Lösche Initialfolge", where one Space clears the new table. Saving is the natural next step, and no
+    // single key there harms the table. The table exists by now, so the move can say so.
+    announceAndFocus(focusAfterGenerating(),
+                     QStringLiteral("Tabelle mit %1 Gruppen erzeugt, letzte Gruppe %2")
+                         .arg(vulo::GroupsPerTable)
+                         .arg(spelled(generated.lastGroup)));
     Bt_Check->setEnabled(false);
     Bt_compute->setEnabled(false);
-    // 25 KB of table: on the heap rather than on the event loop's stack.
-    auto generated = std::make_unique<vulo::GeneratedTable>();
-    vulo::FillTable(*generated, [this] {
-        f_VULO();
-        return currentGroup();
-    });
-    RE_Ausgabe->appendWhole(QString::fromLatin1(vulo::RenderTableText(generated->table)));
+    setGroup(generated.lastGroup);
+    RE_Ausgabe->appendWhole(QString::fromLatin1(vulo::RenderTableText(generated.table)));
     Bt_Check->setEnabled(true);
 }
 

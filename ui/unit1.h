@@ -16,6 +16,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class OutputPane;
 
 class TForm1 : public QWidget {
@@ -73,11 +74,18 @@ private:
 
     // Position 1..5 to its selector.
     QComboBox* selector(int position) const;
+    // Sets the selectors, position 5 first, without a word to screen readers: the caller says the outcome.
     void setGroup(const vulo::TCodeGroup& group);
+    void takePastedGroup(QComboBox* pastedInto, const vulo::TCodeGroup& group);
     QWidget* focusAfterGenerating() const;
     void keepOnScreen();
 
     std::unique_ptr<UserDialogs> m_dialogs;
+    // The controls stand on a canvas of the designed size; a window smaller than that scrolls over it.
+    QWidget* m_canvas = nullptr;
+    QScrollArea* m_scroller = nullptr;
+    QSize m_designedSize;
+
     // Where the window was shown, until the window manager's frame around it is known: the frame's edges
     // must fit on the screen too.
     std::optional<QPoint> m_placedUnframed;

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# The real program under Xvfb read over the accessibility bus (AT-SPI), as a screen reader reads it: each
-# selector is announced by its position, before and after a letter is typed into it with real keys.
+# The real program under Xvfb read over the accessibility bus (AT-SPI), as a screen reader reads it: the
+# window is a frame named by its caption, each selector is announced by its position, before and after a
+# letter is typed into it with real keys, and only the focused control reports focus. Accepting and generating,
+# pressed with real keys while a listener answers every event as a screen reader does, send a few dozen events
+# at most and leave the focus on the next step's button, whose description says what was done. A group pasted
+# with the middle button fills the selectors.
 # Exits 77 (skipped) where the session bus or the accessibility bus cannot start here.
 set -euo pipefail
 VULO=$1
@@ -17,4 +21,57 @@ sleep 0.2
 xdotool key h
 sleep 0.3
 /usr/bin/python3 "$HERE/read_accessibility.py" VULO h
-echo "end-to-end accessibility: selectors announced by position"
+
+# The pane, clicked into, is the one focused object; its viewport is a part of it.
+click_in_window "$WIN" 200 250
+sleep 0.3
+/usr/bin/python3 "$HERE/read_accessibility.py" VULO h --focused "text | Ausgabe"
+
+# At most a few dozen events for one action, none of them from a selector that the program sets (no caret
+# move, nothing to draw a screen reader there), and afterwards one focused control whose description says
+# what the action did. Listens while KEY is pressed.
+MAX_EVENTS=36
+heard=$(mktemp)
+listen_to_key() {
+    local key=$1 ready
+    ready=$(mktemp -u)
+    /usr/bin/python3 "$HERE/listen_accessibility.py" VULO "$ready" "$ready.stop" --answer >"$heard" &
+    local listener=$!
+    for _ in $(seq 100); do [ -e "$ready" ] && break; sleep 0.1; done
+    xdotool key "$key"
+    sleep 1
+    touch "$ready.stop"
+    wait "$listener"
+    rm -f "$ready" "$ready.stop"
+    cat "$heard"
+}
+expect_heard() { # what was pressed, the one focused control as a pattern of "role | name | description"
+    local events
+    events=$(awk '$1 == "events" { print $2 }' "$heard")
+    [ -n "$events" ] && [ "$events" -le "$MAX_EVENTS" ] ||
+        { echo "$1 sent ${events:-no} accessibility events, more than $MAX_EVENTS"; exit 1; }
+    ! grep -E '^(sources|caret moves from):' "$heard" | grep -q 'Position' ||
+        { echo "$1 made selectors speak as the program set them"; exit 1; }
+    [ "$(grep -c '^focused: ' "$heard")" = 1 ] && grep -Eq "^focused: $2\$" "$heard" ||
+        { echo "after $1 the focus is not announced as \"$2\""; exit 1; }
+}
+
+# The leftmost selector holds the typed "h", the others nothing: accepting sets all five to "a". Tab from
+# the leftmost selector passes the other four and reaches "Prüfe Initialfolge".
+click_in_window "$WIN" 30 44
+sleep 0.2
+xdotool key --delay 60 Tab Tab Tab Tab Tab
+listen_to_key Return
+expect_heard "Return on \"Prüfe Initialfolge\"" "push button \| Erzeuge Tabelle \| Initialfolge a a a a a übernommen"
+listen_to_key KP_Enter
+expect_heard "Enter on \"Erzeuge Tabelle\"" \
+    "push button \| Speicher VULO \| Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}"
+rm -f "$heard"
+
+# The middle button pastes the X selection as Ctrl+V pastes the clipboard: a group fills all five selectors.
+printf ' QWERT ' | xclip -selection primary
+xdotool mousemove --window "$WIN" 30 44 click 2
+sleep 0.3
+[ "$(/usr/bin/python3 "$HERE/reach_control.py" letters)" = qwert ] ||
+    { echo "a group pasted with the middle button did not fill the selectors"; exit 1; }
+echo "end-to-end accessibility: selectors announced by position; accept and generate heard, in few events"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real program under Xvfb at the keyboard: type a starting group with real keys, accept and generate
-# with Tab and Space alone, save with the keys where the focus lands; the key file must be the table of the
-# typed group. Then the same again from a group typed after the first table.
+# The real program under Xvfb at the keyboard: type a starting group with real keys, accept with Tab and
+# Space, generate with Return and save with keypad Enter where the focus lands; the key file must be the
+# table of the typed group. Then the same again from a group typed after the first table.
 set -euo pipefail
 VULO=$1
 VULO_TABLE=$2
@@ -21,11 +21,12 @@ type_generate_save() {
     click_in_window "$WIN" 30 44     # the leftmost selector's edit field
     sleep 0.2
     xdotool key --delay 60 "${group:0:1}" Tab "${group:1:1}" Tab "${group:2:1}" Tab "${group:3:1}" Tab "${group:4:1}"
-    xdotool key --delay 100 Tab space Tab   # "Prüfe Initialfolge", then on to "Erzeuge Tabelle"
+    xdotool key --delay 100 Tab space       # "Prüfe Initialfolge"; the focus moves on to "Erzeuge Tabelle"
+    sleep 0.2
     FROM_MS=$(utc_ms_of_day)
-    xdotool key space                      # generate; the focus then rests on "Speicher VULO"
+    xdotool key Return                     # generate; the focus then rests on "Speicher VULO"
     sleep 0.3
-    xdotool key space                      # save
+    xdotool key KP_Enter                   # save
     wait_for_window '^(Speichern|Save)' >/dev/null
     TO_MS=$(utc_ms_of_day)                 # the table was done before the dialog could open
     name_file_in_save_dialog "$key"

@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# The real program under Xvfb on a screen of SIZE (e.g. 1024x768): the window with its frame lies wholly on
-# the screen, at its full size. With DESIGNED_PLACE given (e.g. 414,111) the frame must stand exactly there.
+# The real program under Xvfb on a screen of SIZE (e.g. 1024x768) at the scale QT_SCALE_FACTOR sets (default
+# 1): the window with its frame lies wholly on the screen. Where the designed size fits, the window has it,
+# and with DESIGNED_PLACE given (e.g. 414,111) the frame stands exactly there; where it cannot fit, the window
+# is smaller and scrolls. Then every button and the check box is scrolled into view with the mouse wheel on
+# the window's scroll bars, clicked with real X input, and must do its work. The controls are found and
+# their effects read over the accessibility bus, as a screen reader reads them.
+# Exits 77 (skipped) where the session bus or the accessibility bus cannot start here.
 set -euo pipefail
 VULO=$1
 SIZE=$2
 DESIGNED_PLACE=${3:-}
+HERE=$(dirname "$0")
+SCALE=${QT_SCALE_FACTOR:-1}
+skip() { echo "skipped: $1"; exit 77; }
+fail() { echo "$1"; exit 1; }
+
+command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
+[ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi-bus-launcher is not installed"
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi is not installed"
+if [ -z "${VULO_PRIVATE_SESSION_BUS:-}" ]; then
+    VULO_PRIVATE_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+
 export XVFB_SCREEN="${SIZE}x24"
-. "$(dirname "$0")/x_session.sh"
+. "$HERE/x_session.sh"
 start_x_session
+start_accessibility_bus || skip "the accessibility bus did not start"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_program "$VULO"
 sleep 0.5
 
@@ -21,12 +40,85 @@ extents=$(xprop -id "$WIN" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 read -r left right top bottom <<<"${extents:-0 0 0 0}"
 frame_x=$((X - left)); frame_y=$((Y - top))
 frame_r=$((X + WIDTH + right)); frame_b=$((Y + HEIGHT + bottom))
-echo "screen ${screen_w}x${screen_h}: frame from $frame_x,$frame_y to $frame_r,$frame_b, client ${WIDTH}x${HEIGHT}"
+echo "screen ${screen_w}x${screen_h} at scale $SCALE: frame from $frame_x,$frame_y to $frame_r,$frame_b," \
+    "client ${WIDTH}x${HEIGHT}"
 
-[ "$WIDTH" = 681 ] && [ "$HEIGHT" = 465 ] || { echo "the window was resized"; exit 1; }
-[ "$frame_x" -ge 0 ] && [ "$frame_y" -ge 0 ] && [ "$frame_r" -le "$screen_w" ] && [ "$frame_b" -le "$screen_h" ] ||
-    { echo "the window is not wholly on the screen"; exit 1; }
-if [ -n "$DESIGNED_PLACE" ]; then
-    [ "$frame_x,$frame_y" = "$DESIGNED_PLACE" ] || { echo "the window left its designed place $DESIGNED_PLACE"; exit 1; }
+scaled() { awk -v n="$1" -v s="$SCALE" 'BEGIN { printf "%d", n * s + 0.5 }'; }
+designed_w=$(scaled 681); designed_h=$(scaled 465)
+if [ $((designed_w + left + right)) -le "$screen_w" ] && [ $((designed_h + top + bottom)) -le "$screen_h" ]; then
+    [ "$WIDTH" = "$designed_w" ] && [ "$HEIGHT" = "$designed_h" ] || fail "the window was resized"
+else
+    [ "$WIDTH" -lt "$designed_w" ] || [ "$HEIGHT" -lt "$designed_h" ] ||
+        fail "the window keeps its designed size on a screen too small for it"
 fi
-echo "end-to-end placement: on the screen"
+[ "$frame_x" -ge 0 ] && [ "$frame_y" -ge 0 ] && [ "$frame_r" -le "$screen_w" ] && [ "$frame_b" -le "$screen_h" ] ||
+    fail "the window is not wholly on the screen"
+if [ -n "$DESIGNED_PLACE" ]; then
+    [ "$frame_x,$frame_y" = "$DESIGNED_PLACE" ] || fail "the window left its designed place $DESIGNED_PLACE"
+fi
+
+ask() { /usr/bin/python3 "$HERE/reach_control.py" "$@"; }
+
+# Scrolls NAME into view with the wheel on the scroll bar that moves towards it, then clicks it.
+click_control() {
+    local answer cx cy
+    for _ in $(seq 60); do
+        answer=$(ask where "$1" "$SCALE" "$X" "$Y" "$WIDTH" "$HEIGHT")
+        case $answer in
+        "at "*)
+            read -r _ cx cy <<<"$answer"
+            xdotool mousemove "$cx" "$cy" click 1
+            sleep 0.5
+            return 0
+            ;;
+        "scroll left") xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 6)) click 4 ;;
+        "scroll right") xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 6)) click 5 ;;
+        "scroll up") xdotool mousemove $((X + WIDTH - 6)) $((Y + HEIGHT / 2)) click 4 ;;
+        "scroll down") xdotool mousemove $((X + WIDTH - 6)) $((Y + HEIGHT / 2)) click 5 ;;
+        *) fail "\"$1\" cannot be found: $answer" ;;
+        esac
+        sleep 0.1
+    done
+    fail "\"$1\" cannot be scrolled into view"
+}
+# Reads all the states first: grep -q leaving early would break the pipe under pipefail.
+has_state() {
+    local states
+    states=$(ask states "$1")
+    grep -qx "$2" <<<"$states"
+}
+
+# Waits for a window whose title matches PATTERN and closes it with Escape.
+close_window_titled() {
+    local window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || return 1
+    xdotool windowactivate --sync "$window"
+    sleep 0.3
+    xdotool key Escape
+    wait_gone "$1"
+}
+
+click_control "Prüfe Initialfolge"
+has_state "Erzeuge Tabelle" enabled || fail "\"Prüfe Initialfolge\" did not enable generating"
+click_control "Erzeuge Tabelle"
+[ "$(ask text Ausgabe)" -gt 30000 ] || fail "\"Erzeuge Tabelle\" put no table into the pane"
+last_group=$(ask letters)
+click_control "Speicher VULO"
+close_window_titled '^(Speichern|Save)' || fail "\"Speicher VULO\" opened no save dialog"
+# Without a default printer the program says so in a box; with one, the print dialog opens.
+click_control "Drucke VULO"
+close_window_titled '^(Drucken|Print|Fehler$)' || fail "\"Drucke VULO\" showed neither a print dialog nor a box"
+click_control "Wiederherstellen Initalfolge"
+[ "$(ask letters)" = aaaaa ] || fail "\"Wiederherstellen Initalfolge\" left $(ask letters), not aaaaa (was $last_group)"
+click_control "Lösche Initialfolge"
+[ "$(ask text Ausgabe)" = 0 ] && ! has_state "Erzeuge Tabelle" enabled ||
+    fail "\"Lösche Initialfolge\" left the table or generating enabled"
+click_control "Prüfe VULO Folge"
+has_state "Prüfe VULO Folge" checked && ! has_state "Speicher VULO" enabled ||
+    fail "\"Prüfe VULO Folge\" did not check itself and disable saving"
+kill -0 "$APP_PID" || fail "program ended"
+echo "end-to-end placement: on the screen, every control reached and working"

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Reads the window over the accessibility bus, as a screen reader does, and checks what it announces.
 
-Usage: read_accessibility.py APP_NAME [EXPECTED_FIRST_LETTER]
-Prints every selector with its name and text; exits 1 naming the first thing announced wrongly."""
+Usage: read_accessibility.py APP_NAME [EXPECTED_FIRST_LETTER] [--focused "ROLE | NAME"]
+Prints every selector with its name and text; exits 1 naming the first thing announced wrongly. The window
+must be a frame named by its caption; with --focused, that object and no other reports itself focused."""
 import sys
 import time
 
@@ -35,11 +36,21 @@ def text_of(node):
 
 
 def main():
-    app = find_application(sys.argv[1])
+    arguments = sys.argv[1:]
+    expected_focus = None
+    if "--focused" in arguments:
+        at = arguments.index("--focused")
+        expected_focus = arguments[at + 1]
+        del arguments[at:at + 2]
+    app = find_application(arguments[0])
     if app is None:
         print("the program never appeared on the accessibility bus")
         return 1
-    expected_letter = sys.argv[2] if len(sys.argv) > 2 else None
+    expected_letter = arguments[1] if len(arguments) > 1 else None
+    windows = [(w.getRoleName(), w.name) for w in app if w is not None]
+    if windows != [("frame", "VULO Substitutionstabelle")]:
+        print(f"the program's windows read as {windows}, not one frame named by its caption")
+        return 1
     nodes = list(descendants(app))
     selectors = [n for n in nodes if n.getRole() == pyatspi.ROLE_COMBO_BOX]
     names = [s.name for s in selectors]
@@ -63,6 +74,12 @@ def main():
     if panes != ["Ausgabe"]:
         print("the output pane is not announced as Ausgabe")
         return 1
+    if expected_focus is not None:
+        focused = [f"{n.getRoleName()} | {n.name}" for n in nodes if n.getState().contains(pyatspi.STATE_FOCUSED)]
+        print("focused:", focused)
+        if focused != [expected_focus]:
+            print(f"{focused} report themselves focused, not {expected_focus!r} alone")
+            return 1
     return 0
 
 

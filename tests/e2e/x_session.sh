@@ -87,12 +87,16 @@ run_with_private_session_bus() {
     fi
 }
 
+# The launcher owns its name once the bus is up. Asking the bus itself for its address any earlier would
+# make the session bus start a second launcher, whose buses keep the test's output open after it ended.
 accessibility_bus_answers() {
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
 }
 
 # Starts the accessibility bus (AT-SPI) and switches it on for programs started afterwards, as a running
 # screen reader does. Returns 1, with the reason in ACCESSIBILITY_MISSING, where that cannot be done here.
+# Call after start_x_session: the bus is stopped with the rest.
 start_accessibility_bus() {
     ACCESSIBILITY_MISSING=""
     if [ -z "${VULO_PRIVATE_SESSION_BUS:-}" ]; then

@@ -12,12 +12,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -34,12 +41,34 @@ void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(focused(), key, modifiers);
 }
 
+struct NamedKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+// Keys by the names the rows use; Enter is the keypad's.
+constexpr NamedKey namedKeys[] = {
+    {"Tab", Qt::Key_Tab, Qt::NoModifier},       {"BackTab", Qt::Key_Backtab, Qt::ShiftModifier},
+    {"Return", Qt::Key_Return, Qt::NoModifier}, {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
+    {"Space", Qt::Key_Space, Qt::NoModifier},   {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+    {"Up", Qt::Key_Up, Qt::NoModifier},         {"Down", Qt::Key_Down, Qt::NoModifier},
+    {"PageUp", Qt::Key_PageUp, Qt::NoModifier}, {"PageDown", Qt::Key_PageDown, Qt::NoModifier},
+    {"Home", Qt::Key_Home, Qt::NoModifier},     {"End", Qt::Key_End, Qt::NoModifier},
+};
+
 // One step of what a user does. Keys go wherever the focus is, as they do from a real keyboard:
 //   click5      click into the edit field of position 5     pane      click into the output pane
-//   Tab, BackTab, Return, Space, Backspace                   accept, generate, check: click that control
+//   a name from namedKeys: that key                          accept, generate, clear, restore, check:
+//                                                            click that control
+//   paste=TEXT  TEXT on the clipboard, then Ctrl+V; "~" stands for a space in TEXT; shiftinsert=TEXT
+//               the same with Shift+Insert
 //   anything else: typed character by character into the focused control ("H" is typed with Shift).
 void perform(TForm1& form, const QString& action) {
-    if (action.startsWith(QLatin1String("click"))) {
+    const auto named = std::ranges::find_if(namedKeys, [&](const NamedKey& k) { return action == k.name; });
+    if (named != std::end(namedKeys)) {
+        pressKey(named->key, named->modifiers);
+    } else if (action.startsWith(QLatin1String("click"))) {
         QLineEdit* field = selectorAt(form, action.mid(5).toInt())->lineEdit();
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
     } else if (action == QLatin1String("pane")) {
@@ -48,18 +77,22 @@ void perform(TForm1& form, const QString& action) {
         QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
     } else if (action == QLatin1String("generate")) {
         QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    } else if (action == QLatin1String("clear")) {
+        QTest::mouseClick(form.BT_clear, Qt::LeftButton);
+    } else if (action == QLatin1String("restore")) {
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
     } else if (action == QLatin1String("check")) {
         QTest::mouseClick(form.CB_CheckVULO, Qt::LeftButton);
-    } else if (action == QLatin1String("Tab")) {
-        pressKey(Qt::Key_Tab);
-    } else if (action == QLatin1String("BackTab")) {
-        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
-    } else if (action == QLatin1String("Return")) {
-        pressKey(Qt::Key_Return);
-    } else if (action == QLatin1String("Space")) {
-        pressKey(Qt::Key_Space);
-    } else if (action == QLatin1String("Backspace")) {
-        pressKey(Qt::Key_Backspace);
+    } else if (action.startsWith(QLatin1String("paste=")) ||
+               action.startsWith(QLatin1String("shiftinsert="))) {
+        const QString text = action.section(QLatin1Char('='), 1);
+        QGuiApplication::clipboard()->setText(QString(text).replace(QLatin1Char('~'), QLatin1Char(' ')));
+        QVERIFY2(focused() != nullptr, "no control has the focus");
+        if (action.startsWith(QLatin1String("paste="))) {
+            QTest::keySequence(focused(), QKeySequence::Paste);
+        } else {
+            QTest::keyClick(focused(), Qt::Key_Insert, Qt::ShiftModifier);
+        }
     } else {
         for (const QChar typed : action) {
             QVERIFY2(focused() != nullptr, "no control has the focus");
@@ -112,6 +145,10 @@ private Q_SLOTS:
     void tabWalksTheDesignedOrder();
     void noSingleKeyAfterGeneratingHarmsTheTable_data();
     void noSingleKeyAfterGeneratingHarmsTheTable();
+    void keysPressTheFocusedControl_data();
+    void keysPressTheFocusedControl();
+    void everyActionIsHeard_data();
+    void everyActionIsHeard();
     void windowLiesWhollyOnASmallScreen();
 
 private:
@@ -205,6 +242,109 @@ void KeyboardTest::typedGroupIsTheGroup_data() {
         << "hallo"
         << "hallo"
         << "";
+
+    // The keys of a list; a fresh field shows "a" without having it selected.
+    QTest::newRow("Down from the start a gives b") << "click3 Down"
+                                                   << "aabaa"
+                                                   << "--b--"
+                                                   << "";
+    QTest::newRow("Down twice") << "click3 Down Down"
+                                << "aacaa"
+                                << "--c--"
+                                << "";
+    QTest::newRow("Up from the start a stays at a and selects it") << "click3 Up"
+                                                                   << "aaaaa"
+                                                                   << "--a--"
+                                                                   << "";
+    QTest::newRow("Up from a typed letter") << "click3 q Up"
+                                            << "aapaa"
+                                            << "--p--"
+                                            << "";
+    QTest::newRow("Down stops at z") << "click3 z Down"
+                                     << "aazaa"
+                                     << "--z--"
+                                     << "";
+    QTest::newRow("Home goes to a") << "click3 q Home"
+                                    << "aaaaa"
+                                    << "--a--"
+                                    << "";
+    QTest::newRow("End goes to z") << "click3 q End"
+                                   << "aazaa"
+                                   << "--z--"
+                                   << "";
+    QTest::newRow("PageDown jumps five letters") << "click3 PageDown"
+                                                 << "aafaa"
+                                                 << "--f--"
+                                                 << "";
+    QTest::newRow("PageUp jumps five letters") << "click3 q PageUp"
+                                               << "aalaa"
+                                               << "--l--"
+                                               << "";
+    QTest::newRow("PageDown stops at z") << "click3 x PageDown"
+                                         << "aazaa"
+                                         << "--z--"
+                                         << "";
+    QTest::newRow("PageUp stops at a") << "click3 c PageUp"
+                                       << "aaaaa"
+                                       << "--a--"
+                                       << "";
+    QTest::newRow("Down from an emptied field gives a") << "click3 k Backspace Down"
+                                                        << "aaaaa"
+                                                        << "--a--"
+                                                        << "";
+    QTest::newRow("End from an emptied field gives z") << "click3 k Backspace End"
+                                                       << "aazaa"
+                                                       << "--z--"
+                                                       << "";
+    QTest::newRow("Return in a selector keeps the letter picked by keys") << "click2 Down Down Return"
+                                                                          << "aaaca"
+                                                                          << "---c-"
+                                                                          << "";
+
+    // Pasting with Ctrl+V.
+    QTest::newRow("a pasted letter replaces the shown one") << "click3 k paste=q"
+                                                            << "aaqaa"
+                                                            << "--q--"
+                                                            << "";
+    QTest::newRow("a pasted letter into a fresh field") << "click1 paste=Z"
+                                                        << "aaaaz"
+                                                        << "----z"
+                                                        << "";
+    QTest::newRow("a pasted group fills all five") << "click3 paste=qwert"
+                                                   << "qwert"
+                                                   << "qwert"
+                                                   << "";
+    QTest::newRow("a group pasted with Shift+Insert") << "click4 shiftinsert=hallo"
+                                                      << "hallo"
+                                                      << "hallo"
+                                                      << "";
+    QTest::newRow("a pasted group in capitals with spaces around") << "click1 paste=~QWERT~"
+                                                                   << "qwert"
+                                                                   << "qwert"
+                                                                   << "";
+    QTest::newRow("a pasted group replaces typed letters") << "click5 h Tab a Tab paste=qwert"
+                                                           << "qwert"
+                                                           << "qwert"
+                                                           << "";
+    QTest::newRow("a pasted group is the table's start") << "click5 paste=hallo accept generate"
+                                                         << ""
+                                                         << ""
+                                                         << "hallo";
+    QTest::newRow("pasted text that is no group changes nothing") << "click3 k paste=qw3rt"
+                                                                  << "aakaa"
+                                                                  << "--k--"
+                                                                  << "";
+    QTest::newRow("six letters are no group") << "click3 k paste=qwertz"
+                                              << "aakaa"
+                                              << "--k--"
+                                              << "";
+    QTest::newRow("a group with a space inside is no group") << "click3 k paste=qw~ert"
+                                                             << "aakaa"
+                                                             << "--k--"
+                                                             << "";
+    QTest::newRow("a pasted umlaut is no letter") << QStringLiteral("click3 k paste=ä") << "aakaa"
+                                                  << "--k--"
+                                                  << "";
 }
 
 void KeyboardTest::typedGroupIsTheGroup() {
@@ -298,10 +438,9 @@ void KeyboardTest::noSingleKeyAfterGeneratingHarmsTheTable() {
     if (checkBoxChecked) {
         form.CB_CheckVULO->click();
     }
-    // Accept and generate by keyboard alone: Space on each button where Tab brings the focus.
+    // Accept and generate by keyboard alone: accepting brings the focus to "Erzeuge Tabelle".
     form.Bt_Check->setFocus(Qt::TabFocusReason);
     perform(form, QStringLiteral("Space"));
-    perform(form, QStringLiteral("Tab"));
     QCOMPARE(focused(), form.Bt_compute);
     perform(form, QStringLiteral("Space"));
     QCOMPARE(nameOf(focused()), focusAfter);
@@ -313,6 +452,115 @@ void KeyboardTest::noSingleKeyAfterGeneratingHarmsTheTable() {
     QCOMPARE(form.RE_Ausgabe->textWithCrLf(), table);
     QCOMPARE(displayedGroup(form), group);
     QCOMPARE(selectedGroup(form), group);
+}
+
+void KeyboardTest::keysPressTheFocusedControl_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("acts");
+
+    struct Control {
+        const char* name;
+        const char* setup; // what makes the control enabled and its press visible
+    };
+    const Control controls[] = {
+        {"Bt_Check", ""},
+        {"Bt_compute", "accept"},
+        {"BT_clear", "accept"},
+        {"Button1", "click5 c Tab d Tab e Tab f Tab g accept clear"},
+        {"Bt_Save", "accept generate"},
+        {"BT_Print", "accept generate"},
+        {"CB_CheckVULO", ""},
+    };
+    for (const Control& control : controls) {
+        for (const char* key : {"Return", "Enter", "Space"}) {
+            // The check box toggles with Space alone; Return and Enter press buttons.
+            const bool acts = qstrcmp(control.name, "CB_CheckVULO") != 0 || qstrcmp(key, "Space") == 0;
+            QTest::addRow("%s on %s", key, control.name) << control.setup << control.name << key << acts;
+        }
+    }
+}
+
+void KeyboardTest::keysPressTheFocusedControl() {
+    QFETCH(QString, setup);
+    QFETCH(QString, control);
+    QFETCH(QString, key);
+    QFETCH(bool, acts);
+
+    QTemporaryDir folder;
+    DialogScript script; // the save dialog is cancelled; printing goes to a PDF file where it gets that far
+    script.printerAccepted = true;
+    script.pdfOutput = folder.filePath(QStringLiteral("printed.pdf"));
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    showActive(form);
+    performAll(form, setup);
+    form.findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(nameOf(focused()), control);
+    perform(form, key);
+
+    const std::map<QString, std::function<bool()>> pressed{
+        {"Bt_Check", [&] { return form.Bt_compute->isEnabled(); }},
+        {"Bt_compute",
+         [&] {
+             const QString pane = form.RE_Ausgabe->textWithCrLf();
+             return !pane.isEmpty() && vulo::keyfile::readKeyFileText(pane.toStdString()).wellFormed();
+         }},
+        {"BT_clear", [&] { return !form.Bt_compute->isEnabled(); }},
+        {"Button1", [&] { return displayedGroup(form) == QLatin1String("cdefg"); }},
+        {"Bt_Save", [&] { return !script.proposedName.isEmpty(); }},
+        // Without a default printer here, printing says so in a box before any dialog.
+        {"BT_Print", [&] { return !script.shown.isEmpty() || QFileInfo(script.pdfOutput).size() > 0; }},
+        {"CB_CheckVULO", [&] { return form.CB_CheckVULO->isChecked(); }},
+    };
+    QVERIFY2(pressed.at(control)() == acts,
+             qPrintable(QStringLiteral("%1 on %2 %3").arg(key, control, acts ? "did nothing" : "acted")));
+}
+
+void KeyboardTest::everyActionIsHeard_data() {
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<QString>("description"); // the focused control's accessible description
+
+    const QString picked = "click5 c Tab d Tab e Tab f Tab g";
+    QTest::newRow("accept right after start")
+        << "accept"
+        << "Bt_compute" << QStringLiteral("Initialfolge a a a a a übernommen");
+    QTest::newRow("accept a typed group")
+        << picked + " accept"
+        << "Bt_compute" << QStringLiteral("Initialfolge c d e f g übernommen");
+    QTest::newRow("clear") << "accept clear"
+                           << "CB_Pos5" << QStringLiteral("Initialfolge gelöscht");
+    QTest::newRow("restore") << picked + " accept clear restore"
+                             << "Bt_Check" << QStringLiteral("Initialfolge c d e f g wiederhergestellt");
+    QTest::newRow("generate") << "accept generate"
+                              << "Bt_Save"
+                              << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe a a i a i");
+    QTest::newRow("generate while checked")
+        << "check accept generate"
+        << "CB_CheckVULO" << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe a a i a i");
+    QTest::newRow("check box checked") << "check"
+                                       << "CB_CheckVULO" << QStringLiteral("ACHTUNG sehr langsam!");
+    QTest::newRow("check box unchecked") << "check check"
+                                         << "CB_CheckVULO" << QString();
+    QTest::newRow("a pasted group") << "click2 paste=qwert"
+                                    << "CB_Pos2" << QStringLiteral("Gruppe q w e r t eingefügt");
+    QTest::newRow("the word leaves with the focus") << "accept Tab"
+                                                    << "BT_clear" << QString();
+    QTest::newRow("and is not said again on return") << "accept Tab BackTab"
+                                                     << "Bt_compute" << QString();
+}
+
+void KeyboardTest::everyActionIsHeard() {
+    QFETCH(QString, actions);
+    QFETCH(QString, focusAfter);
+    QFETCH(QString, description);
+
+    TForm1 form;
+    showActive(form);
+    performAll(form, actions);
+    QCOMPARE(nameOf(focused()), focusAfter);
+    QCOMPARE(focused()->accessibleDescription(), description);
 }
 
 // The offscreen screen (800 x 600) is smaller than the designed place needs (414 + 681 wide).

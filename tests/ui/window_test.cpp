@@ -61,6 +61,8 @@ private Q_SLOTS:
     void stepThroughSelectors_data();
     void stepThroughSelectors();
     void generateGivesTheExactTableText();
+    void generateIsFiveThousandSteps_data();
+    void generateIsFiveThousandSteps();
     void paneLimitCountsCrLfForTypingAndPasting_data();
     void paneLimitCountsCrLfForTypingAndPasting();
     void paneLimitNeverCutsATable();
@@ -297,6 +299,60 @@ void WindowTest::generateGivesTheExactTableText() {
     QCOMPARE(lines.at(53), QStringLiteral("Seite 2"));
     QCOMPARE(lines.at(519), QStringLiteral("aaaaa aayay aawaw aauau aasas aaqaq aaoao aamam aakak aaiai"));
     QCOMPARE(displayedGroup(form), QStringLiteral("aaiai"));
+}
+
+void WindowTest::generateIsFiveThousandSteps_data() {
+    QTest::addColumn<QString>("start"); // '-' leaves a position empty after accepting
+    QTest::addColumn<QString>("firstReading");
+    QTest::addColumn<int>("tick");
+    QTest::newRow("clock standing still") << "aaaaa"
+                                          << "00:00:00.000" << 0;
+    QTest::newRow("a reading per step") << "hallo"
+                                        << "12:00:00.000" << 1;
+    QTest::newRow("readings across midnight") << "zzzzz"
+                                              << "23:59:58.000" << 3;
+    QTest::newRow("a position emptied after accepting") << "qw-rt"
+                                                        << "08:15:00.000" << 2;
+}
+
+// The window sets its selectors once per table, but the table and the last group must be what 5,000 of
+// its own steps through the selectors give from the same clock readings.
+void WindowTest::generateIsFiveThousandSteps() {
+    QFETCH(QString, start);
+    QFETCH(QString, firstReading);
+    QFETCH(int, tick);
+    const auto reading =
+        static_cast<std::uint32_t>(QTime::fromString(firstReading, "hh:mm:ss.zzz").msecsSinceStartOfDay());
+    auto setStart = [&](TForm1& form) {
+        for (int position = 1; position <= 5; ++position) {
+            const QChar letter = start.at(5 - position);
+            selectorAt(form, position)->setCurrentIndex(letter == '-' ? 0 : letter.unicode() - 'a');
+        }
+        form.Bt_CheckClick();
+        for (int position = 1; position <= 5; ++position) {
+            if (start.at(5 - position) == '-') {
+                selectorAt(form, position)->setCurrentIndex(-1);
+            }
+        }
+    };
+
+    m_stepping = vulo::SteppingClock(reading, static_cast<std::uint32_t>(tick));
+    vulo::processStepRandom().setClock(m_stepping);
+    TForm1 stepped;
+    setStart(stepped);
+    vulo::GeneratedTable expected;
+    vulo::FillTable(expected, [&] {
+        stepped.f_VULO();
+        return stepped.currentGroup();
+    });
+
+    m_stepping = vulo::SteppingClock(reading, static_cast<std::uint32_t>(tick));
+    TForm1 form;
+    setStart(form);
+    form.Bt_computeClick();
+    QCOMPARE(form.RE_Ausgabe->textWithCrLf(), QString::fromLatin1(vulo::RenderTableText(expected.table)));
+    QCOMPARE(selectedGroup(form), QString::fromStdString(vulo::GroupText(expected.lastGroup)));
+    QCOMPARE(displayedGroup(form), selectedGroup(form));
 }
 
 namespace {

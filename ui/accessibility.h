@@ -1,0 +1,27 @@
+// How the window reads to screen readers: roles and focus where Qt's guess is wrong, and selectors that the
+// program sets without a word.
+#pragma once
+
+#include <QtGlobal>
+
+class QWidget;
+
+// Installs, once per process, the accessible objects of the window's own widgets: the window as a frame
+// named by its caption, each selector named by its position, and the pane's viewport as a part that never
+// claims the pane's focus.
+void installWindowAccessibility();
+
+// While one lives, the letter selectors send no accessibility events. The program sets them (accepting,
+// clearing, restoring, generating), and a screen reader would hear every letter and follow the field's
+// caret as if it were the focus; the program says the outcome once, on the control it moves the focus to.
+class SilentSelectors {
+public:
+    SilentSelectors();
+    ~SilentSelectors();
+    Q_DISABLE_COPY_MOVE(SilentSelectors)
+};
+
+// Says `what` on `next` and moves the focus there: the words become the control's accessible description,
+// which a screen reader speaks with the control when the focus arrives, or at once if the focus is there
+// already. The description stays until the focus leaves the control.
+void announceAndFocus(QWidget* next, const QString& what);
