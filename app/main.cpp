@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     QTranslator translator;
     loadGermanCatalogue(translator);
 
-    TForm1 Form1;
+    vulo::ui::TForm1 Form1;
     Form1.show();
     return QApplication::exec();
 }

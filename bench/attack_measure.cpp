@@ -42,6 +42,8 @@
 #include <unordered_map>
 #include <vector>
 
+using namespace vulo::ui;
+
 namespace {
 
 using namespace vulo;

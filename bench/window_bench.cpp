@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace vulo::ui;
+
 namespace {
 
 void BM_GenerateClickToPainted(benchmark::State& state) {

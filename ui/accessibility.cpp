@@ -2,12 +2,15 @@
 #include "ui/accessibility.h"
 
 #include "ui/letter_selector.h"
+#include "ui/unit1.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QWidget>
+
+namespace vulo::ui {
 
 namespace {
 
@@ -50,11 +53,11 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
         return nullptr;
     }
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String("TForm1")) {
+    if (className == QLatin1String(TForm1::staticMetaObject.className())) {
         // A plain widget reads as a "filler"; the main window is a frame, named by its caption.
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
-    if (className == QLatin1String("LetterSelector")) {
+    if (className == QLatin1String(LetterSelector::staticMetaObject.className())) {
         return new LetterSelectorAccessible(widget);
     }
     if (className == QLatin1String("QWidget") && isScrollAreaViewport(widget)) {
@@ -141,3 +144,5 @@ void announceAndFocus(QWidget* next, const QString& what) {
     next->setAccessibleDescription(what);
     next->setFocus(Qt::OtherFocusReason);
 }
+
+} // namespace vulo::ui

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace vulo::ui {
+
 // Installs, once per process, the accessible objects of the window's own widgets: the window as a frame
 // named by its caption, each selector named by its position, and the pane's viewport as a part that never
 // claims the pane's focus.
@@ -25,3 +27,5 @@ public:
 // which a screen reader speaks with the control when the focus arrives, or at once if the focus is there
 // already. The description stays until the focus leaves the control.
 void announceAndFocus(QWidget* next, const QString& what);
+
+} // namespace vulo::ui

@@ -14,6 +14,8 @@
 
 #include <cerrno>
 
+namespace vulo::ui {
+
 namespace {
 
 using vulo::keyfile::WriteOutcome;
@@ -122,3 +124,5 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
     dialogs.showInformation(&window, Saved + QLatin1Char('\n') + checkCodeLine(bytes));
     return SaveOutcome::Saved;
 }
+
+} // namespace vulo::ui

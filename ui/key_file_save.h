@@ -5,6 +5,8 @@
 #include <QString>
 
 class QWidget;
+
+namespace vulo::ui {
 class UserDialogs;
 
 // DDMMYYYY.VUL for the given local date.
@@ -15,3 +17,5 @@ enum class SaveOutcome { Cancelled, Saved, Declined, Failed };
 // Runs the whole save action and tells the user how it ended; the outcome is for callers that care.
 SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTextWithCrLf,
                       const QDate& today = QDate::currentDate());
+
+} // namespace vulo::ui

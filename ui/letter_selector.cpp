@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace vulo::ui {
+
 namespace {
 
 using vulo::NoLetter;
@@ -183,3 +185,5 @@ void LetterSelector::takePasted(const QString& text) {
         Q_EMIT groupPasted(*group);
     }
 }
+
+} // namespace vulo::ui

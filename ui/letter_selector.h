@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 
+namespace vulo::ui {
+
 // The group counts only what the list selects, so typing must select at once: a letter (either case)
 // selects its item, anything else is refused, and leaving the field never changes the selection.
 // The keys of a list move the selection: Up and Down one letter, Page Up and Page Down a page of
@@ -33,3 +35,5 @@ private:
     // The letter the list starts from when moved: the selected one, else the one shown, else none.
     int startingLetter() const;
 };
+
+} // namespace vulo::ui

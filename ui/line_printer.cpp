@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vulo::ui {
+
 namespace {
 
 constexpr QChar Tab = u'\t';
@@ -115,3 +117,5 @@ void LinePrinter::printSegment(QStringView segment) {
 bool LinePrinter::end() {
     return m_painter.end();
 }
+
+} // namespace vulo::ui

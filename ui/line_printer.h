@@ -9,6 +9,8 @@
 
 class QPagedPaintDevice;
 
+namespace vulo::ui {
+
 class LinePrinter {
 public:
     LinePrinter(QPagedPaintDevice& device, const QFont& font);
@@ -41,3 +43,5 @@ private:
     bool m_newSheetPending = false;
     int m_sheets = 0;
 };
+
+} // namespace vulo::ui

@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+namespace vulo::ui {
+
 namespace {
 
 int crLfLength(const QString& text) {
@@ -69,3 +71,5 @@ void OutputPane::insertFromMimeData(const QMimeData* source) {
     }
     QPlainTextEdit::insertFromMimeData(source);
 }
+
+} // namespace vulo::ui

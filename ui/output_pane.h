@@ -3,6 +3,8 @@
 
 #include <QPlainTextEdit>
 
+namespace vulo::ui {
+
 class OutputPane : public QPlainTextEdit {
     Q_OBJECT
 
@@ -27,3 +29,5 @@ protected:
 private:
     bool wouldPassLimit(const QString& inserted) const;
 };
+
+} // namespace vulo::ui

@@ -5,6 +5,8 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 
+namespace vulo::ui {
+
 namespace {
 
 // The calls this window makes, looked up in the library once it is loaded.
@@ -81,3 +83,5 @@ bool printServerRefusedLastRequest() {
     const CupsCalls& c = cups();
     return c.complete() && c.lastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
 }
+
+} // namespace vulo::ui

@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QWidget>
 
+namespace vulo::ui {
+
 namespace {
 
 // Dynamic property of a window that is printing.
@@ -109,3 +111,5 @@ PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane&
     }
     return outcome;
 }
+
+} // namespace vulo::ui

@@ -4,9 +4,12 @@
 #include <QFont>
 #include <QStringList>
 
-class OutputPane;
 class QPrinter;
 class QWidget;
+
+namespace vulo::ui {
+
+class OutputPane;
 class UserDialogs;
 
 // Lines as the pane shows them (long lines wrapped at its width), padded with empty lines to at least
@@ -37,3 +40,5 @@ private:
 // The whole print action, with the error box when it cannot go ahead or the print server refuses the job.
 // A print server that does not answer holds the window for a few seconds at most.
 PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane& pane);
+
+} // namespace vulo::ui

@@ -31,6 +31,8 @@ static void registerPictures() {
     Q_INIT_RESOURCE(pictures);
 }
 
+namespace vulo::ui {
+
 namespace {
 
 // Setting a selector to the index it already has does nothing, so an unselected field keeps its text.
@@ -363,3 +365,5 @@ void TForm1::Bt_SaveClick() {
 void TForm1::BT_PrintClick() {
     printTable(*this, *m_dialogs, *RE_Ausgabe);
 }
+
+} // namespace vulo::ui

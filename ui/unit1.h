@@ -17,6 +17,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+
+namespace vulo::ui {
 class OutputPane;
 
 class TForm1 : public QWidget {
@@ -90,3 +92,5 @@ private:
     // must fit on the screen too.
     std::optional<QPoint> m_placedUnframed;
 };
+
+} // namespace vulo::ui

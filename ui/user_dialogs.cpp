@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+namespace vulo::ui {
+
 namespace {
 
 // Message boxes stand in the middle of the screen, not over the window.
@@ -91,3 +93,5 @@ bool QtUserDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {
     printer.setPrintRange(QPrinter::AllPages);
     return true;
 }
+
+} // namespace vulo::ui

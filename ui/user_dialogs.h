@@ -8,6 +8,8 @@
 class QPrinter;
 class QWidget;
 
+namespace vulo::ui {
+
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
@@ -33,3 +35,5 @@ public:
     void showError(QWidget* parent, const QString& text) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 };
+
+} // namespace vulo::ui

@@ -1,6 +1,8 @@
 // Windows-1252: Latin-1 except for the printable characters it puts at 0x80..0x9F.
 #include "ui/windows1252.h"
 
+namespace vulo::ui {
+
 namespace {
 
 // Code points of 0x80..0x9F; 0 marks the five bytes the code page leaves undefined, which nothing
@@ -50,3 +52,5 @@ QString decodeWindows1252(QByteArrayView bytes) {
     }
     return text;
 }
+
+} // namespace vulo::ui

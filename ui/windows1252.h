@@ -12,6 +12,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace vulo::ui {
+
 struct Windows1252Result {
     QByteArray bytes;
     qsizetype badIndex = -1; // index in the text of the first character the code page lacks, -1 when none
@@ -23,3 +25,5 @@ Windows1252Result encodeWindows1252(const QString& text);
 
 // Bytes of a key file back to the text they stand for; each of the five undefined bytes becomes U+FFFD.
 QString decodeWindows1252(QByteArrayView bytes);
+
+} // namespace vulo::ui

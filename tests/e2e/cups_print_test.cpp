@@ -25,6 +25,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace vulo::ui;
+
 namespace {
 
 const QString Queue = QStringLiteral("vulotest");

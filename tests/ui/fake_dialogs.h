@@ -18,7 +18,7 @@ struct DialogScript {
     QString filter;
 };
 
-class FakeDialogs final : public UserDialogs {
+class FakeDialogs final : public vulo::ui::UserDialogs {
 public:
     explicit FakeDialogs(DialogScript& script)
         : m_script(script) {}

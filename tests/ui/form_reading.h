@@ -9,13 +9,13 @@
 
 namespace formreading {
 
-inline QComboBox* selectorAt(TForm1& form, int position) {
+inline QComboBox* selectorAt(vulo::ui::TForm1& form, int position) {
     QComboBox* const selectors[] = {form.CB_Pos1, form.CB_Pos2, form.CB_Pos3, form.CB_Pos4, form.CB_Pos5};
     return selectors[position - 1];
 }
 
 // What the five edit fields show, position 5 first; an empty field shows as '_'.
-inline QString displayedGroup(TForm1& form) {
+inline QString displayedGroup(vulo::ui::TForm1& form) {
     QString shown;
     for (int position = 5; position >= 1; --position) {
         const QString text = selectorAt(form, position)->currentText();
@@ -25,7 +25,7 @@ inline QString displayedGroup(TForm1& form) {
 }
 
 // The group the system reads, with '-' for a position that has no selected item.
-inline QString selectedGroup(TForm1& form) {
+inline QString selectedGroup(vulo::ui::TForm1& form) {
     QString text = QString::fromStdString(vulo::GroupText(form.currentGroup()));
     return text.replace(QLatin1Char('`'), QLatin1Char('-'));
 }

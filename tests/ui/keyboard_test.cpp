@@ -26,6 +26,8 @@
 #include <functional>
 #include <map>
 
+using namespace vulo::ui;
+
 namespace {
 
 using formreading::displayedGroup;

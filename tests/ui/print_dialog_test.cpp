@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace vulo::ui;
+
 namespace {
 
 // What the open dialog offers once its settings are expanded, as a user sees it.

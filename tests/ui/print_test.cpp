@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace vulo::ui;
+
 namespace {
 
 QString printToPdf(const QString& path, const QStringList& lines, int* sheets = nullptr) {

@@ -22,6 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace vulo::ui;
+
 namespace {
 
 using vulo::keyfile::FileAccess;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace vulo::ui;
+
 namespace {
 
 // The shared libraries this process has mapped, one path a line.

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace vulo::ui;
+
 namespace {
 
 using formreading::displayedGroup;

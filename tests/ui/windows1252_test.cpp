@@ -5,6 +5,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+using namespace vulo::ui;
+
 namespace {
 
 // The five bytes the code page leaves undefined; Qt's converter maps the C1 controls of the same number
