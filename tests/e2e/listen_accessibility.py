@@ -20,22 +20,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-
-def find_application(name, tries=100):
-    for _ in range(tries):
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.1)
-    return None
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
+from atspi_tree import descendants, find_application
 
 
 def main():

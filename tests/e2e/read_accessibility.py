@@ -5,34 +5,10 @@ Usage: read_accessibility.py APP_NAME [EXPECTED_FIRST_LETTER] [--focused "ROLE |
 Prints every selector with its name and text; exits 1 naming the first thing announced wrongly. The window
 must be a frame named by its caption; with --focused, that object and no other reports itself focused."""
 import sys
-import time
 
 import pyatspi
 
-
-def find_application(name, tries=100):
-    for _ in range(tries):
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.1)
-    return None
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def text_of(node):
-    try:
-        text = node.queryText()
-    except NotImplementedError:
-        return None
-    return text.getText(0, -1)
+from atspi_tree import descendants, find_application, text_of
 
 
 def main():

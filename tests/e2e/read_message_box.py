@@ -8,22 +8,9 @@ import time
 
 import pyatspi
 
+from atspi_tree import descendants, text_of
+
 BOX_ROLES = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def text_of(node):
-    try:
-        return node.queryText().getText(0, -1)
-    except NotImplementedError:
-        return node.name
 
 
 def box_text(app_name, caption):
@@ -32,7 +19,7 @@ def box_text(app_name, caption):
             continue
         for node in descendants(app):
             if node.getRole() in BOX_ROLES and node.name == caption:
-                labels = [text_of(c) for c in descendants(node) if c.getRole() == pyatspi.ROLE_LABEL]
+                labels = [text_of(c) or c.name for c in descendants(node) if c.getRole() == pyatspi.ROLE_LABEL]
                 return "\n".join(t for t in labels if t)
     return None
 
