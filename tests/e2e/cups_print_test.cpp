@@ -4,6 +4,7 @@
 #include "generator/step_random.h"
 #include "tests/support/loopback.h"
 #include "tests/support/pdf_lines.h"
+#include "tests/support/private_cupsd.h"
 #include "tests/ui/fake_dialogs.h"
 #include "ui/output_pane.h"
 #include "ui/table_printing.h"
@@ -12,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cups/cups.h>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -130,23 +131,19 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_cupsFolder;
-    QString m_cupsdPid;
+    std::optional<vulo::test::PrivateCupsd> m_cupsd;
     JobListener m_listener;
     vulo::FixedClock m_noon{vulo::millisecondsSinceMidnight(12, 0, 0, 0)};
 };
 
 void CupsPrintTest::initTestCase() {
-    if (QStandardPaths::findExecutable("cupsd").isEmpty() && !QFile::exists("/usr/sbin/cupsd")) {
+    if (!vulo::test::PrivateCupsd::installed()) {
         QSKIP("cupsd is not installed");
     }
     QVERIFY(m_listener.port() != 0);
-    QProcess start;
-    start.start(QStringLiteral(START_TEST_CUPSD), {m_cupsFolder.path()});
-    QVERIFY(start.waitForFinished(30000));
-    QVERIFY2(start.exitCode() == 0, start.readAllStandardError().constData());
-    m_cupsdPid = QString::fromLatin1(start.readAllStandardOutput().trimmed());
     // Only our scheduler answers this process, before Qt first asks for printers.
-    qputenv("CUPS_SERVER", QFile::encodeName(m_cupsFolder.filePath("cups.sock")));
+    m_cupsd.emplace(START_TEST_CUPSD, QFile::encodeName(m_cupsFolder.path()).toStdString());
+    QVERIFY2(m_cupsd->running(), m_cupsd->whyNot().c_str());
     const QString device = QStringLiteral("socket://127.0.0.1:%1").arg(m_listener.port());
     QCOMPARE(run("lpadmin", {"-p", Queue, "-E", "-v", device, "-m", "raw"}), 0);
     QCOMPARE(run("lpadmin", {"-d", Queue}), 0);
@@ -154,19 +151,7 @@ void CupsPrintTest::initTestCase() {
 }
 
 void CupsPrintTest::cleanupTestCase() {
-    if (m_cupsdPid.isEmpty()) {
-        return;
-    }
-    run("kill", {m_cupsdPid});
-    // The scheduler writes its state as it stops; its folder can go only after that.
-    const QString stat = QStringLiteral("/proc/%1/stat").arg(m_cupsdPid);
-    for (int i = 0; i < 100; ++i) {
-        QFile file(stat);
-        if (!file.open(QIODevice::ReadOnly) || file.readAll().contains(") Z ")) {
-            break;
-        }
-        QTest::qWait(100);
-    }
+    m_cupsd.reset();
     m_cupsFolder.remove();
 }
 

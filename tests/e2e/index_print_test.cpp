@@ -3,6 +3,7 @@
 #include "tests/cli/captured_console.h"
 #include "tests/support/hostile_targets.h"
 #include "tests/support/loopback.h"
+#include "tests/support/private_cupsd.h"
 
 #include <gtest/gtest.h>
 
@@ -31,48 +32,6 @@ namespace {
 // cups-filters' driver for a printer that takes PDF: text goes through texttopdf with the page's margins.
 constexpr const char* GenericPdfDriver = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 constexpr const char* Queue = "vuloindex";
-
-// Runs a program without a shell; its standard output, and its exit status in `status` (-1 when it did
-// not end normally).
-std::string runProgram(std::vector<std::string> words, int& status) {
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        status = -1;
-        return {};
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string said;
-    char buffer[8192];
-    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) != 0;) {
-        if (got > 0) {
-            said.append(buffer, std::size_t(got));
-        } else if (errno != EINTR) {
-            break;
-        }
-    }
-    ::close(out[0]);
-    int raw = 0;
-    ::waitpid(child, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return said;
-}
-
-int runProgram(std::vector<std::string> words) {
-    int status = -1;
-    runProgram(std::move(words), status);
-    return status;
-}
 
 bool onPath(const std::string& program) {
     return runProgram({"sh", "-c", "command -v " + program + " >/dev/null"}) == 0;
@@ -148,9 +107,8 @@ private:
 class PrintSetup {
 public:
     PrintSetup() {
-        for (const char* program : {"cupsd", "lpadmin", "lp", "pdftotext", "pdfinfo"}) {
-            if (!onPath(program) &&
-                !(std::string(program) == "cupsd" && ::access("/usr/sbin/cupsd", X_OK) == 0)) {
+        for (const char* program : {"lpadmin", "lp", "pdftotext", "pdfinfo"}) {
+            if (!onPath(program)) {
                 m_whyNot = std::string(program) + " is not installed";
                 return;
             }
@@ -161,15 +119,11 @@ public:
         }
         // The scheduler's filters run as lp and read the spool below this folder.
         ::chmod(m_folder.path().c_str(), 0755);
-        int status = -1;
-        const std::string pid = runProgram({START_TEST_CUPSD, m_folder.file("cups")}, status);
-        if (status != 0) {
-            m_whyNot = "the private cupsd did not start";
+        m_cupsd.emplace(START_TEST_CUPSD, m_folder.file("cups"));
+        if (!m_cupsd->running()) {
+            m_whyNot = m_cupsd->whyNot();
             return;
         }
-        m_cupsd = std::atoi(pid.c_str());
-        // Only our scheduler answers lp and lpadmin started from here.
-        ::setenv("CUPS_SERVER", m_folder.file("cups/cups.sock").c_str(), 1);
         const std::string device = "socket://127.0.0.1:" + std::to_string(m_listener.port());
         if (m_listener.port() == 0 ||
             runProgram({"lpadmin", "-p", Queue, "-E", "-v", device, "-P", GenericPdfDriver}) != 0) {
@@ -184,22 +138,6 @@ public:
             m_whyNot = "no index to print";
         }
     }
-    ~PrintSetup() {
-        if (m_cupsd <= 0) {
-            return;
-        }
-        ::kill(m_cupsd, SIGTERM);
-        // The scheduler writes its state as it stops; its folder can go only after that.
-        for (int i = 0; i < 100 && ::kill(m_cupsd, 0) == 0; ++i) {
-            std::ifstream stat("/proc/" + std::to_string(m_cupsd) + "/stat");
-            std::string line;
-            std::getline(stat, line);
-            if (line.find(") Z ") != std::string::npos) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
     PrintSetup(const PrintSetup&) = delete;
     PrintSetup& operator=(const PrintSetup&) = delete;
 
@@ -211,7 +149,7 @@ public:
 private:
     TemporaryFolder m_folder;
     JobListener m_listener;
-    pid_t m_cupsd = 0;
+    std::optional<PrivateCupsd> m_cupsd; // stopped before the folder goes
     std::string m_index;
     std::string m_whyNot;
 };
