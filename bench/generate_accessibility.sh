@@ -12,12 +12,10 @@ ROUNDS=${ROUNDS:-5}
 GENERATE_KEY=${GENERATE_KEY:-Return}
 PREPARE_KEYS=${PREPARE_KEYS:-}
 
-if [ -z "${VULO_PRIVATE_SESSION_BUS:-}" ]; then
-    VULO_PRIVATE_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
 . "$E2E/x_session.sh"
+run_with_private_session_bus "$0" "$@"
 start_x_session
-start_accessibility_bus || { echo "the accessibility bus did not start"; exit 1; }
+start_accessibility_bus || { echo "$ACCESSIBILITY_MISSING"; exit 1; }
 
 # Nanoseconds the program's threads have run, from the scheduler's own account.
 cpu_ns() {

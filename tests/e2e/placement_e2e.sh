@@ -15,18 +15,11 @@ SCALE=${QT_SCALE_FACTOR:-1}
 skip() { echo "skipped: $1"; exit 77; }
 fail() { echo "$1"; exit 1; }
 
-command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
-[ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi-bus-launcher is not installed"
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi is not installed"
-if [ -z "${VULO_PRIVATE_SESSION_BUS:-}" ]; then
-    VULO_PRIVATE_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
-
 export XVFB_SCREEN="${SIZE}x24"
 . "$HERE/x_session.sh"
+run_with_private_session_bus "$0" "$@"
 start_x_session
-start_accessibility_bus || skip "the accessibility bus did not start"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus || skip "$ACCESSIBILITY_MISSING"
 start_program "$VULO"
 sleep 0.5
 
