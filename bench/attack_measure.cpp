@@ -11,10 +11,10 @@
 //                what an attacker gets who can test every candidate against something else he holds.
 // Both count only groups beyond the known ones that are right, as a share of the table's 5,000.
 #include "cli/options.h"
-#include "cli/paced_clock.h"
 #include "cli/table_making.h"
 #include "generator/clock_source.h"
 #include "generator/code_table.h"
+#include "generator/paced_clock.h"
 #include "generator/step_random.h"
 #include "generator/successor_step.h"
 #include "keyfile/bounded_read.h"
@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <array>
@@ -166,21 +167,26 @@ std::vector<TCodeGroup> groupsOfText(const std::string& text) {
     return inGenerationOrder(table);
 }
 
-// The real window on the real clock, shown on the offscreen platform: accept the start, generate, read the
-// pane. The step random source's clock readings are recorded on their way.
+// The real window on the real clock, shown on the offscreen platform: accept the start, generate as the
+// window does (every step paced to a millisecond of its own), read the pane. The window's clock readings
+// are recorded on their way; a paced step reads again after each wait, and the reading it kept is the
+// first that differs from the step before, so repeats in a row are one step's.
 AttackedTable inTheWindow(const TCodeGroup& start) {
     RecordingClock recording(systemClock());
-    processStepRandom().setClock(recording);
-    TForm1 form;
+    TForm1 form(nullptr, StepTiming{&recording, nullptr});
     form.show();
     QComboBox* const selectors[] = {form.CB_Pos1, form.CB_Pos2, form.CB_Pos3, form.CB_Pos4, form.CB_Pos5};
     for (int position = 1; position <= GroupLength; ++position) {
         selectors[position - 1]->setCurrentIndex(start.at(position));
     }
     form.Bt_CheckClick();
+    QEventLoop untilGenerated;
+    QObject::connect(&form, &TForm1::generateEnded, &untilGenerated, &QEventLoop::quit);
     form.Bt_computeClick();
-    processStepRandom().setClock(systemClock());
-    return {groupsOfText(form.RE_Ausgabe->textWithCrLf().toLatin1().toStdString()), recording.readings};
+    untilGenerated.exec();
+    std::vector<std::uint32_t> readings = recording.readings;
+    readings.erase(std::unique(readings.begin(), readings.end()), readings.end());
+    return {groupsOfText(form.RE_Ausgabe->textWithCrLf().toLatin1().toStdString()), std::move(readings)};
 }
 
 AttackedTable makeTableOfKind(Kind kind, std::mt19937_64& random, int stepsPerMillisecond) {
@@ -197,8 +203,8 @@ AttackedTable makeTableOfKind(Kind kind, std::mt19937_64& random, int stepsPerMi
         return onClock(start, systemClock());
     case Kind::Paced: {
         // The pieces vulo-table's makeTable uses without --clock, with the readings recorded.
-        cli::SleepingWait sleeping;
-        cli::PacedClock paced(systemClock(), sleeping);
+        SleepingWait sleeping;
+        PacedClock paced(systemClock(), sleeping);
         return onClock(start, paced);
     }
     case Kind::System: {

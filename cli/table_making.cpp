@@ -2,7 +2,7 @@
 // paced, sleeping between steps.
 #include "cli/table_making.h"
 
-#include "cli/paced_clock.h"
+#include "generator/paced_clock.h"
 #include "cli/system_random.h"
 #include "cli/terminal_progress.h"
 #include "generator/clock_source.h"

@@ -14,6 +14,24 @@ GeneratedTable GenerateTable(const TCodeGroup& start, TStepRandom& random) {
     return result;
 }
 
+std::optional<GeneratedTable> GenerateTable(const TCodeGroup& start, TStepRandom& random,
+                                            std::stop_token stop) {
+    GeneratedTable result;
+    TCodeGroup current = start;
+    StepPlanner planner;
+    const bool complete = FillTableUnlessStopped(
+        result,
+        [&] {
+            current = ApplyStep(current, planner.next(random));
+            return current;
+        },
+        [&] { return stop.stop_requested(); });
+    if (!complete) {
+        return std::nullopt;
+    }
+    return result;
+}
+
 GeneratedTable GenerateTable(const TCodeGroup& start, StepDrawSource& draws) {
     GeneratedTable result;
     TCodeGroup current = start;

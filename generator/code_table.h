@@ -7,6 +7,8 @@
 
 #include <array>
 #include <concepts>
+#include <optional>
+#include <stop_token>
 
 namespace vulo {
 
@@ -33,25 +35,41 @@ struct GeneratedTable {
     TCodeGroup lastGroup;
 };
 
-// Fills the table in generation order, calling `nextGroup` once per slot for the group to store there.
-// The window passes its own step, which keeps the current group in its selectors.
-template <typename NextGroupFn>
-requires std::invocable<NextGroupFn&> && std::same_as<std::invoke_result_t<NextGroupFn&>, TCodeGroup>
-void FillTable(GeneratedTable& result, NextGroupFn&& nextGroup) {
+// Fills the table in generation order, calling `nextGroup` once per slot for the group to store there,
+// unless `stopped` says so before a step: then the table is left part-filled and false returned.
+template <typename NextGroupFn, typename StopFn>
+requires std::invocable<NextGroupFn&> && std::same_as<std::invoke_result_t<NextGroupFn&>, TCodeGroup> &&
+    std::predicate<StopFn&>
+bool FillTableUnlessStopped(GeneratedTable& result, NextGroupFn&& nextGroup, StopFn&& stopped) {
     TCodeGroup group;
     for (int page = 1; page <= PageCount; ++page) {
         for (int column = 1; column <= ColumnCount; ++column) {
             for (int row = 1; row <= RowCount; ++row) {
+                if (stopped()) {
+                    return false;
+                }
                 group = nextGroup();
                 result.table.at(page, column, row) = GroupTextChars(group);
             }
         }
     }
     result.lastGroup = group;
+    return true;
+}
+
+// Fills the whole table; tests pass the window's own step, which keeps the group in its selectors.
+template <typename NextGroupFn>
+requires std::invocable<NextGroupFn&> && std::same_as<std::invoke_result_t<NextGroupFn&>, TCodeGroup>
+void FillTable(GeneratedTable& result, NextGroupFn&& nextGroup) {
+    FillTableUnlessStopped(result, nextGroup, [] { return false; });
 }
 
 // 5,000 successor steps from `start`; the start itself is not stored.
 GeneratedTable GenerateTable(const TCodeGroup& start, TStepRandom& random);
+
+// The same, stopping between two steps once `stop` is requested: then there is no table.
+std::optional<GeneratedTable> GenerateTable(const TCodeGroup& start, TStepRandom& random,
+                                            std::stop_token stop);
 
 // The same steps with their draws taken from `draws` instead of the clock-seeded source.
 GeneratedTable GenerateTable(const TCodeGroup& start, StepDrawSource& draws);

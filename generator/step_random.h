@@ -30,7 +30,4 @@ private:
     ClockSource* m_clock;
 };
 
-// The one source the window's step draws from.
-TStepRandom& processStepRandom();
-
 } // namespace vulo

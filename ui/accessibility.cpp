@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QWidget>
@@ -94,23 +95,30 @@ void holdBackSelectorEvents(QAccessibleEvent* event) {
 }
 
 // Clears the announcement on its control once the focus has left it, so that a later visit does not
-// repeat an old result.
+// repeat an old result. The focus of an editable selector rests in its edit field, which is the one that
+// loses it, so the watch follows the application's focus rather than the control's own events.
 class AnnouncementWatch final : public QObject {
 public:
     explicit AnnouncementWatch(QWidget& control)
-        : QObject(&control) {
-        control.installEventFilter(this);
+        : QObject(&control)
+        , m_control(control) {
+        setObjectName(QStringLiteral("announcementWatch"));
+        connect(qApp, &QApplication::focusChanged, this, &AnnouncementWatch::focusMoved);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
-            static_cast<QWidget*>(watched)->setAccessibleDescription(QString());
-            watched->removeEventFilter(this);
-            deleteLater();
+private:
+    void focusMoved(QWidget*, QWidget* now) {
+        if (now == &m_control || (now != nullptr && m_control.isAncestorOf(now))) {
+            return;
         }
-        return false;
+        m_control.setAccessibleDescription(QString());
+        // Gone at once for the next announcement on this control, deleted once the signal has returned.
+        disconnect(qApp, nullptr, this, nullptr);
+        setObjectName(QString());
+        deleteLater();
     }
+
+    QWidget& m_control;
 };
 
 } // namespace
@@ -138,7 +146,9 @@ SilentSelectors::~SilentSelectors() {
 }
 
 void announceAndFocus(QWidget* next, const QString& what) {
-    if (next->findChild<AnnouncementWatch*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
+    // Found by name: without a meta-object of its own a watch is, to findChild, any QObject child.
+    if (next->findChild<QObject*>(QStringLiteral("announcementWatch"), Qt::FindDirectChildrenOnly) ==
+        nullptr) {
         new AnnouncementWatch(*next);
     }
     next->setAccessibleDescription(what);

@@ -1,6 +1,7 @@
 // The main window: its design, the state rules of its buttons, and generating a table into the pane.
 #include "ui/unit1.h"
 
+#include "generator/clock_source.h"
 #include "generator/code_table.h"
 #include "generator/step_random.h"
 #include "generator/successor_step.h"
@@ -14,14 +15,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -84,9 +90,11 @@ QString spelled(const vulo::TCodeGroup& group) {
 
 } // namespace
 
-TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
+TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepTiming timing, QWidget* parent)
     : QWidget(parent)
-    , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtUserDialogs>()) {
+    , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtUserDialogs>())
+    , m_stepRandom(timing.clock != nullptr ? *timing.clock : vulo::systemClock())
+    , m_generate(new PacedGenerate(timing, this)) {
     registerPictures();
     preferNarrowSansSerif();
     setObjectName(QStringLiteral("Form1"));
@@ -105,6 +113,7 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
     createSelectors();
     createButtons();
     createPaneAndOptions();
+    createGeneratePanel();
     connectHandlers();
     setTabOrder();
 
@@ -132,6 +141,14 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
+
+// Closing ends the program at once: a running generate is stopped, not waited for.
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (generating()) {
+        m_generate->stop();
+    }
+    QWidget::closeEvent(event);
+}
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -248,6 +265,31 @@ void TForm1::createPaneAndOptions() {
     Label1->hide();
 }
 
+void TForm1::createGeneratePanel() {
+    // Over the pane, where the table will stand and where the user looks after "Erzeuge Tabelle".
+    generatePanel = new QFrame(m_canvas);
+    generatePanel->setObjectName(QStringLiteral("generatePanel"));
+    generatePanel->setFrameShape(QFrame::StyledPanel);
+    generatePanel->setFrameShadow(QFrame::Raised);
+    generatePanel->setAutoFillBackground(true);
+    generatePanel->setGeometry(72, 236, 400, 44);
+    generateProgress = new QProgressBar(generatePanel);
+    generateProgress->setObjectName(QStringLiteral("generateProgress"));
+    generateProgress->setAccessibleName(QStringLiteral("Tabelle wird erzeugt"));
+    generateProgress->setRange(0, vulo::GroupsPerTable);
+    cancelButton = new QPushButton(QStringLiteral("Abbrechen"), generatePanel);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAutoDefault(true);
+    auto* row = new QHBoxLayout(generatePanel);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->addWidget(generateProgress, 1);
+    row->addWidget(cancelButton);
+    generatePanel->hide();
+    // Escape stops a generate wherever the focus is; at other times it means nothing to the window.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setEnabled(false);
+}
+
 void TForm1::connectHandlers() {
     connect(Bt_Check, &QPushButton::clicked, this, &TForm1::Bt_CheckClick);
     connect(Bt_compute, &QPushButton::clicked, this, &TForm1::Bt_computeClick);
@@ -256,6 +298,10 @@ void TForm1::connectHandlers() {
     connect(CB_CheckVULO, &QCheckBox::clicked, this, &TForm1::CB_CheckVULOClick);
     connect(Bt_Save, &QPushButton::clicked, this, &TForm1::Bt_SaveClick);
     connect(BT_Print, &QPushButton::clicked, this, &TForm1::BT_PrintClick);
+    connect(cancelButton, &QPushButton::clicked, this, &TForm1::cancelGenerating);
+    connect(m_escape, &QShortcut::activated, this, &TForm1::cancelGenerating);
+    connect(m_generate, &PacedGenerate::progressed, generateProgress, &QProgressBar::setValue);
+    connect(m_generate, &PacedGenerate::finished, this, &TForm1::showGenerated);
 }
 
 void TForm1::setTabOrder() {
@@ -308,10 +354,13 @@ void TForm1::Bt_CheckClick() {
 }
 
 void TForm1::BT_clearClick() {
+    const bool paneHadText = !RE_Ausgabe->document()->isEmpty();
     setGroup(vulo::TCodeGroup{});
     Bt_compute->setEnabled(false);
     RE_Ausgabe->clear();
-    announceAndFocus(CB_Pos5, QStringLiteral("Initialfolge gelöscht"));
+    // Clearing takes the pane's table with it; a listener must not think the table is still there.
+    announceAndFocus(CB_Pos5, paneHadText ? QStringLiteral("Initialfolge gelöscht, Ausgabe geleert")
+                                          : QStringLiteral("Initialfolge gelöscht"));
 }
 
 void TForm1::Button1Click() {
@@ -333,29 +382,84 @@ void TForm1::CB_CheckVULOClick() {
 }
 
 void TForm1::f_VULO() {
-    setGroup(vulo::SuccessorStep(currentGroup(), vulo::processStepRandom()));
+    setGroup(vulo::SuccessorStep(currentGroup(), m_stepRandom));
+}
+
+bool TForm1::generating() const {
+    return m_generate->running();
 }
 
 QWidget* TForm1::focusAfterGenerating() const {
     return Bt_Save->isEnabled() ? static_cast<QWidget*>(Bt_Save) : CB_CheckVULO;
 }
 
+// Only the way out stays usable: half a table can never be saved or printed, and nothing changes under
+// the generate.
+void TForm1::holdControlsWhileGenerating() {
+    QWidget* const controls[] = {GroupBox1, Bt_Check, Bt_compute, BT_clear,    RE_Ausgabe,
+                                 Bt_Save,   BT_Print, Button1,    CB_CheckVULO};
+    m_heldControls.clear();
+    // Each part of a selector, its list included, would tell screen readers of its state on its own.
+    const SilentSelectors silent;
+    for (QWidget* control : controls) {
+        m_heldControls.emplace_back(control, control->isEnabled());
+        control->setEnabled(false);
+    }
+    m_escape->setEnabled(true);
+}
+
+void TForm1::releaseControlsAfterGenerating() {
+    m_escape->setEnabled(false);
+    const SilentSelectors silent;
+    for (const auto& [control, wasEnabled] : m_heldControls) {
+        control->setEnabled(wasEnabled);
+    }
+    m_heldControls.clear();
+}
+
+// The steps run on values with the window's clock, as f_VULO's would, but each waits for a millisecond of
+// its own; the selectors are set once, to the last group, when the table is complete.
 void TForm1::Bt_computeClick() {
-    // The steps run on values with the window's random source, as f_VULO's would; the selectors are set
-    // once, to the last group: each setting is heard by screen readers, and 5,000 of them cost seconds.
-    const vulo::GeneratedTable generated = vulo::GenerateTable(currentGroup(), vulo::processStepRandom());
-    // The focus moves before the buttons are disabled: disabling the focused one would hand it on to
-    // "Lösche Initialfolge", where one Space clears the new table. Saving is the natural next step, and no
-    // single key there harms the table. The table exists by now, so the move can say so.
+    if (generating()) {
+        return;
+    }
+    const vulo::TCodeGroup start = currentGroup();
+    generateProgress->setValue(0);
+    generatePanel->raise();
+    generatePanel->show();
+    // The focus moves to the way out before the other controls are disabled, so it never passes through
+    // them; the move says that the table is being made.
+    announceAndFocus(cancelButton, QStringLiteral("Tabelle wird erzeugt"));
+    holdControlsWhileGenerating();
+    m_generate->start(start);
+}
+
+void TForm1::showGenerated() {
+    const vulo::GeneratedTable generated = m_generate->takeTable();
+    releaseControlsAfterGenerating();
+    Bt_compute->setEnabled(false);
+    Bt_Check->setEnabled(true);
+    // Saving is the natural next step, and no single key there harms the new table: the focus must not
+    // fall to "Lösche Initialfolge", where one Space would clear it.
     announceAndFocus(focusAfterGenerating(),
                      QStringLiteral("Tabelle mit %1 Gruppen erzeugt, letzte Gruppe %2")
                          .arg(vulo::GroupsPerTable)
                          .arg(spelled(generated.lastGroup)));
-    Bt_Check->setEnabled(false);
-    Bt_compute->setEnabled(false);
+    generatePanel->hide();
     setGroup(generated.lastGroup);
     RE_Ausgabe->appendWhole(QString::fromLatin1(vulo::RenderTableText(generated.table)));
-    Bt_Check->setEnabled(true);
+    Q_EMIT generateEnded();
+}
+
+void TForm1::cancelGenerating() {
+    if (!generating()) {
+        return;
+    }
+    m_generate->stop();
+    releaseControlsAfterGenerating();
+    announceAndFocus(Bt_compute, QStringLiteral("Erzeugen der Tabelle abgebrochen"));
+    generatePanel->hide();
+    Q_EMIT generateEnded();
 }
 
 void TForm1::Bt_SaveClick() {

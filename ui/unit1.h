@@ -2,6 +2,8 @@
 #pragma once
 
 #include "generator/code_group.h"
+#include "generator/step_random.h"
+#include "ui/paced_generate.h"
 #include "ui/user_dialogs.h"
 
 #include <QWidget>
@@ -10,13 +12,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QShortcut;
 
 namespace vulo::ui {
 class OutputPane;
@@ -25,8 +32,9 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // Without `dialogs` the window uses the toolkit's real dialogs.
-    explicit TForm1(std::unique_ptr<UserDialogs> dialogs = nullptr, QWidget* parent = nullptr);
+    // Without `dialogs` the window uses the toolkit's real dialogs; without `timing`, the system clock.
+    explicit TForm1(std::unique_ptr<UserDialogs> dialogs = nullptr, StepTiming timing = {},
+                    QWidget* parent = nullptr);
     ~TForm1() override;
 
     void Bt_CheckClick();
@@ -36,6 +44,10 @@ public:
     void Bt_computeClick();
     void Bt_SaveClick();
     void BT_PrintClick();
+
+    // Stops a running generate: no table, the selectors as they were, "Erzeuge Tabelle" ready again.
+    void cancelGenerating();
+    bool generating() const;
 
     // One successor step on the group the selectors hold, written back position 5 first.
     void f_VULO();
@@ -60,17 +72,28 @@ public:
     QCheckBox* CB_CheckVULO = nullptr;
     QLabel* Label1 = nullptr;
 
+    // Shown over the pane while a table is made: how far it has come, and the way out.
+    QFrame* generatePanel = nullptr;
+    QProgressBar* generateProgress = nullptr;
+    QPushButton* cancelButton = nullptr;
+
     // The last accepted starting group, one item index per position (index 0 is position 1).
     std::array<std::uint8_t, vulo::GroupLength> SavedInitialGroup{};
 
+Q_SIGNALS:
+    // A generate ended, with its table in the pane or stopped without one.
+    void generateEnded();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void createSelectors();
     void createButtons();
     void createPaneAndOptions();
+    void createGeneratePanel();
     void connectHandlers();
     void setTabOrder();
 
@@ -80,9 +103,18 @@ private:
     void setGroup(const vulo::TCodeGroup& group);
     void takePastedGroup(QComboBox* pastedInto, const vulo::TCodeGroup& group);
     QWidget* focusAfterGenerating() const;
+    void holdControlsWhileGenerating();
+    void releaseControlsAfterGenerating();
+    void showGenerated();
     void keepOnScreen();
 
     std::unique_ptr<UserDialogs> m_dialogs;
+    // f_VULO's source, on the window's clock; a generate paces its own readings of the same clock.
+    vulo::TStepRandom m_stepRandom;
+    PacedGenerate* m_generate = nullptr;
+    QShortcut* m_escape = nullptr;
+    // The controls a generate disabled, each with whether it was enabled before.
+    std::vector<std::pair<QWidget*, bool>> m_heldControls;
     // The controls stand on a canvas of the designed size; a window smaller than that scrolls over it.
     QWidget* m_canvas = nullptr;
     QScrollArea* m_scroller = nullptr;

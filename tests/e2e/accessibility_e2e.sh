@@ -27,10 +27,12 @@ click_in_window "$WIN" 200 250
 sleep 0.3
 /usr/bin/python3 "$HERE/read_accessibility.py" VULO h --focused "text | Ausgabe"
 
-# At most a few dozen events for one action, none of them from a selector that the program sets (no caret
-# move, nothing to draw a screen reader there), and afterwards one focused control whose description says
-# what the action did. Listens while KEY is pressed.
+# At most a few dozen events for one action (a generate, with its progress, under 300), none of them from a
+# selector that the program sets (no caret move, nothing to draw a screen reader there), and afterwards one
+# focused control whose description says what the action did. Listens while KEY is pressed, and after it
+# until the table is shown where the action generates.
 MAX_EVENTS=36
+MAX_GENERATE_EVENTS=299
 heard=$(mktemp)
 listen_to_key() {
     local key=$1 ready
@@ -39,17 +41,18 @@ listen_to_key() {
     local listener=$!
     for _ in $(seq 100); do [ -e "$ready" ] && break; sleep 0.1; done
     xdotool key "$key"
+    [ "${2:-}" = table ] && wait_for_table
     sleep 1
     touch "$ready.stop"
     wait "$listener"
     rm -f "$ready" "$ready.stop"
     cat "$heard"
 }
-expect_heard() { # what was pressed, the one focused control as a pattern of "role | name | description"
-    local events
+expect_heard() { # what was pressed, the one focused control as a pattern of "role | name | description",
+    local events most=${3:-$MAX_EVENTS} # and the most events allowed
     events=$(awk '$1 == "events" { print $2 }' "$heard")
-    [ -n "$events" ] && [ "$events" -le "$MAX_EVENTS" ] ||
-        { echo "$1 sent ${events:-no} accessibility events, more than $MAX_EVENTS"; exit 1; }
+    [ -n "$events" ] && [ "$events" -le "$most" ] ||
+        { echo "$1 sent ${events:-no} accessibility events, more than $most"; exit 1; }
     ! grep -E '^(sources|caret moves from):' "$heard" | grep -q 'Position' ||
         { echo "$1 made selectors speak as the program set them"; exit 1; }
     [ "$(grep -c '^focused: ' "$heard")" = 1 ] && grep -Eq "^focused: $2\$" "$heard" ||
@@ -63,9 +66,10 @@ sleep 0.2
 xdotool key --delay 60 Tab Tab Tab Tab Tab
 listen_to_key Return
 expect_heard "Return on \"Prüfe Initialfolge\"" "push button \| Erzeuge Tabelle \| Initialfolge a a a a a übernommen"
-listen_to_key KP_Enter
+listen_to_key KP_Enter table
 expect_heard "Enter on \"Erzeuge Tabelle\"" \
-    "push button \| Speicher VULO \| Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}"
+    "push button \| Speicher VULO \| Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}" \
+    "$MAX_GENERATE_EVENTS"
 rm -f "$heard"
 
 # The middle button pastes the X selection as Ctrl+V pastes the clipboard: a group fills all five selectors.

@@ -1,11 +1,11 @@
 // Printing through a real CUPS scheduler: a private cupsd, a raw queue on the socket backend, and a
 // listener on loopback that takes the job the way a network printer would.
 #include "generator/clock_source.h"
-#include "generator/step_random.h"
 #include "tests/support/loopback.h"
 #include "tests/support/pdf_lines.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/fake_timing.h"
 #include "ui/output_pane.h"
 #include "ui/table_printing.h"
 #include "ui/unit1.h"
@@ -133,7 +133,7 @@ private:
     QTemporaryDir m_cupsFolder;
     std::optional<vulo::test::PrivateCupsd> m_cupsd;
     JobListener m_listener;
-    vulo::FixedClock m_noon{vulo::millisecondsSinceMidnight(12, 0, 0, 0)};
+    WaitMovedClock m_noon{vulo::millisecondsSinceMidnight(12, 0, 0, 0)};
 };
 
 void CupsPrintTest::initTestCase() {
@@ -147,7 +147,6 @@ void CupsPrintTest::initTestCase() {
     const QString device = QStringLiteral("socket://127.0.0.1:%1").arg(m_listener.port());
     QCOMPARE(run("lpadmin", {"-p", Queue, "-E", "-v", device, "-m", "raw"}), 0);
     QCOMPARE(run("lpadmin", {"-d", Queue}), 0);
-    vulo::processStepRandom().setClock(m_noon);
 }
 
 void CupsPrintTest::cleanupTestCase() {
@@ -159,11 +158,12 @@ void CupsPrintTest::windowPrintsTheTableAsOneJob() {
     DialogScript script;
     script.printerAccepted = true;
     script.printerQueue = Queue;
-    TForm1 form(std::make_unique<FakeDialogs>(script));
+    TForm1 form(std::make_unique<FakeDialogs>(script), m_noon.timing());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Bt_CheckClick();
     form.Bt_computeClick();
+    QVERIFY(waitForGenerateEnd(form));
     const QStringList expected = nonEmptyLines(paneDisplayLines(*form.RE_Ausgabe));
     QCOMPARE(expected.size(), 510);
 
@@ -185,7 +185,7 @@ void CupsPrintTest::refusedJobShowsTheErrorBox() {
     DialogScript script;
     script.printerAccepted = true;
     script.printerQueue = refusing;
-    TForm1 form(std::make_unique<FakeDialogs>(script));
+    TForm1 form(std::make_unique<FakeDialogs>(script), m_noon.timing());
     form.show();
     QTest::mouseClick(form.BT_Print, Qt::LeftButton);
     QCOMPARE(script.shown, QStringList{"Fehler: Ausgewählter Drucker ist ungültig"});
@@ -198,7 +198,7 @@ void CupsPrintTest::withoutAnyQueueTheErrorBoxShowsAndNothingPrints() {
     DialogScript script;
     script.printerAccepted = true;
     script.printerQueue = Queue;
-    TForm1 form(std::make_unique<FakeDialogs>(script));
+    TForm1 form(std::make_unique<FakeDialogs>(script), m_noon.timing());
     form.show();
     QTest::mouseClick(form.BT_Print, Qt::LeftButton);
     QCOMPARE(script.shown, QStringList{"Fehler: Zur Zeit ist kein Standard-Drucker gewählt"});
@@ -218,7 +218,7 @@ void CupsPrintTest::silentPrintServerHoldsTheWindowOnlyBriefly() {
 
     DialogScript script;
     script.printerAccepted = true;
-    TForm1 form(std::make_unique<FakeDialogs>(script));
+    TForm1 form(std::make_unique<FakeDialogs>(script), m_noon.timing());
     form.show();
     QElapsedTimer held;
     held.start();

@@ -25,6 +25,7 @@ type_generate_save() {
     sleep 0.2
     FROM_MS=$(utc_ms_of_day)
     xdotool key Return                     # generate; the focus then rests on "Speicher VULO"
+    wait_for_table
     sleep 0.3
     xdotool key KP_Enter                   # save
     wait_for_window '^(Speichern|Save)' >/dev/null

@@ -98,7 +98,13 @@ close_window_titled() {
 click_control "Prüfe Initialfolge"
 has_state "Erzeuge Tabelle" enabled || fail "\"Prüfe Initialfolge\" did not enable generating"
 click_control "Erzeuge Tabelle"
+# A table takes a little over five seconds, each step on a clock millisecond of its own.
+for _ in $(seq 150); do
+    [ "$(ask text Ausgabe)" -gt 30000 ] && break
+    sleep 0.2
+done
 [ "$(ask text Ausgabe)" -gt 30000 ] || fail "\"Erzeuge Tabelle\" put no table into the pane"
+sleep 0.3
 last_group=$(ask letters)
 click_control "Speicher VULO"
 close_window_titled '^(Speichern|Save)' || fail "\"Speicher VULO\" opened no save dialog"

@@ -14,7 +14,9 @@ Usage:
   reach_control.py text NAME
       The number of characters in the text of NAME.
   reach_control.py letters
-      What the five selectors show, position 5 first."""
+      What the five selectors show, position 5 first.
+  reach_control.py progress NAME
+      The value of the progress bar NAME while it is shown, or "hidden"."""
 import sys
 
 import pyatspi
@@ -52,6 +54,15 @@ def where(app, name, scale, x, y, width, height):
     return f"at {centre_x} {centre_y}"
 
 
+def progress(app, name):
+    for node in descendants(app):
+        if node.name == name and node.getRole() == pyatspi.ROLE_PROGRESS_BAR:
+            if not node.getState().contains(pyatspi.STATE_SHOWING):
+                return "hidden"
+            return int(node.queryValue().currentValue)
+    return "hidden"
+
+
 def main():
     app = find_application("VULO")
     if app is None:
@@ -69,6 +80,8 @@ def main():
                 print(word)
     elif command == "text":
         print(len(text_of(control(app, arguments[0])) or ""))
+    elif command == "progress":
+        print(progress(app, arguments[0]))
     elif command == "letters":
         selectors = [n for n in descendants(app) if n.getRole() == pyatspi.ROLE_COMBO_BOX]
         fields = [[c for c in s if c is not None and c.getRole() == pyatspi.ROLE_TEXT][0] for s in selectors]

@@ -46,12 +46,34 @@ start_program() {
     sleep 0.5
 }
 
-# "Prüfe Initialfolge", then "Erzeuge Tabelle", clicked as a user clicks them.
+# How much the pane's top rows vary in brightness (0 for one colour): text makes them vary, while an empty
+# pane is white and a disabled one grey. The rows lie above where the progress stands while a table is made.
+pane_top_contrast() {
+    local shot
+    shot=$(mktemp --suffix=.png)
+    import -window "$WIN" -crop 520x120+10+100 +repage "$shot" 2>/dev/null
+    convert "$shot" -colorspace Gray -format '%[fx:standard_deviation]\n' info:
+    rm -f "$shot"
+}
+
+# Waits until the pane shows a table. A table takes a little over five seconds, each step on a clock
+# millisecond of its own; on a busy machine longer.
+wait_for_table() {
+    for _ in $(seq 150); do
+        awk -v c="$(pane_top_contrast)" 'BEGIN { exit !(c > 0.05) }' && return 0
+        sleep 0.2
+    done
+    echo "no table appeared in the pane"
+    return 1
+}
+
+# "Prüfe Initialfolge", then "Erzeuge Tabelle", clicked as a user clicks them; returns with the table shown.
 accept_and_generate() {
     click_in_window "$WIN" 352 20
     sleep 0.3
     click_in_window "$WIN" 352 60
-    sleep 1
+    wait_for_table
+    sleep 0.3
 }
 
 wait_for_window() { xdotool search --sync --onlyvisible --name "$1" | head -n1; }

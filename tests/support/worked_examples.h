@@ -50,4 +50,12 @@ inline constexpr std::string_view MidnightLastRow =
     "aaaaa aayay aawaw aauau aasas aaqaq aaoao aamam aakak aaiai";
 inline constexpr std::string_view MidnightLastGroup = "aaiai";
 
+// The table of aaaaa when every step reads the clock a millisecond after the step before, starting at
+// midnight, as a paced table on a quick machine would: `vulo-table --clock 00:00:00.000 --tick 1`.
+inline constexpr std::string_view TickFromMidnightFirstRow =
+    "aabab aaysf aeciu ahuru aiyeh ajztd annzo axhzj abasr afgxk";
+inline constexpr std::string_view TickFromMidnightLastRow =
+    "bwgzo baqfc bbayb bcgik bcerg bfoin bhufj bkekn blvbd bokke";
+inline constexpr std::string_view TickFromMidnightLastGroup = "bokke";
+
 } // namespace vulo::worked

@@ -1,11 +1,13 @@
 // The real TForm1 at the keyboard: typed starting groups, the tab order, and where the focus goes after
 // generating.
 #include "generator/clock_source.h"
+#include "generator/code_table.h"
 #include "generator/step_random.h"
 #include "generator/successor_step.h"
 #include "generator/table_text.h"
 #include "keyfile/key_file_layout.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/fake_timing.h"
 #include "tests/ui/form_reading.h"
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
@@ -59,6 +61,8 @@ constexpr NamedKey namedKeys[] = {
     {"Home", Qt::Key_Home, Qt::NoModifier},     {"End", Qt::Key_End, Qt::NoModifier},
 };
 
+void performOnly(TForm1& form, const QString& action);
+
 // One step of what a user does. Keys go wherever the focus is, as they do from a real keyboard:
 //   click5      click into the edit field of position 5     pane      click into the output pane
 //   a name from namedKeys: that key                          accept, generate, clear, restore, check:
@@ -66,7 +70,13 @@ constexpr NamedKey namedKeys[] = {
 //   paste=TEXT  TEXT on the clipboard, then Ctrl+V; "~" stands for a space in TEXT; shiftinsert=TEXT
 //               the same with Shift+Insert
 //   anything else: typed character by character into the focused control ("H" is typed with Shift).
+// A generate that the action started runs to its end before the next action.
 void perform(TForm1& form, const QString& action) {
+    performOnly(form, action);
+    QVERIFY(waitForGenerateEnd(form));
+}
+
+void performOnly(TForm1& form, const QString& action) {
     const auto named = std::ranges::find_if(namedKeys, [&](const NamedKey& k) { return action == k.name; });
     if (named != std::end(namedKeys)) {
         pressKey(named->key, named->modifiers);
@@ -115,10 +125,10 @@ void performAll(TForm1& form, const QString& actions) {
     }
 }
 
-// The first group of a table made from `start` while the clock stands still at midnight.
-QString firstGroupAtMidnight(const QString& start) {
-    vulo::FixedClock midnight(0);
-    vulo::TStepRandom random(midnight);
+// The first group of a table made from `start` whose first step reads `reading`.
+QString firstGroupAt(const QString& start, std::uint32_t reading) {
+    vulo::FixedClock clock(reading);
+    vulo::TStepRandom random(clock);
     const auto group = vulo::GroupFromText(start.toStdString());
     return QString::fromStdString(vulo::GroupText(vulo::SuccessorStep(*group, random)));
 }
@@ -155,11 +165,14 @@ private Q_SLOTS:
 
 private:
     void showActive(TForm1& form);
-    vulo::FixedClock m_midnight{0};
+    vulo::ui::StepTiming timing() { return m_clock->timing(); }
+
+    // A fresh clock for each test, standing at midnight but for the generate's waits.
+    std::unique_ptr<WaitMovedClock> m_clock;
 };
 
 void KeyboardTest::init() {
-    vulo::processStepRandom().setClock(m_midnight);
+    m_clock = std::make_unique<WaitMovedClock>(0);
 }
 
 void KeyboardTest::showActive(TForm1& form) {
@@ -355,7 +368,7 @@ void KeyboardTest::typedGroupIsTheGroup() {
     QFETCH(QString, selected);
     QFETCH(QString, tableFrom);
 
-    TForm1 form;
+    TForm1 form({}, timing());
     showActive(form);
     performAll(form, actions);
     if (!displayed.isEmpty()) {
@@ -364,7 +377,11 @@ void KeyboardTest::typedGroupIsTheGroup() {
     }
     if (!tableFrom.isEmpty()) {
         QVERIFY(vulo::keyfile::readKeyFileText(form.RE_Ausgabe->textWithCrLf().toStdString()).wellFormed());
-        QCOMPARE(firstGroupOfLastTable(form), firstGroupAtMidnight(tableFrom));
+        // The clock moves only when a generate waits, 4,999 times a table, from midnight: the last table's
+        // first step reads what the table before it read last.
+        const auto tablesBefore = static_cast<std::uint32_t>(actions.count(QLatin1String("generate")) - 1);
+        QCOMPARE(firstGroupOfLastTable(form),
+                 firstGroupAt(tableFrom, tablesBefore * (vulo::GroupsPerTable - 1)));
         std::array<std::uint8_t, 5> accepted{};
         for (int position = 1; position <= 5; ++position) {
             accepted[static_cast<std::size_t>(position - 1)] =
@@ -395,7 +412,7 @@ void KeyboardTest::tabWalksTheDesignedOrder() {
     QFETCH(QString, setup);
     QFETCH(QStringList, order);
 
-    TForm1 form;
+    TForm1 form({}, timing());
     showActive(form);
     performAll(form, setup);
     const QString paneBefore = form.RE_Ausgabe->textWithCrLf();
@@ -435,7 +452,7 @@ void KeyboardTest::noSingleKeyAfterGeneratingHarmsTheTable() {
     QFETCH(QString, focusAfter);
 
     DialogScript script; // a save dialog opened by Space is cancelled
-    TForm1 form(std::make_unique<FakeDialogs>(script));
+    TForm1 form(std::make_unique<FakeDialogs>(script), timing());
     showActive(form);
     if (checkBoxChecked) {
         form.CB_CheckVULO->click();
@@ -494,7 +511,7 @@ void KeyboardTest::keysPressTheFocusedControl() {
     DialogScript script; // the save dialog is cancelled; printing goes to a PDF file where it gets that far
     script.printerAccepted = true;
     script.pdfOutput = folder.filePath(QStringLiteral("printed.pdf"));
-    TForm1 form(std::make_unique<FakeDialogs>(script));
+    TForm1 form(std::make_unique<FakeDialogs>(script), timing());
     showActive(form);
     performAll(form, setup);
     form.findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
@@ -533,14 +550,19 @@ void KeyboardTest::everyActionIsHeard_data() {
         << "Bt_compute" << QStringLiteral("Initialfolge c d e f g übernommen");
     QTest::newRow("clear") << "accept clear"
                            << "CB_Pos5" << QStringLiteral("Initialfolge gelöscht");
+    QTest::newRow("clear says that the table went with it")
+        << "accept generate clear"
+        << "CB_Pos5" << QStringLiteral("Initialfolge gelöscht, Ausgabe geleert");
+    QTest::newRow("a selector's word leaves with the focus") << "accept clear Tab BackTab"
+                                                             << "CB_Pos5" << QString();
     QTest::newRow("restore") << picked + " accept clear restore"
                              << "Bt_Check" << QStringLiteral("Initialfolge c d e f g wiederhergestellt");
     QTest::newRow("generate") << "accept generate"
                               << "Bt_Save"
-                              << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe a a i a i");
+                              << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe b o k k e");
     QTest::newRow("generate while checked")
         << "check accept generate"
-        << "CB_CheckVULO" << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe a a i a i");
+        << "CB_CheckVULO" << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe b o k k e");
     QTest::newRow("check box checked") << "check"
                                        << "CB_CheckVULO" << QStringLiteral("ACHTUNG sehr langsam!");
     QTest::newRow("check box unchecked") << "check check"
@@ -558,7 +580,7 @@ void KeyboardTest::everyActionIsHeard() {
     QFETCH(QString, focusAfter);
     QFETCH(QString, description);
 
-    TForm1 form;
+    TForm1 form({}, timing());
     showActive(form);
     performAll(form, actions);
     QCOMPARE(nameOf(focused()), focusAfter);
@@ -567,7 +589,7 @@ void KeyboardTest::everyActionIsHeard() {
 
 // The offscreen screen (800 x 600) is smaller than the designed place needs (414 + 681 wide).
 void KeyboardTest::windowLiesWhollyOnASmallScreen() {
-    TForm1 form;
+    TForm1 form({}, timing());
     const QSize designedSize = form.size();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

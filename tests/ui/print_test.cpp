@@ -4,6 +4,7 @@
 #include "tests/support/pdf_lines.h"
 #include "tests/support/worked_examples.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/fake_timing.h"
 #include "ui/line_printer.h"
 #include "ui/output_pane.h"
 #include "ui/table_printing.h"
@@ -52,24 +53,24 @@ private Q_SLOTS:
     void busyOnlyWhileThatWindowPrints();
 
 private:
-    vulo::FixedClock m_midnight{0};
+    WaitMovedClock m_clock{0};
 };
 
 void PrintTest::initTestCase() {
     // No print server may answer here, whatever the machine runs: the printer list must be empty.
     qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
-    vulo::processStepRandom().setClock(m_midnight);
 }
 
 void PrintTest::oneTablePrintsEveryLineInOrder() {
-    TForm1 form;
+    TForm1 form({}, m_clock.timing());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Bt_CheckClick();
     form.Bt_computeClick();
+    QVERIFY(waitForGenerateEnd(form));
     const QStringList lines = paneDisplayLines(*form.RE_Ausgabe);
     QCOMPARE(lines.size(), 521);
-    QCOMPARE(lines.at(2), QString::fromLatin1(vulo::worked::MidnightFirstRow));
+    QCOMPARE(lines.at(2), QString::fromLatin1(vulo::worked::TickFromMidnightFirstRow));
     QCOMPARE(lines.at(520), QString());
 
     QTemporaryDir dir;
@@ -150,7 +151,7 @@ void PrintTest::tabsAdvanceToStopsEveryEightCharacters() {
 void PrintTest::noPrinterShowsTheErrorAndPrintsNothing() {
     DialogScript script;
     script.printerAccepted = true;
-    TForm1 form(std::make_unique<FakeDialogs>(script));
+    TForm1 form(std::make_unique<FakeDialogs>(script), m_clock.timing());
     form.show();
     form.BT_PrintClick();
     QCOMPARE(script.shown, QStringList{"Fehler: Zur Zeit ist kein Standard-Drucker gewählt"});

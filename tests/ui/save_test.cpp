@@ -7,6 +7,7 @@
 #include "tests/support/hostile_targets.h"
 #include "tests/support/small_file_system.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/fake_timing.h"
 #include "ui/key_file_save.h"
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
@@ -251,10 +252,12 @@ void SaveTest::checkCodeInTheSavedBox() {
     const QString path = dir.filePath("key.VUL");
     DialogScript script;
     script.saveFileName = path;
-    TForm1 form(std::make_unique<FakeDialogs>(script));
+    WaitMovedClock clock;
+    TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
     if (generate) {
         form.Bt_CheckClick();
         form.Bt_computeClick();
+        QVERIFY(waitForGenerateEnd(form));
         QString text = form.RE_Ausgabe->toPlainText();
         const qsizetype at = text.indexOf(cut);
         QVERIFY(at >= 0);

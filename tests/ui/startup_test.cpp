@@ -1,4 +1,5 @@
 // What the window loads before it shows: the print server's library only once the user prints.
+#include "tests/ui/fake_timing.h"
 #include "ui/print_server.h"
 #include "ui/unit1.h"
 
@@ -29,11 +30,13 @@ private Q_SLOTS:
 void StartupTest::printingLibrariesWaitForTheFirstPrint() {
     const QByteArray cups = "/libcups.so";
     const QByteArray notYet[] = {cups, "/libgnutls.so", "/libkrb5.so", "/libavahi-client.so"};
-    TForm1 form;
+    WaitMovedClock clock;
+    TForm1 form({}, clock.timing());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Bt_CheckClick();
     form.Bt_computeClick();
+    QVERIFY(waitForGenerateEnd(form));
     const QByteArray mapped = mappedLibraries();
     for (const QByteArray& library : notYet) {
         QVERIFY2(!mapped.contains(library), library.constData());

@@ -1,11 +1,11 @@
 // The real TForm1 on the offscreen platform: state rules, the step through the selectors and generating.
 #include "generator/clock_source.h"
 #include "generator/code_table.h"
-#include "generator/step_random.h"
 #include "generator/table_text.h"
 #include "keyfile/key_file_layout.h"
 #include "tests/support/worked_examples.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/fake_timing.h"
 #include "tests/ui/form_reading.h"
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
@@ -37,6 +37,7 @@ void perform(TForm1& form, const QString& action) {
         QTest::mouseClick(form.Button1, Qt::LeftButton);
     } else if (action == "generate") {
         QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+        QVERIFY(waitForGenerateEnd(form));
     } else if (action == "check" || action == "uncheck") {
         QTest::mouseClick(form.CB_CheckVULO, Qt::LeftButton);
     } else if (action.startsWith("pick")) { // pick3=k: choose "k" in the list of position 3
@@ -70,12 +71,15 @@ private Q_SLOTS:
     void paneLimitNeverCutsATable();
 
 private:
-    vulo::FixedClock m_midnight{0};
+    vulo::ui::StepTiming timing() { return m_clock->timing(); }
+
+    // A fresh clock for each test, standing at midnight but for the generate's waits.
+    std::unique_ptr<WaitMovedClock> m_clock;
     vulo::SteppingClock m_stepping{0, 0};
 };
 
 void WindowTest::init() {
-    vulo::processStepRandom().setClock(m_midnight);
+    m_clock = std::make_unique<WaitMovedClock>(vulo::worked::Midnight);
 }
 
 void WindowTest::designAsGiven() {
@@ -181,15 +185,15 @@ void WindowTest::actionSequences_data() {
                                         << "cdefg"
                                         << "cdefg" << true << false << true << false << "";
     QTest::newRow("generate") << "accept generate"
-                              << "aaiai"
-                              << "aaiai" << true << false << true << false << "table";
+                              << "bokke"
+                              << "bokke" << true << false << true << false << "table";
     QTest::newRow("second accept clears and continues from the last group")
         << "accept generate accept"
-        << "aaiai"
-        << "aaiai" << true << true << true << false << "";
+        << "bokke"
+        << "bokke" << true << true << true << false << "";
     QTest::newRow("second table") << "accept generate accept generate"
-                                  << "aaqaq"
-                                  << "aaqaq" << true << false << true << false << "table";
+                                  << "fohhy"
+                                  << "fohhy" << true << false << true << false << "table";
     QTest::newRow("restore after generate") << picked + " accept generate restore"
                                             << "cdefg"
                                             << "cdefg" << true << false << true << false << "table";
@@ -201,11 +205,11 @@ void WindowTest::actionSequences_data() {
                                                << "-----" << true << false << true << false << "";
     QTest::newRow("typed text stays in front of the table")
         << "accept type=Notiz generate"
-        << "aaiai"
-        << "aaiai" << true << false << true << false << "Notiz+table";
+        << "bokke"
+        << "bokke" << true << false << true << false << "Notiz+table";
     QTest::newRow("generate while checked") << "check accept generate"
-                                            << "aaiai"
-                                            << "aaiai" << true << false << false << true << "table";
+                                            << "bokke"
+                                            << "bokke" << true << false << false << true << "table";
 }
 
 void WindowTest::actionSequences() {
@@ -218,7 +222,7 @@ void WindowTest::actionSequences() {
     QFETCH(bool, warningShown);
     QFETCH(QString, pane);
 
-    TForm1 form;
+    TForm1 form({}, timing());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (const QString& action : actions.split(' ', Qt::SkipEmptyParts)) {
@@ -273,9 +277,7 @@ void WindowTest::stepThroughSelectors() {
     const QTime time = QTime::fromString(firstReading, "hh:mm:ss.zzz");
     m_stepping = vulo::SteppingClock(static_cast<std::uint32_t>(time.msecsSinceStartOfDay()),
                                      static_cast<std::uint32_t>(tick));
-    vulo::processStepRandom().setClock(m_stepping);
-
-    TForm1 form;
+    TForm1 form({}, {&m_stepping, nullptr});
     for (int position = 1; position <= 5; ++position) {
         selectorAt(form, position)->setCurrentIndex(start.at(5 - position).unicode() - 'a');
     }
@@ -287,26 +289,30 @@ void WindowTest::stepThroughSelectors() {
     QCOMPARE(seen, groups);
 }
 
+// A clock that stands still but for the generate's waits gives every step the next millisecond: without
+// pacing, all 5,000 steps would read midnight and the table would be the one with 26 different groups.
 void WindowTest::generateGivesTheExactTableText() {
-    TForm1 form;
+    TForm1 form({}, timing());
     form.Bt_CheckClick();
     form.Bt_computeClick();
+    QVERIFY(waitForGenerateEnd(form));
     const QString text = form.RE_Ausgabe->textWithCrLf();
     QCOMPARE(text.size(), 30611);
     const QStringList lines = text.split("\r\n");
     QCOMPARE(lines.size(), 521); // 520 lines and the empty rest after the last CR LF
     QCOMPARE(lines.at(0), QString());
     QCOMPARE(lines.at(1), QStringLiteral("Seite 1"));
-    QCOMPARE(lines.at(2), QStringLiteral("aabab aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj"));
+    QCOMPARE(lines.at(2), QString::fromLatin1(vulo::worked::TickFromMidnightFirstRow));
     QCOMPARE(lines.at(53), QStringLiteral("Seite 2"));
-    QCOMPARE(lines.at(519), QStringLiteral("aaaaa aayay aawaw aauau aasas aaqaq aaoao aamam aakak aaiai"));
-    QCOMPARE(displayedGroup(form), QStringLiteral("aaiai"));
+    QCOMPARE(lines.at(519), QString::fromLatin1(vulo::worked::TickFromMidnightLastRow));
+    QCOMPARE(displayedGroup(form), QString::fromLatin1(vulo::worked::TickFromMidnightLastGroup));
+    QCOMPARE(m_clock->waits.load(), vulo::GroupsPerTable - 1);
 }
 
 void WindowTest::generateIsFiveThousandSteps_data() {
     QTest::addColumn<QString>("start"); // '-' leaves a position empty after accepting
     QTest::addColumn<QString>("firstReading");
-    QTest::addColumn<int>("tick");
+    QTest::addColumn<int>("tick"); // 0: the clock stands still but for the generate's waits
     QTest::newRow("clock standing still") << "aaaaa"
                                           << "00:00:00.000" << 0;
     QTest::newRow("a reading per step") << "hallo"
@@ -318,7 +324,8 @@ void WindowTest::generateIsFiveThousandSteps_data() {
 }
 
 // The window sets its selectors once per table, but the table and the last group must be what 5,000 of
-// its own steps through the selectors give from the same clock readings.
+// its own steps through the selectors give from the same clock readings. A clock standing still is paced
+// into one millisecond per step.
 void WindowTest::generateIsFiveThousandSteps() {
     QFETCH(QString, start);
     QFETCH(QString, firstReading);
@@ -338,9 +345,8 @@ void WindowTest::generateIsFiveThousandSteps() {
         }
     };
 
-    m_stepping = vulo::SteppingClock(reading, static_cast<std::uint32_t>(tick));
-    vulo::processStepRandom().setClock(m_stepping);
-    TForm1 stepped;
+    m_stepping = vulo::SteppingClock(reading, static_cast<std::uint32_t>(std::max(tick, 1)));
+    TForm1 stepped({}, {&m_stepping, nullptr});
     setStart(stepped);
     vulo::GeneratedTable expected;
     vulo::FillTable(expected, [&] {
@@ -348,10 +354,12 @@ void WindowTest::generateIsFiveThousandSteps() {
         return stepped.currentGroup();
     });
 
-    m_stepping = vulo::SteppingClock(reading, static_cast<std::uint32_t>(tick));
-    TForm1 form;
+    vulo::SteppingClock generateClock(reading, static_cast<std::uint32_t>(tick));
+    WaitMovedClock standing(reading);
+    TForm1 form({}, tick == 0 ? standing.timing() : vulo::ui::StepTiming{&generateClock, &standing});
     setStart(form);
     form.Bt_computeClick();
+    QVERIFY(waitForGenerateEnd(form));
     QCOMPARE(form.RE_Ausgabe->textWithCrLf(), QString::fromLatin1(vulo::RenderTableText(expected.table)));
     QCOMPARE(selectedGroup(form), QString::fromStdString(vulo::GroupText(expected.lastGroup)));
     QCOMPARE(displayedGroup(form), selectedGroup(form));
@@ -433,10 +441,11 @@ void WindowTest::paneLimitCountsCrLfForTypingAndPasting() {
 }
 
 void WindowTest::paneLimitNeverCutsATable() {
-    TForm1 form;
+    TForm1 form({}, timing());
     form.Bt_CheckClick();
     form.RE_Ausgabe->setPlainText(tableLikeText(OutputPane::MaximumLength));
     form.Bt_computeClick();
+    QVERIFY(waitForGenerateEnd(form));
     const QString text = form.RE_Ausgabe->textWithCrLf();
     QCOMPARE(text.size(), OutputPane::MaximumLength + 30611);
     const vulo::keyfile::KeyFileReading check =

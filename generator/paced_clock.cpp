@@ -1,25 +1,23 @@
 // Pacing the clock readings of a table: one reading per step, with a sleep instead of a busy wait.
-#include "cli/paced_clock.h"
+#include "generator/paced_clock.h"
 
-#include <cerrno>
-#include <ctime>
+#include <chrono>
+#include <thread>
 #include <utility>
 
-namespace vulo::cli {
+namespace vulo {
 
 void SleepingWait::untilNextMillisecond() {
-    constexpr long NanosecondsPerMillisecond = 1'000'000;
-    constexpr long NanosecondsPerSecond = 1'000'000'000;
-    timespec wakeUp{};
-    clock_gettime(CLOCK_REALTIME, &wakeUp);
-    wakeUp.tv_nsec = (wakeUp.tv_nsec / NanosecondsPerMillisecond + 1) * NanosecondsPerMillisecond;
-    if (wakeUp.tv_nsec >= NanosecondsPerSecond) {
-        wakeUp.tv_nsec -= NanosecondsPerSecond;
-        ++wakeUp.tv_sec;
-    }
-    // An absolute wake-up time stays right when a signal cuts the sleep short and it is simply resumed.
-    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &wakeUp, nullptr) == EINTR) {
-    }
+    using namespace std::chrono;
+    // The system clock is the real-time clock that SystemClock reads. Sleeping until a point on it, rather
+    // than for a span, stays right when a signal cuts the sleep short or the clock is set meanwhile.
+    const auto nextMillisecond = floor<milliseconds>(system_clock::now()) + milliseconds(1);
+    std::this_thread::sleep_until(nextMillisecond);
+}
+
+SleepingWait& sleepingWait() {
+    static SleepingWait wait;
+    return wait;
 }
 
 PacedClock::PacedClock(ClockSource& clock, MillisecondWait& wait, std::function<void(int)> onReading)
@@ -43,4 +41,4 @@ std::uint32_t PacedClock::millisecondsSinceMidnightUtc() {
     return reading;
 }
 
-} // namespace vulo::cli
+} // namespace vulo

@@ -1,4 +1,4 @@
-// A clock for the step random source that gives every step a reading of its own, sleeping in between.
+// A clock for the step random source that gives every step a reading of its own, waiting in between.
 #pragma once
 
 #include "generator/clock_source.h"
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace vulo::cli {
+namespace vulo {
 
 // Waiting for the clock to move on; the real one sleeps, a test's one advances a fake clock.
 class MillisecondWait {
@@ -21,6 +21,8 @@ class SleepingWait final : public MillisecondWait {
 public:
     void untilNextMillisecond() override;
 };
+
+SleepingWait& sleepingWait();
 
 // Hands out the underlying clock's readings, but never the same one twice in a row: a step that comes
 // within the millisecond of the step before waits for the next. Steps within one millisecond would
@@ -41,4 +43,4 @@ private:
     int m_readings = 0;
 };
 
-} // namespace vulo::cli
+} // namespace vulo

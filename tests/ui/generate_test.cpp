@@ -1,0 +1,274 @@
+// The window's paced generate: what can be used while it runs, the progress it shows, the way out, and
+// closing the window half way.
+#include "generator/code_table.h"
+#include "generator/step_random.h"
+#include "generator/table_text.h"
+#include "keyfile/key_file_layout.h"
+#include "tests/support/worked_examples.h"
+#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/fake_timing.h"
+#include "tests/ui/form_reading.h"
+#include "ui/output_pane.h"
+#include "ui/paced_generate.h"
+#include "ui/unit1.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vulo::ui;
+using formreading::displayedGroup;
+using formreading::selectedGroup;
+
+namespace {
+
+// Where a generate is held: half way through the table.
+constexpr int HeldAtWait = 2500;
+
+QList<QWidget*> designedControls(TForm1& form) {
+    return {form.CB_Pos5,  form.CB_Pos4,    form.CB_Pos3,     form.CB_Pos2,    form.CB_Pos1,
+            form.Bt_Check, form.Bt_compute, form.BT_clear,    form.RE_Ausgabe, form.Bt_Save,
+            form.BT_Print, form.Button1,    form.CB_CheckVULO};
+}
+
+QString enabledControls(TForm1& form) {
+    QStringList names;
+    for (QWidget* control : designedControls(form)) {
+        if (control->isEnabled()) {
+            names << control->objectName();
+        }
+    }
+    return names.join(' ');
+}
+
+// A window shown and active, its starting group "hallo" accepted.
+void showAccepted(TForm1& form) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const char* letters = "hallo";
+    for (int position = 5; position >= 1; --position) {
+        formreading::selectorAt(form, position)->setCurrentIndex(letters[5 - position] - 'a');
+    }
+    QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
+}
+
+// Starts a generate with the mouse and lets it run until the clock holds it half way.
+void generateUntilHeld(TForm1& form, WaitMovedClock& clock) {
+    clock.holdAt(HeldAtWait);
+    QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    QVERIFY(form.generating());
+    QVERIFY(clock.waitUntilHeld());
+}
+
+} // namespace
+
+class GenerateTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void whileGeneratingOnlyTheWayOutIsUsable();
+    void progressIsABarWithTheShareDone();
+    void wayOutLeavesNoTable_data();
+    void wayOutLeavesNoTable();
+    void aStoppedGenerateIsNeverHeardAgain();
+    void closingDuringAGenerateStopsIt();
+    void realClockGivesATableOfItsOwnReadings();
+};
+
+void GenerateTest::whileGeneratingOnlyTheWayOutIsUsable() {
+    WaitMovedClock clock(vulo::worked::Noon);
+    DialogScript script;
+    script.saveFileName = QStringLiteral("/nonexistent/never.VUL");
+    script.printerAccepted = true;
+    TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
+    showAccepted(form);
+    form.RE_Ausgabe->setPlainText(QStringLiteral("Notiz"));
+    generateUntilHeld(form, clock);
+
+    QCOMPARE(enabledControls(form), QString());
+    QVERIFY(form.generatePanel->isVisible());
+    QVERIFY(form.cancelButton->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form.cancelButton);
+    QCOMPARE(form.cancelButton->accessibleDescription(), QStringLiteral("Tabelle wird erzeugt"));
+    // The user tries what a disabled control would do: nothing is saved, printed, typed or changed.
+    QTest::mouseClick(form.Bt_Save, Qt::LeftButton);
+    QTest::mouseClick(form.BT_Print, Qt::LeftButton);
+    QTest::mouseClick(form.BT_clear, Qt::LeftButton);
+    QTest::keyClicks(form.RE_Ausgabe, QStringLiteral("xyz"));
+    QTest::keyClick(form.cancelButton, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.cancelButton);
+    QCOMPARE(script.shown, QStringList());
+    QCOMPARE(script.proposedName, QString());
+    QCOMPARE(form.RE_Ausgabe->toPlainText(), QStringLiteral("Notiz"));
+    QCOMPARE(displayedGroup(form), QStringLiteral("hallo"));
+
+    clock.release();
+    QVERIFY(waitForGenerateEnd(form));
+    QVERIFY(!form.generatePanel->isVisible());
+    QCOMPARE(enabledControls(form),
+             QStringLiteral("CB_Pos5 CB_Pos4 CB_Pos3 CB_Pos2 CB_Pos1 Bt_Check BT_clear "
+                            "RE_Ausgabe Bt_Save BT_Print Button1 CB_CheckVULO"));
+    QCOMPARE(QApplication::focusWidget(), form.Bt_Save);
+    const QString text = form.RE_Ausgabe->textWithCrLf();
+    QVERIFY(text.startsWith(QStringLiteral("Notiz\r\nSeite 1\r\n")));
+    const vulo::keyfile::KeyFileReading table = vulo::keyfile::readKeyFileText(text.mid(5).toStdString());
+    QVERIFY2(table.wellFormed(), qPrintable(QStringLiteral("bad line %1").arg(table.line)));
+    QCOMPARE(selectedGroup(form), displayedGroup(form));
+    QVERIFY(text.endsWith(displayedGroup(form) + "\r\n"));
+}
+
+void GenerateTest::progressIsABarWithTheShareDone() {
+    WaitMovedClock clock(vulo::worked::Noon);
+    TForm1 form({}, clock.timing());
+    showAccepted(form);
+    QCOMPARE(form.generatePanel->isVisible(), false);
+    generateUntilHeld(form, clock);
+    // The wait that holds it comes within step 2,501, after 2,500 readings: half the table.
+    QTRY_COMPARE(form.generateProgress->value(), HeldAtWait);
+    QCOMPARE(form.generateProgress->maximum(), vulo::GroupsPerTable);
+    QVERIFY(form.generateProgress->isVisible());
+    // Over the pane, where the table will stand.
+    const QRect bar(form.generateProgress->mapTo(&form, QPoint(0, 0)), form.generateProgress->size());
+    const QRect pane(form.RE_Ausgabe->mapTo(&form, QPoint(0, 0)), form.RE_Ausgabe->size());
+    QVERIFY(pane.contains(bar));
+
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(form.generateProgress);
+    QVERIFY(read != nullptr);
+    QCOMPARE(read->role(), QAccessible::ProgressBar);
+    QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Tabelle wird erzeugt"));
+    QVERIFY(read->valueInterface() != nullptr);
+    QCOMPARE(read->valueInterface()->currentValue().toInt(), HeldAtWait);
+
+    clock.release();
+    QVERIFY(waitForGenerateEnd(form));
+    QVERIFY(!form.generatePanel->isVisible());
+}
+
+void GenerateTest::wayOutLeavesNoTable_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("checked"); // "Prüfe VULO Folge" checked before generating
+    QTest::newRow("Escape") << "Escape" << false;
+    QTest::newRow("Escape while the box is checked") << "Escape" << true;
+    QTest::newRow("click on Abbrechen") << "click" << false;
+    QTest::newRow("Space on Abbrechen") << "Space" << false;
+    QTest::newRow("Return on Abbrechen") << "Return" << false;
+}
+
+void GenerateTest::wayOutLeavesNoTable() {
+    QFETCH(QString, way);
+    QFETCH(bool, checked);
+    WaitMovedClock clock(vulo::worked::Noon);
+    TForm1 form({}, clock.timing());
+    showAccepted(form);
+    if (checked) {
+        QTest::mouseClick(form.CB_CheckVULO, Qt::LeftButton);
+    }
+    form.RE_Ausgabe->setPlainText(QStringLiteral("Notiz"));
+    generateUntilHeld(form, clock);
+    const int readsWhenHeld = clock.reads.load();
+
+    QSignalSpy ended(&form, &TForm1::generateEnded);
+    if (way == "click") {
+        QTest::mouseClick(form.cancelButton, Qt::LeftButton);
+    } else {
+        const Qt::Key key = way == "Escape"  ? Qt::Key_Escape
+                            : way == "Space" ? Qt::Key_Space
+                                             : Qt::Key_Return;
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!form.generating());
+    QVERIFY(!form.generatePanel->isVisible());
+    QCOMPARE(form.RE_Ausgabe->toPlainText(), QStringLiteral("Notiz"));
+    QCOMPARE(displayedGroup(form), QStringLiteral("hallo"));
+    QCOMPARE(selectedGroup(form), QStringLiteral("hallo"));
+    QVERIFY(form.Bt_compute->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form.Bt_compute);
+    QCOMPARE(form.Bt_compute->accessibleDescription(), QStringLiteral("Erzeugen der Tabelle abgebrochen"));
+    QCOMPARE(form.Bt_Save->isEnabled(), !checked);
+    QCOMPARE(form.BT_Print->isEnabled(), !checked);
+    QVERIFY(form.Bt_Check->isEnabled() && form.BT_clear->isEnabled() && form.CB_CheckVULO->isEnabled());
+
+    // The held step takes its reading, and no step after it waits for another.
+    clock.release();
+    QTRY_COMPARE(clock.reads.load(), readsWhenHeld + 1);
+    QTest::qWait(50);
+    QCOMPARE(clock.waits.load(), HeldAtWait);
+    QCOMPARE(clock.reads.load(), readsWhenHeld + 1);
+    QCOMPARE(form.RE_Ausgabe->toPlainText(), QStringLiteral("Notiz"));
+    QCOMPARE(ended.size(), 1);
+
+    // "Erzeuge Tabelle" is ready: Return there makes the table from the accepted group.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(waitForGenerateEnd(form));
+    QVERIFY(form.RE_Ausgabe->textWithCrLf().startsWith(QStringLiteral("Notiz\r\nSeite 1\r\n")));
+}
+
+// A generate stopped within its last step still completes its table on its thread; that table must not
+// reach the window, not even after a new generate has begun.
+void GenerateTest::aStoppedGenerateIsNeverHeardAgain() {
+    WaitMovedClock clock(vulo::worked::Midnight);
+    PacedGenerate generate(clock.timing());
+    QSignalSpy finished(&generate, &PacedGenerate::finished);
+    QSignalSpy progressed(&generate, &PacedGenerate::progressed);
+    clock.holdAt(vulo::GroupsPerTable - 1); // the wait within the last step
+    generate.start(*vulo::GroupFromText("aaaaa"));
+    QVERIFY(clock.waitUntilHeld());
+    generate.stop();
+    QVERIFY(!generate.running());
+    clock.release();
+    // The last step of the stopped run reads the clock once more; then the clock stands until the new run.
+    const int fullTableReads = 1 + 2 * (vulo::GroupsPerTable - 1);
+    QTRY_COMPARE(clock.reads.load(), fullTableReads);
+    const std::uint32_t newStart = clock.now();
+    // Starting again waits for the old thread: whatever it posted is queued by now, before the new run's.
+    const int progressBefore = static_cast<int>(progressed.size());
+    generate.start(*vulo::GroupFromText("zzzzz"));
+    QVERIFY(finished.wait(20'000));
+    QTest::qWait(20);
+    QCOMPARE(finished.size(), 1);
+    vulo::SteppingClock stepping(newStart, 1);
+    vulo::TStepRandom random(stepping);
+    const vulo::GeneratedTable expected = vulo::GenerateTable(*vulo::GroupFromText("zzzzz"), random);
+    QCOMPARE(vulo::RenderTableText(generate.takeTable().table), vulo::RenderTableText(expected.table));
+    // The new run's progress counts up from the start again: nothing of the old run in between.
+    QVERIFY(progressed.size() > progressBefore);
+    QCOMPARE(progressed.at(progressBefore).at(0).toInt(), vulo::GroupsPerTable / 100);
+}
+
+void GenerateTest::closingDuringAGenerateStopsIt() {
+    WaitMovedClock clock(vulo::worked::Noon);
+    auto form = std::make_unique<TForm1>(nullptr, clock.timing());
+    showAccepted(*form);
+    generateUntilHeld(*form, clock);
+    QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
+    QVERIFY(!form->generating());
+    clock.release();
+    form.reset(); // waits for the generate's thread, which ends with the step it was in
+    QCOMPARE(clock.waits.load(), HeldAtWait);
+}
+
+// On the real clock, with the real sleep: every step a millisecond of its own, so the table repeats only
+// the few groups that chance repeats (a window table on one reading has 26 to a few thousand).
+void GenerateTest::realClockGivesATableOfItsOwnReadings() {
+    TForm1 form;
+    showAccepted(form);
+    QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    QVERIFY(waitForGenerateEnd(form));
+    const QString text = form.RE_Ausgabe->textWithCrLf();
+    const vulo::keyfile::KeyFileReading table = vulo::keyfile::readKeyFileText(text.toStdString());
+    QVERIFY2(table.wellFormed(), qPrintable(QStringLiteral("bad line %1").arg(table.line)));
+    QVERIFY2(table.distinctGroups >= 4900, qPrintable(QString::number(table.distinctGroups)));
+}
+
+QTEST_MAIN(GenerateTest)
+#include "generate_test.moc"
