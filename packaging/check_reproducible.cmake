@@ -27,9 +27,13 @@ if(NOT unpacked EQUAL 0)
 endif()
 file(GLOB_RECURSE installed ${OUT}/installed/*)
 string(REPLACE "," ";" programs "${PROGRAMS}")
+# A folder counts where it stands as a path, not inside a longer name: "/project" is in
+# "/project/build/x.cpp" and in "/project", but not in the metainfo's "</project_license>".
 foreach(file IN LISTS installed programs)
     foreach(folder ${SOURCE_DIR} ${BINARY_DIR})
-        file(STRINGS ${file} found LIMIT_COUNT 1 REGEX "${folder}")
+        string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\1" literal "${folder}")
+        file(STRINGS ${file} found LIMIT_COUNT 1
+             REGEX "(^|[^A-Za-z0-9_./+-])${literal}(/|$|[^A-Za-z0-9_.+-])")
         if(found)
             message(FATAL_ERROR "${file} names the build's folder ${folder}: ${found}")
         endif()

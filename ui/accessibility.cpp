@@ -45,6 +45,20 @@ public:
     }
 };
 
+// Shown, a notification is spoken at once; its text is its name.
+class NoticeAccessible final : public QAccessibleWidget {
+public:
+    explicit NoticeAccessible(QWidget* label)
+        : QAccessibleWidget(label, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            return static_cast<const QLabel*>(widget())->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 bool isScrollAreaViewport(const QWidget* widget) {
     return widget->objectName() == QLatin1String("qt_scrollarea_viewport") && widget->focusProxy() != nullptr;
 }
@@ -60,6 +74,9 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     }
     if (className == QLatin1String(LetterSelector::staticMetaObject.className())) {
         return new LetterSelectorAccessible(widget);
+    }
+    if (className == QLatin1String(NoticeLabel::staticMetaObject.className())) {
+        return new NoticeAccessible(widget);
     }
     if (className == QLatin1String("QWidget") && isScrollAreaViewport(widget)) {
         return new ViewportAccessible(widget);
@@ -77,21 +94,78 @@ bool belongsToSelector(const QObject* object) {
 }
 
 QAccessible::UpdateHandler outerHandler = nullptr;
-int silenceDepth = 0;
+int selectorSilence = 0;
+int descriptionSilence = 0;
 
-void holdBackSelectorEvents(QAccessibleEvent* event) {
+bool heldBack(QAccessibleEvent* event) {
+    if (descriptionSilence > 0 && event->type() == QAccessible::DescriptionChanged) {
+        return true;
+    }
     QObject* source = event->object();
     if (source == nullptr) {
         QAccessibleInterface* iface = event->accessibleInterface();
         source = iface != nullptr ? iface->object() : nullptr;
     }
-    if (belongsToSelector(source)) {
+    return selectorSilence > 0 && belongsToSelector(source);
+}
+
+void holdBackEvents(QAccessibleEvent* event) {
+    if (heldBack(event)) {
         return;
     }
     // Everything else goes where it went before, through the handler that was there.
     QAccessible::installUpdateHandler(outerHandler);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(holdBackSelectorEvents);
+    QAccessible::installUpdateHandler(holdBackEvents);
+}
+
+// Installs the holding handler while any kind of silence lasts.
+void silence(int& depth) {
+    if (selectorSilence + descriptionSilence == 0) {
+        outerHandler = QAccessible::installUpdateHandler(holdBackEvents);
+    }
+    ++depth;
+}
+
+void endSilence(int& depth) {
+    --depth;
+    if (selectorSilence + descriptionSilence == 0) {
+        QAccessible::installUpdateHandler(outerHandler);
+        outerHandler = nullptr;
+    }
+}
+
+// A screen reader reads a control's description when the focus arrives there. A change of it is sent with
+// the object in place of the text, which Orca refuses to speak, so the change is not sent at all.
+void describeSilently(QWidget& control, const QString& description) {
+    silence(descriptionSilence);
+    control.setAccessibleDescription(description);
+    endSilence(descriptionSilence);
+}
+
+bool holdsFocus(const QWidget& control) {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr && (focused == &control || control.isAncestorOf(focused));
+}
+
+// Where the focus stays, a screen reader hears an outcome only as a notification that appears: a label
+// of one transparent pixel in the window's corner, shown anew for each outcome and hidden when the focus
+// moves on.
+void notify(QWidget& window, const QString& what) {
+    auto* notice = window.findChild<NoticeLabel*>(QStringLiteral("spokenNotice"));
+    if (notice == nullptr) {
+        notice = new NoticeLabel(&window);
+        notice->setObjectName(QStringLiteral("spokenNotice"));
+        notice->setGeometry(0, 0, 1, 1);
+        QPalette unseen = notice->palette();
+        unseen.setColor(QPalette::WindowText, Qt::transparent);
+        notice->setPalette(unseen);
+        QObject::connect(qApp, &QApplication::focusChanged, notice, [notice] { notice->hide(); });
+    }
+    notice->hide();
+    notice->setText(what);
+    notice->show();
+    notice->raise();
 }
 
 // Clears the announcement on its control once the focus has left it, so that a later visit does not
@@ -111,7 +185,7 @@ private:
         if (now == &m_control || (now != nullptr && m_control.isAncestorOf(now))) {
             return;
         }
-        m_control.setAccessibleDescription(QString());
+        describeSilently(m_control, QString());
         // Gone at once for the next announcement on this control, deleted once the signal has returned.
         disconnect(qApp, nullptr, this, nullptr);
         setObjectName(QString());
@@ -133,16 +207,11 @@ void installWindowAccessibility() {
 }
 
 SilentSelectors::SilentSelectors() {
-    if (silenceDepth++ == 0) {
-        outerHandler = QAccessible::installUpdateHandler(holdBackSelectorEvents);
-    }
+    silence(selectorSilence);
 }
 
 SilentSelectors::~SilentSelectors() {
-    if (--silenceDepth == 0) {
-        QAccessible::installUpdateHandler(outerHandler);
-        outerHandler = nullptr;
-    }
+    endSilence(selectorSilence);
 }
 
 void announceAndFocus(QWidget* next, const QString& what) {
@@ -151,8 +220,12 @@ void announceAndFocus(QWidget* next, const QString& what) {
         nullptr) {
         new AnnouncementWatch(*next);
     }
-    next->setAccessibleDescription(what);
-    next->setFocus(Qt::OtherFocusReason);
+    describeSilently(*next, what);
+    if (!holdsFocus(*next)) {
+        next->setFocus(Qt::OtherFocusReason);
+    } else if (!what.isEmpty()) {
+        notify(*next->window(), what);
+    }
 }
 
 } // namespace vulo::ui

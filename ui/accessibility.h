@@ -2,6 +2,7 @@
 // program sets without a word.
 #pragma once
 
+#include <QLabel>
 #include <QtGlobal>
 
 class QWidget;
@@ -23,9 +24,19 @@ public:
     Q_DISABLE_COPY_MOVE(SilentSelectors)
 };
 
+// A text that screen readers speak by themselves when it appears, wherever the focus is: it reads as a
+// notification. A changed description of the control that has the focus is not always spoken.
+class NoticeLabel final : public QLabel {
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+};
+
 // Says `what` on `next` and moves the focus there: the words become the control's accessible description,
-// which a screen reader speaks with the control when the focus arrives, or at once if the focus is there
-// already. The description stays until the focus leaves the control.
+// which a screen reader speaks with the control when the focus arrives. Where the focus is there already,
+// the words appear as a notification instead, which a screen reader speaks at once. The description stays
+// until the focus leaves the control.
 void announceAndFocus(QWidget* next, const QString& what);
 
 } // namespace vulo::ui

@@ -254,7 +254,8 @@ void TForm1::createPaneAndOptions() {
     CB_CheckVULO->setObjectName(QStringLiteral("CB_CheckVULO"));
     CB_CheckVULO->setGeometry(552, 88, 121, 17);
 
-    Label1 = new QLabel(QStringLiteral("ACHTUNG sehr langsam!"), m_canvas);
+    // A screen reader speaks the warning when it appears, as a sighted user sees it.
+    Label1 = new NoticeLabel(QStringLiteral("ACHTUNG sehr langsam!"), m_canvas);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(552, 112, 121, 13);
     // A label sizes itself to its text, so the warning is never cut in whatever face stands in.
@@ -376,9 +377,9 @@ void TForm1::CB_CheckVULOClick() {
     const bool checked = CB_CheckVULO->isChecked();
     Bt_Save->setEnabled(!checked);
     BT_Print->setEnabled(!checked);
+    // The red warning speaks for itself as it appears; the box keeps no outcome of its own.
     Label1->setVisible(checked);
-    // The red warning is heard with the box that shows it.
-    announceAndFocus(CB_CheckVULO, checked ? Label1->text() : QString());
+    announceAndFocus(CB_CheckVULO, QString());
 }
 
 void TForm1::f_VULO() {

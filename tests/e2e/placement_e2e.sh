@@ -83,14 +83,7 @@ has_state() {
 
 # Waits for a window whose title matches PATTERN and closes it with Escape.
 close_window_titled() {
-    local window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || return 1
-    xdotool windowactivate --sync "$window"
-    sleep 0.3
+    activate_window "$1" >/dev/null || return 1
     xdotool key Escape
     wait_gone "$1"
 }

@@ -39,9 +39,7 @@ start_program "$VULO"
 accept_and_generate
 click_in_window "$WIN" 616 188  # "Drucke VULO"
 
-dialog=$(xdotool search --sync --onlyvisible --name '^(Drucken|Print)' | head -n1)
-xdotool windowactivate --sync "$dialog"
-sleep 0.5
+activate_window '^(Drucken|Print)' >/dev/null
 xdotool key Return             # the dialog's default button prints on the chosen (default) queue
 
 for _ in $(seq 300); do

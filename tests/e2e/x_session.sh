@@ -76,15 +76,50 @@ accept_and_generate() {
     sleep 0.3
 }
 
-wait_for_window() { xdotool search --sync --onlyvisible --name "$1" | head -n1; }
-wait_gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done; return 1; }
+# Waits, up to 30 s, for a visible window named PATTERN and prints its id.
+wait_for_window() {
+    local window
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+        [ -n "$window" ] && { echo "$window"; return 0; }
+        sleep 0.1
+    done
+    echo "no window named $1 appeared" >&2
+    return 1
+}
+
+# Waits, up to 30 s, until no visible window is named PATTERN.
+wait_gone() {
+    for _ in $(seq 300); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    echo "the window named $1 stays" >&2
+    return 1
+}
+
+# Makes the window named PATTERN the active one and prints its id. A window found may be gone by the time
+# it is activated (a dialog's first window replaced by its final one), and on a busy machine activation
+# comes late: look again until the window named so is the active one.
+activate_window() {
+    local window
+    for _ in $(seq 100); do
+        window=$(wait_for_window "$1") || return 1
+        if timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null &&
+            [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; then
+            sleep 0.3 # the toolkit's own focus inside the newly active window
+            echo "$window"
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "the window named $1 never became active" >&2
+    return 1
+}
 
 # Waits for the save dialog, types PATH as the file name and presses Return.
 name_file_in_save_dialog() {
-    local dialog
-    dialog=$(wait_for_window '^(Speichern|Save)')
-    xdotool windowactivate --sync "$dialog"
-    sleep 0.3
+    activate_window '^(Speichern|Save)' >/dev/null
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 5 "$1"
     xdotool key Return
@@ -93,10 +128,7 @@ name_file_in_save_dialog() {
 
 # Waits for the box with CAPTION and answers it with KEYS.
 answer_box() {
-    local box
-    box=$(wait_for_window "^$1\$")
-    xdotool windowactivate --sync "$box"
-    sleep 0.2
+    activate_window "^$1\$" >/dev/null
     xdotool key "$2"
     wait_gone "^$1\$"
 }

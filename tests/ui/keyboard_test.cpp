@@ -9,9 +9,11 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/form_reading.h"
+#include "ui/accessibility.h"
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -162,6 +164,8 @@ private Q_SLOTS:
     void everyActionIsHeard_data();
     void everyActionIsHeard();
     void windowLiesWhollyOnASmallScreen();
+    void warningSpeaksForItselfWhenShown();
+    void outcomeWhereTheFocusStaysIsANotification();
 
 private:
     void showActive(TForm1& form);
@@ -563,8 +567,9 @@ void KeyboardTest::everyActionIsHeard_data() {
     QTest::newRow("generate while checked")
         << "check accept generate"
         << "CB_CheckVULO" << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe b o k k e");
+    // The warning speaks for itself as a notification (warningSpeaksForItselfWhenShown).
     QTest::newRow("check box checked") << "check"
-                                       << "CB_CheckVULO" << QStringLiteral("ACHTUNG sehr langsam!");
+                                       << "CB_CheckVULO" << QString();
     QTest::newRow("check box unchecked") << "check check"
                                          << "CB_CheckVULO" << QString();
     QTest::newRow("a pasted group") << "click2 paste=qwert"
@@ -605,6 +610,37 @@ void KeyboardTest::windowLiesWhollyOnASmallScreen() {
                             .arg(area.width())
                             .arg(area.height())));
     QCOMPARE(form.size(), designedSize);
+}
+
+// A screen reader speaks a notification as it appears, wherever the focus is; a changed description of
+// the focused check box it would not speak. What Orca says is checked end to end (e2e_screen_reader).
+void KeyboardTest::warningSpeaksForItselfWhenShown() {
+    TForm1 form({}, timing());
+    showActive(form);
+    QAccessibleInterface* warning = QAccessible::queryAccessibleInterface(form.Label1);
+    QVERIFY(warning != nullptr);
+    QCOMPARE(warning->role(), QAccessible::Notification);
+    QCOMPARE(warning->text(QAccessible::Name), QStringLiteral("ACHTUNG sehr langsam!"));
+}
+
+// An outcome on the control that keeps the focus appears as a notification, spoken at once; it goes
+// when the focus moves on.
+void KeyboardTest::outcomeWhereTheFocusStaysIsANotification() {
+    TForm1 form({}, timing());
+    showActive(form);
+    performAll(form, QStringLiteral("click2"));
+    QVERIFY(form.findChild<NoticeLabel*>(QStringLiteral("spokenNotice")) == nullptr);
+    performAll(form, QStringLiteral("paste=qwert"));
+    auto* notice = form.findChild<NoticeLabel*>(QStringLiteral("spokenNotice"));
+    QVERIFY(notice != nullptr);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("Gruppe q w e r t eingefügt"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(notice)->role(), QAccessible::Notification);
+    performAll(form, QStringLiteral("Tab"));
+    QVERIFY(!notice->isVisible());
+    // Where the focus moves, the control's description says it; no notification is needed.
+    performAll(form, QStringLiteral("accept"));
+    QVERIFY(!notice->isVisible());
 }
 
 QTEST_MAIN(KeyboardTest)

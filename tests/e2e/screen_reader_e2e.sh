@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with a real screen reader, Orca, listening, driven by real keys: what Orca
+# says (read from its debug log, where every phrase it sends to speech stands) must hold each action's
+# outcome. A warning that appears, a generate stopped with Escape and a generate that ends are heard.
+# Exits 77 (skipped) where Orca or the accessibility bus is not to be had here.
+set -euo pipefail
+VULO=$1
+HERE=$(dirname "$0")
+. "$HERE/x_session.sh"
+run_with_private_session_bus "$0" "$@"
+command -v orca >/dev/null || { echo "skipped: orca is not installed"; exit 77; }
+start_x_session
+start_accessibility_bus || { echo "skipped: $ACCESSIBILITY_MISSING"; exit 77; }
+fail() { echo "$1"; exit 1; }
+
+# Orca keeps its settings under HOME and its runtime files under XDG_RUNTIME_DIR: both private to the test.
+work=$(mktemp -d)
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+spoken="$work/orca.log"
+SPEECHD_CMD=/bin/false /usr/bin/python3 "$HERE/orca_with_flushed_log.py" --replace --debug-file="$spoken" >"$work/orca.out" 2>&1 &
+ORCA_PID=$!
+trap 'kill "$ORCA_PID" 2>/dev/null; stop_x_session; rm -rf "$work"' EXIT
+# No speech server is started (SPEECHD_CMD fails at once), but every phrase Orca would say stands in its
+# debug log.
+for _ in $(seq 600); do
+    grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$spoken" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q "SPEECH OUTPUT" "$spoken" 2>/dev/null || fail "Orca did not start: $(tail -3 "$work/orca.out")"
+
+start_program "$VULO"
+said_lines() { grep -c "SPEECH OUTPUT" "$spoken"; }
+# Waits up to 10 s for Orca to say PHRASE (an extended pattern on one quoted phrase) after the first LINES
+# phrases.
+expect_said() {
+    local after=$1 phrase=$2
+    for _ in $(seq 100); do
+        grep "SPEECH OUTPUT" "$spoken" | tail -n +"$((after + 1))" | sed 's/.*SPEECH OUTPUT: //' |
+            grep -Eq "$phrase" && return 0
+        sleep 0.1
+    done
+    echo "Orca did not say \"$phrase\"; it said:"
+    grep "SPEECH OUTPUT" "$spoken" | tail -n +"$((after + 1))" | sed 's/.*SPEECH OUTPUT: //'
+    exit 1
+}
+
+# "Prüfe VULO Folge" is last in the tab order: Shift+Tab from the first selector, then Space checks it.
+xdotool key shift+Tab
+sleep 0.5
+before=$(said_lines)
+xdotool key space
+expect_said "$before" "ACHTUNG sehr langsam!"
+xdotool key space # unchecked again: saving is ready
+
+before=$(said_lines)
+xdotool key Tab Tab Tab Tab Tab Tab # the five selectors, then "Prüfe Initialfolge"
+xdotool key Return
+expect_said "$before" "Initialfolge a a a a a übernommen"
+
+before=$(said_lines)
+xdotool key Return # "Erzeuge Tabelle"
+expect_said "$before" "^.Abbrechen push button"
+expect_said "$before" "^.Tabelle wird erzeugt"
+sleep 1
+before=$(said_lines)
+xdotool key Escape
+expect_said "$before" "^.Erzeuge Tabelle push button"
+expect_said "$before" "^.Erzeugen der Tabelle abgebrochen"
+
+before=$(said_lines)
+xdotool key Return # "Erzeuge Tabelle" again, where Escape left the focus
+expect_said "$before" "Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}"
+
+# A group pasted into the selector that has the focus: the focus stays, and the outcome is still heard.
+click_in_window "$WIN" 30 44 # the leftmost selector's edit field
+sleep 0.5
+printf 'qwert' | xclip -selection clipboard
+before=$(said_lines)
+xdotool key ctrl+v
+expect_said "$before" "Gruppe q w e r t eingefügt"
+! grep -q "bad content sent to speak" "$spoken" || fail "Orca was sent what it cannot speak"
+echo "end-to-end screen reader: Orca said the warning, the start, stop and end of a generate, and a paste"
