@@ -31,7 +31,7 @@ string(REPLACE "," ";" programs "${PROGRAMS}")
 # "/project/build/x.cpp" and in "/project", but not in the metainfo's "</project_license>".
 foreach(file IN LISTS installed programs)
     foreach(folder ${SOURCE_DIR} ${BINARY_DIR})
-        string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\1" literal "${folder}")
+        string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" literal "${folder}")
         file(STRINGS ${file} found LIMIT_COUNT 1
              REGEX "(^|[^A-Za-z0-9_./+-])${literal}(/|$|[^A-Za-z0-9_.+-])")
         if(found)
