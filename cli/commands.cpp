@@ -138,6 +138,9 @@ int targetNotWritten(Console& console, const std::string& path, const WriteResul
         complain(console, name + " " + notAFileText(result.existingMode) +
                               (S_ISDIR(result.existingMode) ? "; --output braucht einen Dateinamen" : ""));
         return ExitRefused;
+    case WriteOutcome::Changed:
+        complain(console, name + " " + changedTargetText(result.existingMode));
+        return ExitRefused;
     case WriteOutcome::NoFileName:
         complain(console,
                  name + " endet mit / und nennt damit einen Ordner, keinen Dateinamen; --output braucht "
@@ -156,21 +159,29 @@ int targetNotWritten(Console& console, const std::string& path, const WriteResul
     return ExitFailed;
 }
 
-// ExitOk when --output, if given, names a target that can be written now.
-int checkTarget(Console& console, const Options& options) {
+// ExitOk when --output, if given, names a target that can be written now. `checked` is the file found
+// there, the only one the write may replace.
+int checkTarget(Console& console, const Options& options, std::optional<FileIdentity>& checked) {
     if (!options.outputPath) {
         return ExitOk;
     }
     const std::optional<WriteResult> refused = checkOutputTarget(*options.outputPath, options.force);
-    return refused ? targetNotWritten(console, *options.outputPath, *refused, true) : ExitOk;
+    if (refused) {
+        return targetNotWritten(console, *options.outputPath, *refused, true);
+    }
+    // Nothing there: no file at all may be replaced, which no real file's identity matches.
+    checked = regularFileAt(*options.outputPath).value_or(FileIdentity{});
+    return ExitOk;
 }
 
-// To standard output, or to --output as safely as a key file.
-int writeOut(Console& console, const Options& options, std::string_view text) {
+// To standard output, or to --output as safely as a key file, replacing only the file `checked` found.
+int writeOut(Console& console, const Options& options, std::string_view text,
+             std::optional<FileIdentity> checked) {
     if (!options.outputPath) {
         return output(console, text);
     }
-    const WriteResult result = writeKeyFile(*options.outputPath, text, options.force);
+    const WriteResult result =
+        writeKeyFile(*options.outputPath, text, options.force, TemporaryFile::UnnamedIfPossible, checked);
     return result.outcome == WriteOutcome::Written
                ? ExitOk
                : targetNotWritten(console, *options.outputPath, result, false);
@@ -216,19 +227,22 @@ int writeIndex(Console& console, const Options& options) {
                               ", aus der der Index gelesen wird; der Index braucht eine eigene Datei");
         return ExitRefused;
     }
-    if (const int refused = checkTarget(console, options); refused != ExitOk) {
+    std::optional<FileIdentity> checked;
+    if (const int refused = checkTarget(console, options, checked); refused != ExitOk) {
         return refused;
     }
     const std::optional<KeyFileReading> reading = readLayout(console, options.indexPath, *input);
     if (!reading) {
         return ExitFailed;
     }
-    return writeOut(console, options, renderDecodeIndex(reading->groups, checkCode(reading->groups)));
+    return writeOut(console, options, renderDecodeIndex(reading->groups, checkCode(reading->groups)),
+                    checked);
 }
 
 int generate(Console& console, const Options& options) {
     // A paced table takes seconds; a target that cannot be written is reported before, not after.
-    if (const int refused = checkTarget(console, options); refused != ExitOk) {
+    std::optional<FileIdentity> checked;
+    if (const int refused = checkTarget(console, options, checked); refused != ExitOk) {
         return refused;
     }
     const MadeTable made = makeTable(options, console.errorIsTerminal() ? &console.error() : nullptr);
@@ -240,7 +254,7 @@ int generate(Console& console, const Options& options) {
     }
     const GeneratedTable& generated = made.generated;
     const std::string text = RenderTableText(generated.table);
-    const int written = writeOut(console, options, options.outputPath ? keyFileText(text) : text);
+    const int written = writeOut(console, options, options.outputPath ? keyFileText(text) : text, checked);
     const std::vector<RepeatedGroup> repeats =
         repeatsAmongSorted(sortedByGroup(placedGroups(generated.table)));
     if (const auto warning = repeatWarning(repeats); warning && written == ExitOk) {

@@ -27,6 +27,15 @@ std::optional<WriteResult> refusedTarget(const std::string& path, bool replace) 
     return std::nullopt;
 }
 
+std::optional<FileIdentity> regularFileAt(const std::string& path) {
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(existing.st_dev),
+                        static_cast<std::uint64_t>(existing.st_ino)};
+}
+
 std::optional<WriteResult> checkOutputTarget(const std::string& path, bool replace) {
     if (const std::optional<WriteResult> refused = refusedTarget(path, replace)) {
         return refused;
@@ -41,12 +50,12 @@ std::optional<WriteResult> checkOutputTarget(const std::string& path, bool repla
 }
 
 WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace,
-                         TemporaryFile temporary) {
+                         TemporaryFile temporary, std::optional<FileIdentity> checked) {
     if (const std::optional<WriteResult> refused = refusedTarget(path, replace)) {
         return *refused;
     }
     PreparedKeyFile file(path, bytes, temporary);
-    return file.putInPlace(replace, installedReplaceHelper());
+    return file.putInPlace(replace, installedReplaceHelper(), checked);
 }
 
 } // namespace vulo::keyfile

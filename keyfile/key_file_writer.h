@@ -1,6 +1,8 @@
 // Writing a key file so that neither a failure nor a killed run leaves a damaged file or a stray copy.
 #pragma once
 
+#include "keyfile/link_into_place.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,8 @@ enum class WriteOutcome {
     AlreadyExists, // a file stands at the name and replacing was not asked for
     NotAFile,      // a folder, FIFO, device, socket or symbolic link stands at the name
     NoFileName,    // the name ends in "/" and nothing stands there: a folder's name, not a file's
+    Changed,       // found in the step that replaces: what stands at the name is not the file that was
+                   // checked (existingMode says what it is); it stays, and nothing was written
     Failed,        // the system refused; `error` says why
 };
 
@@ -32,6 +36,9 @@ enum class TemporaryFile {
 // name that is no regular file. Nothing when the name is free or a regular file to replace.
 std::optional<WriteResult> refusedTarget(const std::string& path, bool replace);
 
+// The regular file that stands at `path` now, if one does: what a caller checks and agrees to replace.
+std::optional<FileIdentity> regularFileAt(const std::string& path);
+
 // The failure writing to `path` would end in for reasons known now: an existing file without `replace`,
 // a name that is no regular file, a folder that is missing or takes no new files. Nothing when the target
 // looks writable; the write itself still checks everything again, because the folder can change meanwhile.
@@ -41,13 +48,16 @@ std::optional<WriteResult> checkOutputTarget(const std::string& path, bool repla
 // Writes `bytes` as the key file `path`: a regular file, mode 0600, new or replacing one. Only a regular
 // file is ever replaced, and only with `replace`; a folder, FIFO, device, socket or symbolic link at
 // `path` is left as it is (NotAFile), and without `replace` a file that appears meanwhile stays
-// (AlreadyExists). The file and its folder are on disk before Written is returned. With an unnamed file a
+// (AlreadyExists). With `checked`, the file the caller found there and agreed to replace, only that very
+// file is replaced; whatever stands there instead is found in the replacing step itself and stays
+// (Changed). The file and its folder are on disk before Written is returned. With an unnamed file a
 // program killed at any moment leaves the old file or the new one and nothing else: a replace takes its
 // last step in the helper vulo-key-replace beside the program (see prepared_key_file.h). Safe in a process
 // that runs threads: it starts no child other than that helper, through posix_spawn, and installs no signal
 // handler.
 WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace,
-                         TemporaryFile temporary = TemporaryFile::UnnamedIfPossible);
+                         TemporaryFile temporary = TemporaryFile::UnnamedIfPossible,
+                         std::optional<FileIdentity> checked = std::nullopt);
 
 // The named temporary file that a write is filling at this moment, or nullptr. For a program's own
 // handler of ending signals, which should remove it: the library installs none. Async-signal-safe, and

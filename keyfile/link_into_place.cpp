@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vulo::keyfile {
@@ -28,7 +31,67 @@ int linkUnnamed(int fd, const std::string& name) {
     return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
-int linkAndRename(int fd, const std::string& path) {
+namespace {
+
+bool isExpected(const struct stat& found, std::optional<FileIdentity> checked) {
+    return S_ISREG(found.st_mode) &&
+           (!checked || FileIdentity{static_cast<std::uint64_t>(found.st_dev),
+                                     static_cast<std::uint64_t>(found.st_ino)} == *checked);
+}
+
+// File systems that cannot exchange two names (FAT on a memory stick, some network ones): the look at
+// what stands at the name and the rename over it are two steps there, the best such a system allows.
+int lookThenRename(const std::string& hidden, const std::string& path, std::optional<FileIdentity> checked) {
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) == 0 && !isExpected(found, checked)) {
+        ::unlink(hidden.c_str());
+        return TargetChanged;
+    }
+    if (::rename(hidden.c_str(), path.c_str()) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    ::unlink(hidden.c_str());
+    return error;
+}
+
+} // namespace
+
+int exchangeChecked(const std::string& hidden, const std::string& path, std::optional<FileIdentity> checked) {
+    if (::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+            return lookThenRename(hidden, path, checked);
+        }
+        if (error == ENOENT) {
+            // Nothing stands at the name any more: take it, but never over what may appear meanwhile.
+            error = ::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0
+                        ? 0
+                        : errno;
+            if (error == 0) {
+                return 0;
+            }
+        }
+        ::unlink(hidden.c_str());
+        return error;
+    }
+    // The new file has the name; what stood there now has the hidden one, and is looked at where it cannot
+    // change any more.
+    struct stat old {};
+    if (::lstat(hidden.c_str(), &old) != 0 || !isExpected(old, checked)) {
+        if (::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+            return errno; // both names stand; the other thing keeps the hidden one
+        }
+        ::unlink(hidden.c_str());
+        return TargetChanged;
+    }
+    return ::unlink(hidden.c_str()) == 0 ? 0 : errno;
+}
+
+int linkAndExchange(int fd, const std::string& path, std::optional<FileIdentity> checked) {
+    if (const int error = folderLetsNamesGo(folderOf(path)); error != 0) {
+        return error;
+    }
     const std::string stem =
         folderOf(path) + "/" + std::string(HiddenNamePrefix) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -40,14 +103,20 @@ int linkAndRename(int fd, const std::string& path) {
         if (error != 0) {
             return error;
         }
-        if (::rename(hidden.c_str(), path.c_str()) == 0) {
-            return 0;
-        }
-        const int renameError = errno;
-        ::unlink(hidden.c_str());
-        return renameError;
+        return exchangeChecked(hidden, path, checked);
     }
     return EEXIST;
+}
+
+int folderLetsNamesGo(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0; // the steps that need the folder will say why it cannot be used
+    }
+    int flags = 0;
+    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return known && (flags & FS_APPEND_FL) != 0 ? EPERM : 0;
 }
 
 } // namespace vulo::keyfile

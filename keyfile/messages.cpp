@@ -181,6 +181,13 @@ std::string notAFileText(unsigned mode) {
     }
 }
 
+std::string changedTargetText(unsigned mode) {
+    if (S_ISREG(mode)) {
+        return "wurde inzwischen durch eine andere Datei ersetzt; sie bleibt unverändert";
+    }
+    return "wurde inzwischen ersetzt und " + notAFileText(mode);
+}
+
 std::string layoutFaultText(const KeyFileReading& reading) {
     const std::string line = "Zeile " + std::to_string(reading.line);
     const std::string found = quote(reading.found);

@@ -25,6 +25,9 @@ std::string fileKindText(unsigned mode);
 // Why a name that is no regular file is not written; completes "„NAME“ …".
 std::string notAFileText(unsigned mode);
 
+// What stands at a name that changed between the check and the step that replaces, by its mode.
+std::string changedTargetText(unsigned mode);
+
 // The first fault of a reading that is not well formed, naming its line and what stands there:
 // "Zeile 2: „Seite 2“ statt „Seite 1“".
 std::string layoutFaultText(const KeyFileReading& reading);

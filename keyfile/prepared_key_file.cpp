@@ -105,6 +105,15 @@ int renamePendingTemporary(const std::string& path, bool noReplace) {
     return 0;
 }
 
+// Puts the recorded temporary file in the place of `path` by exchangeChecked, which leaves no file at the
+// temporary name, ours or another: it is no longer recorded either way.
+int exchangePendingTemporary(const std::string& path, std::optional<FileIdentity> checked) {
+    const SignalsHeld held(endingSignals());
+    const int error = exchangeChecked(g_pendingName, path, checked);
+    g_pendingSet = 0;
+    return error;
+}
+
 // Writes, sets the mode and waits for the disk; 0 or the error number.
 int fillAndSync(int fd, std::string_view bytes) {
     if (::fchmod(fd, OwnerOnly) != 0) {
@@ -133,14 +142,40 @@ bool standsAt(int fd, const std::string& path) {
            open.st_ino == named.st_ino;
 }
 
+// Waits for `child` at most `timeLimitMs`, then stops it. Its exit status, or -1 with errno (ETIMEDOUT
+// when it was stopped).
+int waitAtMost(pid_t child, int timeLimitMs, int& status) {
+    constexpr long PollNanoseconds = 1'000'000;
+    for (long waited = 0;; waited += PollNanoseconds) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child) {
+            return 0;
+        }
+        if (ended < 0 && errno != EINTR) {
+            return -1;
+        }
+        if (waited >= static_cast<long>(timeLimitMs) * 1'000'000) {
+            // In a session of its own with every signal blocked, only SIGKILL ends it.
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        const timespec pause{0, PollNanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 // Runs `helper` on the unnamed file `fd` and waits for it; its exit status is the error number of its
-// step. `started` stays false, and nothing is done, where it cannot be started.
+// step, or TargetChanged. `started` stays false, and nothing is done, where it cannot be started.
 //
 // posix_spawn starts it the way a threaded process may: the child runs nothing but the descriptor
 // change and exec. It begins with every signal blocked and in a session of its own, so that neither a
 // signal to this program nor one to its process group reaches it; SIGKILL of this program leaves it to
-// finish alone.
-int runReplaceHelper(const std::string& helper, int fd, const std::string& path, bool& started) {
+// finish alone. Whatever it says, the new file must stand at the name afterwards.
+int runReplaceHelper(const std::string& helper, int fd, const std::string& path,
+                     std::optional<FileIdentity> checked, int timeLimitMs, bool& started) {
     started = false;
     if (helper.empty()) {
         return ENOENT;
@@ -161,7 +196,11 @@ int runReplaceHelper(const std::string& helper, int fd, const std::string& path,
     const sigset_t all = allSignals();
     ::posix_spawnattr_setsigmask(&attributes, &all);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-    char* const arguments[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(path.c_str()), nullptr};
+    const std::string device = checked ? std::to_string(checked->device) : std::string();
+    const std::string inode = checked ? std::to_string(checked->inode) : std::string();
+    char* const arguments[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(path.c_str()),
+                               checked ? const_cast<char*>(device.c_str()) : nullptr,
+                               const_cast<char*>(inode.c_str()), nullptr};
     char* const environment[] = {nullptr};
     pid_t child = 0;
     const int spawnError =
@@ -176,17 +215,29 @@ int runReplaceHelper(const std::string& helper, int fd, const std::string& path,
     }
     started = true;
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
+    if (waitAtMost(child, timeLimitMs, status) != 0) {
         const int error = errno;
-        if (error == EINTR) {
-            continue;
-        }
         // Someone else waited for it (SIGCHLD ignored, or a handler that reaps every child): whether the
         // new file stands at the name tells how it went.
         return error == ECHILD && standsAt(fd, path) ? 0 : error;
     }
     // Killed by a signal despite everything: only SIGKILL aimed at the helper itself does that.
-    return WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
+    const int answer = WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
+    // A helper that says it replaced, but did not, must not make a save look done.
+    return answer == 0 && !standsAt(fd, path) ? EIO : answer;
+}
+
+WriteResult changedTarget(const std::string& path) {
+    struct stat now {};
+    const unsigned mode = ::lstat(path.c_str(), &now) == 0 ? static_cast<unsigned>(now.st_mode) : 0;
+    return {WriteOutcome::Changed, 0, mode};
+}
+
+WriteResult replaceResult(int error, const std::string& path) {
+    if (error == TargetChanged) {
+        return changedTarget(path);
+    }
+    return error == 0 ? Written : failure(error);
 }
 
 } // namespace
@@ -221,6 +272,11 @@ PreparedKeyFile::PreparedKeyFile(const std::string& path, std::string_view bytes
         m_error = fillAndSync(m_fd, bytes);
         return;
     }
+    // A hidden name in an append-only folder could never be removed again.
+    if (const int error = folderLetsNamesGo(folder); error != 0) {
+        m_error = error;
+        return;
+    }
     m_namedSlot = std::unique_lock(g_pendingSlot);
     const int fd = createPendingTemporary(folder);
     if (fd < 0) {
@@ -244,21 +300,22 @@ PreparedKeyFile::~PreparedKeyFile() {
     }
 }
 
-WriteResult PreparedKeyFile::putInPlace(bool replace, const std::string& replaceHelper) {
+WriteResult PreparedKeyFile::putInPlace(bool replace, const std::string& replaceHelper,
+                                        std::optional<FileIdentity> checked, int helperTimeLimitMs) {
     if (m_error != 0) {
         return failure(m_error);
     }
     WriteResult result = Written;
     if (m_named) {
-        result = putNamedInPlace(replace);
+        result = putNamedInPlace(replace, checked);
     } else if (const int error = linkUnnamed(m_fd, m_path); error == 0) {
         m_route = NamingRoute::Linked;
     } else if (error != EEXIST) {
         result = failure(error);
     } else if (!replace) {
         result = AlreadyExists;
-    } else if (const int replaceError = replaceUnnamed(replaceHelper); replaceError != 0) {
-        result = failure(replaceError);
+    } else {
+        result = replaceResult(replaceUnnamed(replaceHelper, checked, helperTimeLimitMs), m_path);
     }
     if (result.outcome == WriteOutcome::Written) {
         syncFolder(folderOf(m_path));
@@ -268,26 +325,26 @@ WriteResult PreparedKeyFile::putInPlace(bool replace, const std::string& replace
 
 // Replacing needs a moment in which the new file has a second, hidden name; vulo-key-replace takes that
 // moment, out of reach of the signals that end this program.
-int PreparedKeyFile::replaceUnnamed(const std::string& replaceHelper) {
+int PreparedKeyFile::replaceUnnamed(const std::string& replaceHelper, std::optional<FileIdentity> checked,
+                                    int timeLimitMs) {
     bool started = false;
-    const int error = runReplaceHelper(replaceHelper, m_fd, m_path, started);
+    const int error = runReplaceHelper(replaceHelper, m_fd, m_path, checked, timeLimitMs, started);
     if (started) {
         m_route = NamingRoute::Helper;
         return error;
     }
     // The helper is missing (a program run from outside its installation) or no process can be started:
     // the step runs here with every signal of this thread held. A signal handled by another thread, or
-    // SIGKILL, can then still end the program between link and rename and leave the hidden name.
+    // SIGKILL, can then still end the program between link and exchange and leave the hidden name.
     m_route = NamingRoute::InProcess;
     const SignalsHeld held(allSignals());
-    return linkAndRename(m_fd, m_path);
+    return linkAndExchange(m_fd, m_path, checked);
 }
 
-WriteResult PreparedKeyFile::putNamedInPlace(bool replace) {
+WriteResult PreparedKeyFile::putNamedInPlace(bool replace, std::optional<FileIdentity> checked) {
     m_route = NamingRoute::NamedTemporary;
     if (replace) {
-        const int error = renamePendingTemporary(m_path, false);
-        return error == 0 ? Written : failure(error);
+        return replaceResult(exchangePendingTemporary(m_path, checked), m_path);
     }
     // link() refuses an existing name atomically, so nothing that appeared meanwhile is replaced.
     if (::link(g_pendingName, m_path.c_str()) == 0) {

@@ -5,6 +5,7 @@
 #include "keyfile/key_file_writer.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,15 +37,21 @@ public:
     // 0, or the error number of the step that failed.
     int error() const { return m_error; }
 
-    // Gives the file its name, once. An existing name is replaced only with `replace`; the replacing runs
-    // in `replaceHelper`, or in this process when that cannot be started (an empty name: at once).
-    WriteResult putInPlace(bool replace, const std::string& replaceHelper);
+    // Gives the file its name, once. An existing name is replaced only with `replace`, and with `checked`
+    // only if it is still that file; the replacing runs in `replaceHelper`, or in this process when that
+    // cannot be started (an empty name: at once). A helper that has not answered within
+    // `helperTimeLimitMs` is stopped, and one that says it replaced is believed only if the new file stands
+    // at the name.
+    WriteResult putInPlace(bool replace, const std::string& replaceHelper,
+                           std::optional<FileIdentity> checked = std::nullopt,
+                           int helperTimeLimitMs = 30'000);
 
     NamingRoute route() const { return m_route; }
 
 private:
-    int replaceUnnamed(const std::string& replaceHelper);
-    WriteResult putNamedInPlace(bool replace);
+    int replaceUnnamed(const std::string& replaceHelper, std::optional<FileIdentity> checked,
+                       int timeLimitMs);
+    WriteResult putNamedInPlace(bool replace, std::optional<FileIdentity> checked);
 
     std::string m_path;
     int m_fd = -1;

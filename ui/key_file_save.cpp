@@ -41,14 +41,17 @@ QString unencodableReason(const QString& text, qsizetype index) {
 QString failureReason(const QString& path, const WriteResult& result) {
     std::string sentence;
     switch (result.outcome) {
-    case WriteOutcome::NotAFile: {
+    case WriteOutcome::NotAFile:
+    case WriteOutcome::Changed: {
         // "folder/" names the folder "folder".
         QString name = path;
         while (name.size() > 1 && name.endsWith(QLatin1Char('/'))) {
             name.chop(1);
         }
-        sentence = vulo::keyfile::quote(QFile::encodeName(QFileInfo(name).fileName()).toStdString()) + " " +
-                   vulo::keyfile::notAFileText(result.existingMode);
+        sentence =
+            vulo::keyfile::quote(QFile::encodeName(QFileInfo(name).fileName()).toStdString()) + " " +
+            (result.outcome == WriteOutcome::Changed ? vulo::keyfile::changedTargetText(result.existingMode)
+                                                     : vulo::keyfile::notAFileText(result.existingMode));
         break;
     }
     case WriteOutcome::NoFileName: // a name ending in "/" whose folder is not there
@@ -95,11 +98,14 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
     // Only a regular file is a key file to overwrite; a folder, device, FIFO, socket or symbolic link is
     // refused before anything is asked.
     bool replace = false;
+    // The file the user agrees to replace; whatever stands at the name instead when it is written stays.
+    std::optional<vulo::keyfile::FileIdentity> checked;
     if (const auto refused = vulo::keyfile::refusedTarget(name, false)) {
         if (refused->outcome != WriteOutcome::AlreadyExists) {
             dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, *refused));
             return SaveOutcome::Failed;
         }
+        checked = vulo::keyfile::regularFileAt(name);
         if (!dialogs.confirmOverwrite(&window, QStringLiteral("Wollen Sie ") + QFileInfo(path).fileName() +
                                                    QStringLiteral(" wirklich überschreiben?"))) {
             dialogs.showInformation(&window, NotSaved);
@@ -116,7 +122,8 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
     }
     const std::string bytes = vulo::keyfile::keyFileText(
         std::string_view(encoded.bytes.constData(), static_cast<std::size_t>(encoded.bytes.size())));
-    const WriteResult result = vulo::keyfile::writeKeyFile(name, bytes, replace);
+    const WriteResult result = vulo::keyfile::writeKeyFile(
+        name, bytes, replace, vulo::keyfile::TemporaryFile::UnnamedIfPossible, checked);
     if (result.outcome != WriteOutcome::Written) {
         dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, result));
         return SaveOutcome::Failed;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -31,12 +32,13 @@ struct Run {
     QByteArray err;
 };
 
-Run runTool(const QStringList& arguments, const QString& standardOutput = {}) {
+Run runTool(const QStringList& arguments, const QString& standardOutput = {},
+            const QString& program = QStringLiteral(VULO_TABLE_PATH)) {
     QProcess process;
     if (!standardOutput.isEmpty()) {
         process.setStandardOutputFile(standardOutput);
     }
-    process.start(QStringLiteral(VULO_TABLE_PATH), arguments);
+    process.start(program, arguments);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -161,6 +163,8 @@ private Q_SLOTS:
     void realClockTableOnATerminalShowsProgressAndVaries();
     void killedRunsLeaveTheTargetOrNothing_data();
     void killedRunsLeaveTheTargetOrNothing();
+    void swappedAtTheReplacingStepStays_data();
+    void swappedAtTheReplacingStepStays();
 };
 
 // One row for each status the rule knows, and the one end-to-end row for a name that is no regular file.
@@ -324,6 +328,56 @@ void CliTest::killedRunsLeaveTheTargetOrNothing() {
     }
     qInfo("%d of %d runs were killed before they ended", killed, Runs);
     QVERIFY2(killed > 0, "no run was killed; the kills came too late to test anything");
+}
+
+void CliTest::swappedAtTheReplacingStepStays_data() {
+    QTest::addColumn<QString>("command"); // {} stands for the folder; a holds key.VUL, b holds out.VUL
+    QTest::addColumn<QString>("swap");    // shell words run just before the real helper
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a symbolic link for the table's target")
+        << "--clock 00:00:00.000 --output {}/b/out.VUL --force"
+        << "mv {}/b/out.VUL {}/aside && ln -s ../aside {}/b/out.VUL"
+        << "vulo-table: „{}/b/out.VUL“ wurde inzwischen ersetzt und ist eine symbolische Verknüpfung; "
+           "Schlüsseldateien werden nicht durch Verknüpfungen hindurch geschrieben, sie bleibt unverändert\n";
+    QTest::newRow("the index's folder swapped for a link to the key file's")
+        << "--index {}/a/key.VUL --output {}/b/key.VUL --force"
+        << "mv {}/b {}/b.aside && ln -s a {}/b"
+        << "vulo-table: „{}/b/key.VUL“ wurde inzwischen durch eine andere Datei ersetzt; sie bleibt "
+           "unverändert\n";
+}
+
+// vulo-table checks its target before the work; just before the step that replaces it, something else
+// takes the name. A copy of the program stands in an installation of its own whose helper does the swap
+// first and then runs the real one: certain, not luck.
+void CliTest::swappedAtTheReplacingStepStays() {
+    QFETCH(QString, command);
+    QFETCH(QString, swap);
+    QFETCH(QString, message);
+    QTemporaryDir installed;
+    QTemporaryDir work;
+    const QString folder = work.path();
+    QVERIFY(QDir().mkpath(installed.filePath("bin")) && QDir().mkpath(installed.filePath("libexec/vulo")));
+    const QString program = installed.filePath("bin/vulo-table");
+    QVERIFY(QFile::copy(QStringLiteral(VULO_TABLE_PATH), program));
+    const QString realHelper = QFileInfo(QStringLiteral(VULO_TABLE_PATH)).absolutePath() +
+                               QStringLiteral("/../libexec/vulo/vulo-key-replace");
+    vulo::test::writeFile(
+        installed.filePath("libexec/vulo/vulo-key-replace").toStdString(),
+        ("#!/bin/sh\n" + QString(swap).replace("{}", folder) + "\nexec '" + realHelper + "' \"$@\"\n")
+            .toStdString(),
+        0755);
+    QVERIFY(QDir().mkpath(work.filePath("a")) && QDir().mkpath(work.filePath("b")));
+    QCOMPARE(runTool({"--clock", "00:00:00.000", "--output", work.filePath("a/key.VUL")}).exitCode, 0);
+    const QByteArray key = QByteArray::fromStdString(contentOf(work.filePath("a/key.VUL").toStdString()));
+    vulo::test::writeFile(work.filePath("b/out.VUL").toStdString(), "the old file\n");
+    vulo::test::writeFile(work.filePath("b/key.VUL").toStdString(), "an old index\n");
+
+    const Run run = runTool(QString(command).replace("{}", folder).split(' '), {}, program);
+    QCOMPARE(QString::fromUtf8(run.err), QString(message).replace("{}", folder));
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(QByteArray::fromStdString(contentOf(work.filePath("a/key.VUL").toStdString())), key);
+    QCOMPARE(QDir(work.filePath("a")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"key.VUL"});
 }
 
 QTEST_GUILESS_MAIN(CliTest)

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <poll.h>
 #include <random>
@@ -178,7 +179,8 @@ struct AppearingCase {
 const AppearingCase AppearingCases[] = {
     {"a file appears, new file", TargetKind::RegularFile, false, WriteOutcome::AlreadyExists, EEXIST},
     {"a folder appears, new file", TargetKind::Folder, false, WriteOutcome::AlreadyExists, EEXIST},
-    {"a folder appears, replacing", TargetKind::Folder, true, WriteOutcome::Failed, EISDIR},
+    // Found in the step that replaces, put back, and named for what it is.
+    {"a folder appears, replacing", TargetKind::Folder, true, WriteOutcome::Changed, 0},
 };
 
 void PrintTo(const AppearingCase& c, std::ostream* out) {
@@ -270,6 +272,142 @@ INSTANTIATE_TEST_SUITE_P(FullOrReadOnly, SmallSystem,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     temporaryName(std::get<1>(info.param));
                          });
+
+// --- Something is swapped in for the checked file at the step that replaces -------------------------------
+
+enum class Route { Helper, InProcess, NamedTemporary, HelperAlone };
+
+const char* routeName(Route route) {
+    switch (route) {
+    case Route::Helper:
+        return "helper";
+    case Route::InProcess:
+        return "in_process";
+    case Route::NamedTemporary:
+        return "named_temporary";
+    case Route::HelperAlone:
+        return "helper_run_directly";
+    }
+    return "?";
+}
+
+// What is swapped in: every kind of name that is no file, and another regular file.
+std::vector<TargetKind> swappedKinds() {
+    std::vector<TargetKind> kinds = namesThatAreNoFile();
+    kinds.push_back(TargetKind::RegularFile);
+    return kinds;
+}
+
+class SwappedTarget : public testing::TestWithParam<std::tuple<TargetKind, Route>> {};
+
+// The old key file is checked, then, before the step that replaces, something else takes its name. Made
+// certain by doing the swap between the check and the step, not by luck.
+TEST_P(SwappedTarget, StaysAndNothingIsReplaced) {
+    const auto& [kind, route] = GetParam();
+    const TemporaryFolder folder;
+    const std::string target = folder.file("target");
+    writeFile(target, OldKey);
+    const std::optional<FileIdentity> checked = regularFileAt(target);
+    ASSERT_TRUE(checked.has_value());
+    const std::string aside = folder.file("old-key-aside");
+    ASSERT_EQ(::rename(target.c_str(), aside.c_str()), 0);
+    PlacedTarget placed = placeTarget(kind, folder.path());
+    if (!placed.made) {
+        GTEST_SKIP() << placed.whyNot;
+    }
+    int answer = 0;
+    if (route == Route::HelperAlone) {
+        // Run as anyone could run it: the new file as descriptor 3, the checked file's numbers, and once
+        // without them, when it must still refuse anything but a regular file.
+        const std::string fresh = folder.file("fresh");
+        writeFile(fresh, NewKey);
+        const std::string numbers = kind == TargetKind::RegularFile ? " " + std::to_string(checked->device) +
+                                                                          " " + std::to_string(checked->inode)
+                                                                    : std::string();
+        const std::string command = "exec 3<'" + fresh + "'; exec '" +
+                                    installedReplaceHelper() + "' '" + target + "'" + numbers;
+        const int status = std::system(("/bin/sh -c \"" + command + "\"").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        answer = WEXITSTATUS(status);
+        EXPECT_EQ(answer, TargetChanged);
+    } else {
+        PreparedKeyFile file(target, NewKey,
+                             route == Route::NamedTemporary ? TemporaryFile::Named
+                                                            : TemporaryFile::UnnamedIfPossible);
+        ASSERT_EQ(file.error(), 0);
+        const WriteResult result =
+            file.putInPlace(true, route == Route::Helper ? installedReplaceHelper() : std::string(), checked);
+        EXPECT_EQ(result.outcome, WriteOutcome::Changed);
+        EXPECT_EQ(result.existingMode & S_IFMT, placed.before.st_mode & S_IFMT) << "named for what it is";
+    }
+    EXPECT_EQ(placed.changes(), "") << "what was swapped in was replaced or changed";
+    EXPECT_EQ(contentOf(aside), OldKey);
+    std::vector<std::string> expected{"old-key-aside", "target"};
+    if (route == Route::HelperAlone) {
+        expected.push_back("fresh"); // a named file stands in for the unnamed one
+    }
+    if (kind == TargetKind::LinkToKeyFile) {
+        expected.push_back(std::filesystem::path(placed.linkedPath).filename());
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.entries(), expected) << "something was left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckedThenSwapped, SwappedTarget,
+                         testing::Combine(testing::ValuesIn(swappedKinds()),
+                                          testing::Values(Route::Helper, Route::InProcess,
+                                                          Route::NamedTemporary, Route::HelperAlone)),
+                         [](const testing::TestParamInfo<std::tuple<TargetKind, Route>>& info) {
+                             std::string name = std::string(targetKindName(std::get<0>(info.param))) + "_" +
+                                                routeName(std::get<1>(info.param));
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
+// The checked file itself is replaced, by every route; a helper run directly replaces a regular file too.
+TEST(SwappedTarget, TheCheckedFileIsReplacedByEveryRoute) {
+    for (const Route route : {Route::Helper, Route::InProcess, Route::NamedTemporary}) {
+        const TemporaryFolder folder;
+        const std::string target = folder.file("target");
+        writeFile(target, OldKey);
+        PreparedKeyFile file(target, NewKey,
+                             route == Route::NamedTemporary ? TemporaryFile::Named
+                                                            : TemporaryFile::UnnamedIfPossible);
+        const WriteResult result = file.putInPlace(
+            true, route == Route::Helper ? installedReplaceHelper() : std::string(), regularFileAt(target));
+        EXPECT_EQ(result.outcome, WriteOutcome::Written) << routeName(route);
+        EXPECT_EQ(contentOf(target), NewKey) << routeName(route);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"}) << routeName(route);
+    }
+}
+
+// A helper that never answers is stopped; one that says it replaced, but did not, is not believed.
+TEST(ReplaceHelper, ThatHangsOrLiesIsNotTakenForASave) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int error;
+    };
+    const Case cases[] = {{"hangs", "#!/bin/sh\nexec sleep 60\n", ETIMEDOUT},
+                          {"says done, did nothing", "#!/bin/sh\nexit 0\n", EIO}};
+    for (const Case& c : cases) {
+        const TemporaryFolder folder;
+        const std::string target = folder.file("target");
+        writeFile(target, OldKey);
+        const std::string helper = folder.file("helper");
+        writeFile(helper, c.script, 0755);
+        PreparedKeyFile file(target, NewKey, TemporaryFile::UnnamedIfPossible);
+        const auto began = std::chrono::steady_clock::now();
+        const WriteResult result = file.putInPlace(true, helper, regularFileAt(target), 300);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30))
+            << c.name << ": waited for ever";
+        EXPECT_EQ(result.outcome, WriteOutcome::Failed) << c.name;
+        EXPECT_EQ(result.error, c.error) << c.name;
+        EXPECT_EQ(contentOf(target), OldKey) << c.name;
+    }
+}
 
 // --- The replace helper and its fallback -----------------------------------------------------------------
 

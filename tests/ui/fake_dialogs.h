@@ -6,12 +6,15 @@
 #include <QPrinter>
 #include <QStringList>
 
+#include <functional>
+
 struct DialogScript {
     std::optional<QString> saveFileName; // nothing: the save dialog is cancelled
     bool overwriteAnswer = false;        // true: "&Ja"
     bool printerAccepted = false;
-    QString pdfOutput;    // where an accepted print goes, as PDF
-    QString printerQueue; // the print queue an accepted print goes to, instead of PDF
+    std::function<void()> whileAsking; // done while the question about replacing is open
+    QString pdfOutput;                 // where an accepted print goes, as PDF
+    QString printerQueue;              // the print queue an accepted print goes to, instead of PDF
 
     QStringList shown; // "Titel: Text" of each box, in order
     QString proposedName;
@@ -31,6 +34,9 @@ public:
     }
     bool confirmOverwrite(QWidget*, const QString& question) override {
         m_script.shown << QStringLiteral("Bestätigung: ") + question;
+        if (m_script.whileAsking) {
+            m_script.whileAsking();
+        }
         return m_script.overwriteAnswer;
     }
     void showInformation(QWidget*, const QString& text) override {

@@ -126,6 +126,8 @@ private Q_SLOTS:
     void namesThatAreNoFileAreLeftAlone();
     void fullOrReadOnlyDiskKeepsTheOldKey_data();
     void fullOrReadOnlyDiskKeepsTheOldKey();
+    void swappedWhileAskingStays_data();
+    void swappedWhileAskingStays();
 };
 
 void SaveTest::initTestCase() {
@@ -374,6 +376,57 @@ void SaveTest::fullOrReadOnlyDiskKeepsTheOldKey() {
         QCOMPARE(readAll(path), old);
         QCOMPARE(entriesOf(QFile::decodeName(system->path().c_str())), QStringList{"key.VUL"});
     }
+}
+
+void SaveTest::swappedWhileAskingStays_data() {
+    QTest::addColumn<QString>("swapped"); // what takes the name while the user is asked
+    QTest::addColumn<QString>("reason");  // the box's second line, as written down
+    QTest::newRow("another file") << "file"
+                                  << "„key.VUL“ wurde inzwischen durch eine andere Datei ersetzt; sie bleibt "
+                                     "unverändert.";
+    QTest::newRow("a symbolic link")
+        << "link"
+        << "„key.VUL“ ist eine symbolische Verknüpfung; Schlüsseldateien werden "
+           "nicht durch Verknüpfungen hindurch geschrieben, sie bleibt unverändert.";
+}
+
+// The user agrees to replace one file; while the question is open another takes its name. That one
+// stays, and the box says why nothing was saved.
+void SaveTest::swappedWhileAskingStays() {
+    QFETCH(QString, swapped);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("key.VUL");
+    const QString other = dir.filePath("other");
+    QFile::remove(path);
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old key\r\n");
+    }
+    DialogScript script;
+    script.saveFileName = path;
+    script.overwriteAnswer = true;
+    script.whileAsking = [&] {
+        QVERIFY(QFile::rename(path, other));
+        if (swapped == "file") {
+            QFile replacement(path);
+            QVERIFY(replacement.open(QIODevice::WriteOnly));
+            replacement.write("someone else's file\n");
+        } else {
+            QVERIFY(QFile::link(other, path));
+        }
+    };
+    const QStringList shown = saveThroughWindow(script, QStringLiteral("Notiz"));
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(1), QStringLiteral("Fehler: VULO Tabelle wurde nicht gespeichert!\n") + reason);
+    QCOMPARE(QFileInfo(path).isSymLink(), swapped == "link");
+    QFile still(swapped == "file" ? path : other);
+    QVERIFY(still.open(QIODevice::ReadOnly));
+    QCOMPARE(still.readAll(),
+             swapped == "file" ? QByteArray("someone else's file\n") : QByteArray("the old key\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"key.VUL", "other"}));
 }
 
 QTEST_MAIN(SaveTest)
