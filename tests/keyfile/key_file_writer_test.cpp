@@ -273,6 +273,34 @@ INSTANTIATE_TEST_SUITE_P(FullOrReadOnly, SmallSystem,
                                     temporaryName(std::get<1>(info.param));
                          });
 
+// An append-only folder takes new names but lets none go: a hidden name made there to replace a key file
+// would stay, a whole copy of the table. Replacing is refused before any name is made.
+TEST(AppendOnlyFolder, ReplacingLeavesNoCopyBehind) {
+    std::string whyNot;
+    const auto system = SmallFileSystem::mount(256 * 1024, whyNot);
+    if (!system) {
+        GTEST_SKIP() << whyNot;
+    }
+    const std::string folder = system->file("keys");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string old = folder + "/key.VUL";
+    writeFile(old, OldKey, 0600);
+    if (std::system(("chattr +a '" + folder + "' 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "chattr +a is not to be had here";
+    }
+    for (const TemporaryFile temporary : {TemporaryFile::UnnamedIfPossible, TemporaryFile::Named}) {
+        SCOPED_TRACE(temporary == TemporaryFile::Named ? "named temporary" : "unnamed");
+        const WriteResult result = writeKeyFile(old, NewKey, true, temporary);
+        EXPECT_EQ(result.outcome, WriteOutcome::Failed);
+        EXPECT_EQ(result.error, EPERM) << std::strerror(result.error);
+        EXPECT_EQ(contentOf(old), OldKey);
+        EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"key.VUL"}) << "a copy was left behind";
+    }
+    // A new name needs no hidden one, and an append-only folder takes it.
+    EXPECT_EQ(writeKeyFile(folder + "/new.VUL", NewKey, false).outcome, WriteOutcome::Written);
+    std::system(("chattr -a '" + folder + "'").c_str());
+}
+
 // --- Something is swapped in for the checked file at the step that replaces -------------------------------
 
 enum class Route { Helper, InProcess, NamedTemporary, HelperAlone };
@@ -324,8 +352,8 @@ TEST_P(SwappedTarget, StaysAndNothingIsReplaced) {
         const std::string numbers = kind == TargetKind::RegularFile ? " " + std::to_string(checked->device) +
                                                                           " " + std::to_string(checked->inode)
                                                                     : std::string();
-        const std::string command = "exec 3<'" + fresh + "'; exec '" +
-                                    installedReplaceHelper() + "' '" + target + "'" + numbers;
+        const std::string command =
+            "exec 3<'" + fresh + "'; exec '" + installedReplaceHelper() + "' '" + target + "'" + numbers;
         const int status = std::system(("/bin/sh -c \"" + command + "\"").c_str());
         ASSERT_TRUE(WIFEXITED(status));
         answer = WEXITSTATUS(status);
