@@ -212,9 +212,23 @@ bool isTheInput(const std::string& path, const BoundedInput& input) {
            target.st_ino == input.inode;
 }
 
+// True when the console's standard output is the very file `input` was read from.
+bool outputIsTheInput(const Console& console, const BoundedInput& input) {
+    struct stat output {};
+    return console.standardOutput() >= 0 && input.inode != 0 &&
+           ::fstat(console.standardOutput(), &output) == 0 && S_ISREG(output.st_mode) &&
+           output.st_dev == input.device && output.st_ino == input.inode;
+}
+
 int writeIndex(Console& console, const Options& options) {
     const std::optional<BoundedInput> input = readInput(console, options.indexPath);
     if (!input) {
+        return ExitRefused;
+    }
+    // Standard output opened onto the key file (vulo-table --index K 1<>K) would overwrite it the same way.
+    if (!options.outputPath && outputIsTheInput(console, *input)) {
+        complain(console, "Standardausgabe ist dieselbe Datei wie " + quote(options.indexPath) +
+                              ", aus der der Index gelesen wird; der Index braucht eine eigene Datei");
         return ExitRefused;
     }
     // Replacing the key file with its own index would lose the table the index is for.

@@ -22,6 +22,10 @@ bool ProcessConsole::errorIsTerminal() const {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+int ProcessConsole::standardOutput() const {
+    return STDOUT_FILENO;
+}
+
 int ProcessConsole::standardInput() const {
     return STDIN_FILENO;
 }

@@ -18,6 +18,8 @@ public:
     virtual bool errorIsTerminal() const = 0;
     // The file descriptor that "-" reads.
     virtual int standardInput() const = 0;
+    // The file descriptor standard output writes to, or -1 where it is no file of the system.
+    virtual int standardOutput() const { return -1; }
 };
 
 // File descriptors 0, 1 and 2 of this process.
@@ -27,6 +29,7 @@ public:
     std::ostream& error() override;
     bool errorIsTerminal() const override;
     int standardInput() const override;
+    int standardOutput() const override;
 };
 
 } // namespace vulo::cli

@@ -4,14 +4,23 @@
 #include "cli/ending_signals.h"
 
 #include <csignal>
+#include <new>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
     vulo::cli::removeTemporaryFileOnEndingSignals();
     // A reader that stops early (vulo-table --index KEY | head) makes the write fail with EPIPE, which is
-    // reported in one line and exit status 1, instead of ending the program silently.
+    // reported in one line and exit status 1, instead of ending the program silently. A file size limit
+    // (ulimit -f) makes a write fail with EFBIG the same way, instead of SIGXFSZ ending it half written.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     vulo::cli::ProcessConsole console;
-    return vulo::cli::runVuloTable(std::vector<std::string>(argv + 1, argv + argc), console);
+    try {
+        return vulo::cli::runVuloTable(std::vector<std::string>(argv + 1, argv + argc), console);
+    } catch (const std::bad_alloc&) {
+        // Under a memory limit: one line, and nothing written, since the work stops before its output.
+        console.error() << "vulo-table: nicht genug Arbeitsspeicher; nichts geschrieben" << std::endl;
+        return 1;
+    }
 }

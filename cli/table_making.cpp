@@ -2,10 +2,10 @@
 // paced, sleeping between steps.
 #include "cli/table_making.h"
 
-#include "generator/paced_clock.h"
 #include "cli/system_random.h"
 #include "cli/terminal_progress.h"
 #include "generator/clock_source.h"
+#include "generator/paced_clock.h"
 #include "generator/step_random.h"
 
 #include <optional>

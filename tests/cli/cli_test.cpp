@@ -163,6 +163,8 @@ private Q_SLOTS:
     void realClockTableOnATerminalShowsProgressAndVaries();
     void killedRunsLeaveTheTargetOrNothing_data();
     void killedRunsLeaveTheTargetOrNothing();
+    void limitsAndSelfOverwriteGiveOneLine_data();
+    void limitsAndSelfOverwriteGiveOneLine();
     void swappedAtTheReplacingStepStays_data();
     void swappedAtTheReplacingStepStays();
 };
@@ -328,6 +330,47 @@ void CliTest::killedRunsLeaveTheTargetOrNothing() {
     }
     qInfo("%d of %d runs were killed before they ended", killed, Runs);
     QVERIFY2(killed > 0, "no run was killed; the kills came too late to test anything");
+}
+
+void CliTest::limitsAndSelfOverwriteGiveOneLine_data() {
+    QTest::addColumn<QStringList>("command"); // {} stands for a folder holding key.VUL
+    QTest::addColumn<QString>("output");      // where standard output goes, appended to: a file or key.VUL
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file size limit")
+        << QStringList{"prlimit", "--fsize=10000", "{vulo-table}", "--clock", "00:00:00.000"} << "out" << 1
+        << "vulo-table: Standardausgabe: Schreiben fehlgeschlagen: die Datei wird zu groß\n";
+    QTest::newRow("memory limit") << QStringList{"prlimit", "--as=6500000", "{vulo-table}", "--clock",
+                                                 "00:00:00.000"}
+                                  << "out" << 1
+                                  << "vulo-table: nicht genug Arbeitsspeicher; nichts geschrieben\n";
+    QTest::newRow("index onto its key file through standard output")
+        << QStringList{"{vulo-table}", "--index", "{}/key.VUL"} << "key.VUL" << 2
+        << "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, aus der der Index gelesen wird; "
+           "der Index braucht eine eigene Datei\n";
+}
+
+// Limits of the process and a standard output opened onto the key file end in one German line and the
+// rule's status, never in a signal, an English text or a key file overwritten.
+void CliTest::limitsAndSelfOverwriteGiveOneLine() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, output);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QCOMPARE(runTool({"--clock", "00:00:00.000", "--output", dir.filePath("key.VUL")}).exitCode, 0);
+    const std::string key = contentOf(dir.filePath("key.VUL").toStdString());
+    for (QString& word : command) {
+        word.replace("{vulo-table}", QStringLiteral(VULO_TABLE_PATH)).replace("{}", dir.path());
+    }
+    QProcess process;
+    process.setStandardOutputFile(dir.filePath(output), QIODevice::Append);
+    process.start(command.takeFirst(), command);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString(message).replace("{}", dir.path()));
+    QCOMPARE(process.exitCode(), exitCode);
+    QCOMPARE(contentOf(dir.filePath("key.VUL").toStdString()), key);
 }
 
 void CliTest::swappedAtTheReplacingStepStays_data() {
