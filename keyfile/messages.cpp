@@ -113,7 +113,12 @@ std::size_t printableSequence(std::string_view text) {
     const bool layout =
         codePoint == 0x2028 || codePoint == 0x2029 || (codePoint >= 0x200E && codePoint <= 0x200F) ||
         (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
-    if (overlong || surrogate || control || layout || codePoint > 0x10FFFF) {
+    // Characters that show nothing at all (a byte-order mark, zero-width spaces and joiners, a soft
+    // hyphen) would make a name look empty or like another.
+    const bool invisible = codePoint == 0xAD || codePoint == 0xFEFF ||
+                           (codePoint >= 0x200B && codePoint <= 0x200D) ||
+                           (codePoint >= 0x2060 && codePoint <= 0x2064);
+    if (overlong || surrogate || control || layout || invisible || codePoint > 0x10FFFF) {
         return 0;
     }
     return length;

@@ -31,6 +31,12 @@ const ShownCase ShownCases[] = {
      "b",
      "„a\\xE2\\x80\\xAEb“"},
     {"line_separator_escaped", "a\xe2\x80\xa8", "„a\\xE2\\x80\\xA8“"},
+    {"byte_order_mark_escaped", "\xef\xbb\xbf", "„\\xEF\\xBB\\xBF“"},
+    {"zero_width_space_escaped",
+     "a\xe2\x80\x8b"
+     "b",
+     "„a\\xE2\\x80\\x8Bb“"},
+    {"soft_hyphen_escaped", "a\xc2\xad", "„a\\xC2\\xAD“"},
     {"backslash_doubled", "a\\x0A", "„a\\\\x0A“"},
     {"sixty_characters_whole", std::string(60, 'x'), "„" + std::string(60, 'x') + "“"},
     {"long_shortened_in_the_middle", std::string(30, 'a') + std::string(100'000, 'm') + std::string(30, 'z'),
