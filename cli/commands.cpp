@@ -205,19 +205,22 @@ int verify(Console& console, const Options& options) {
     return output(console, report);
 }
 
+// True when `file` is the very file `input` was read from.
+bool isTheInputFile(const struct stat& file, const BoundedInput& input) {
+    return input.inode != 0 && file.st_dev == input.device && file.st_ino == input.inode;
+}
+
 // True when `path` names the very file `input` was read from, by whatever name or link.
 bool isTheInput(const std::string& path, const BoundedInput& input) {
     struct stat target {};
-    return input.inode != 0 && ::stat(path.c_str(), &target) == 0 && target.st_dev == input.device &&
-           target.st_ino == input.inode;
+    return ::stat(path.c_str(), &target) == 0 && isTheInputFile(target, input);
 }
 
 // True when the console's standard output is the very file `input` was read from.
 bool outputIsTheInput(const Console& console, const BoundedInput& input) {
     struct stat output {};
-    return console.standardOutput() >= 0 && input.inode != 0 &&
-           ::fstat(console.standardOutput(), &output) == 0 && S_ISREG(output.st_mode) &&
-           output.st_dev == input.device && output.st_ino == input.inode;
+    return console.standardOutput() >= 0 && ::fstat(console.standardOutput(), &output) == 0 &&
+           isTheInputFile(output, input);
 }
 
 int writeIndex(Console& console, const Options& options) {

@@ -1,8 +1,6 @@
 // The window's generate on a thread of its own, paced to one clock reading per step.
 #include "ui/paced_generate.h"
 
-#include "generator/clock_source.h"
-#include "generator/paced_clock.h"
 #include "generator/step_random.h"
 
 #include <utility>
@@ -11,8 +9,7 @@ namespace vulo::ui {
 
 PacedGenerate::PacedGenerate(StepTiming timing, QObject* parent)
     : QObject(parent)
-    , m_timing{timing.clock != nullptr ? timing.clock : &vulo::systemClock(),
-               timing.wait != nullptr ? timing.wait : &vulo::sleepingWait()} {}
+    , m_timing(timing) {}
 
 PacedGenerate::~PacedGenerate() {
     stop();
@@ -71,13 +68,13 @@ void PacedGenerate::run(std::stop_token stop, vulo::TCodeGroup start, int run) {
 }
 
 void PacedGenerate::report(int run, int stepsDone) {
-    if (run == m_run && m_running) {
+    if (run == m_run) {
         Q_EMIT progressed(stepsDone);
     }
 }
 
 void PacedGenerate::complete(int run, std::shared_ptr<vulo::GeneratedTable> table) {
-    if (run != m_run || !m_running) {
+    if (run != m_run) {
         return;
     }
     m_table = std::move(table);

@@ -2,8 +2,10 @@
 // as it goes, and a way to stop it.
 #pragma once
 
+#include "generator/clock_source.h"
 #include "generator/code_group.h"
 #include "generator/code_table.h"
+#include "generator/paced_clock.h"
 
 #include <QObject>
 
@@ -11,17 +13,12 @@
 #include <optional>
 #include <thread>
 
-namespace vulo {
-class ClockSource;
-class MillisecondWait;
-} // namespace vulo
-
 namespace vulo::ui {
 
 // Where the window's steps get their time: the clock they read, and the wait for its next millisecond.
 struct StepTiming {
-    vulo::ClockSource* clock = nullptr;    // nothing: the system clock
-    vulo::MillisecondWait* wait = nullptr; // nothing: a sleep on the system clock
+    vulo::ClockSource* clock = &vulo::systemClock();
+    vulo::MillisecondWait* wait = &vulo::sleepingWait();
 };
 
 // Every step waits for a clock millisecond of its own, so a table takes a little over five seconds. The

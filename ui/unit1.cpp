@@ -1,7 +1,6 @@
 // The main window: its design, the state rules of its buttons, and generating a table into the pane.
 #include "ui/unit1.h"
 
-#include "generator/clock_source.h"
 #include "generator/code_table.h"
 #include "generator/step_random.h"
 #include "generator/successor_step.h"
@@ -93,7 +92,7 @@ QString spelled(const vulo::TCodeGroup& group) {
 TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepTiming timing, QWidget* parent)
     : QWidget(parent)
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtUserDialogs>())
-    , m_stepRandom(timing.clock != nullptr ? *timing.clock : vulo::systemClock())
+    , m_stepRandom(*timing.clock)
     , m_generate(new PacedGenerate(timing, this)) {
     registerPictures();
     preferNarrowSansSerif();

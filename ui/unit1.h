@@ -32,7 +32,8 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // Without `dialogs` the window uses the toolkit's real dialogs; without `timing`, the system clock.
+    // Without `dialogs` the window uses the toolkit's real dialogs; by default its steps read the system
+    // clock and sleep until its next millisecond.
     explicit TForm1(std::unique_ptr<UserDialogs> dialogs = nullptr, StepTiming timing = {},
                     QWidget* parent = nullptr);
     ~TForm1() override;

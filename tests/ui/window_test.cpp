@@ -277,7 +277,7 @@ void WindowTest::stepThroughSelectors() {
     const QTime time = QTime::fromString(firstReading, "hh:mm:ss.zzz");
     m_stepping = vulo::SteppingClock(static_cast<std::uint32_t>(time.msecsSinceStartOfDay()),
                                      static_cast<std::uint32_t>(tick));
-    TForm1 form({}, {&m_stepping, nullptr});
+    TForm1 form({}, {.clock = &m_stepping});
     for (int position = 1; position <= 5; ++position) {
         selectorAt(form, position)->setCurrentIndex(start.at(5 - position).unicode() - 'a');
     }
@@ -346,7 +346,7 @@ void WindowTest::generateIsFiveThousandSteps() {
     };
 
     m_stepping = vulo::SteppingClock(reading, static_cast<std::uint32_t>(std::max(tick, 1)));
-    TForm1 stepped({}, {&m_stepping, nullptr});
+    TForm1 stepped({}, {.clock = &m_stepping});
     setStart(stepped);
     vulo::GeneratedTable expected;
     vulo::FillTable(expected, [&] {
