@@ -80,7 +80,8 @@ accept_and_generate() {
 wait_for_window() {
     local window
     for _ in $(seq 300); do
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+        # Not there yet is no failure: under `set -e -o pipefail` a failing search must not end the test.
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
         [ -n "$window" ] && { echo "$window"; return 0; }
         sleep 0.1
     done
