@@ -1,7 +1,7 @@
 // vulo-table: makes a table or checks a key file without the window.
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/ending_signals.h"
+#include "keyfile/ending_signals.h"
 
 #include <csignal>
 #include <new>
@@ -9,7 +9,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    vulo::cli::removeTemporaryFileOnEndingSignals();
+    vulo::keyfile::removeTemporaryFileOnEndingSignals();
     // A reader that stops early (vulo-table --index KEY | head) makes the write fail with EPIPE, which is
     // reported in one line and exit status 1, instead of ending the program silently. A file size limit
     // (ulimit -f) makes a write fail with EFBIG the same way, instead of SIGXFSZ ending it half written.

@@ -1,6 +1,7 @@
-// vulo-table's ending signals: a write through a named temporary file ended by SIGINT, SIGTERM or SIGHUP
-// leaves the key file or nothing, and a signal the program was started with ignored stays ignored.
-#include "cli/ending_signals.h"
+// The ending signals of a program that writes key files: a write through a named temporary file ended by
+// SIGINT, SIGTERM or SIGHUP leaves the key file or nothing, and a signal the program was started with ignored
+// stays ignored.
+#include "keyfile/ending_signals.h"
 #include "keyfile/key_file_writer.h"
 #include "tests/support/hostile_targets.h"
 
@@ -37,7 +38,7 @@ TEST_P(EndingSignal, RemovesTheNamedTemporaryFileAndEndsByTheSignal) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            cli::removeTemporaryFileOnEndingSignals();
+            keyfile::removeTemporaryFileOnEndingSignals();
             // Writes until it is ended; every write replaces the last.
             for (;;) {
                 keyfile::writeKeyFile(target, table, true, keyfile::TemporaryFile::Named);
@@ -67,7 +68,7 @@ TEST(EndingSignals, ASignalStartedIgnoredStaysIgnored) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::signal(SIGHUP, SIG_IGN); // as nohup starts a program
-        cli::removeTemporaryFileOnEndingSignals();
+        keyfile::removeTemporaryFileOnEndingSignals();
         ::raise(SIGHUP);
         ::_exit(0);
     }

@@ -1,16 +1,16 @@
 // Handlers for the ending signals; they do only what is safe in a handler: unlink, reset, raise.
-#include "cli/ending_signals.h"
+#include "keyfile/ending_signals.h"
 
 #include "keyfile/key_file_writer.h"
 
 #include <csignal>
 #include <unistd.h>
 
-namespace vulo::cli {
+namespace vulo::keyfile {
 namespace {
 
 extern "C" void removeTemporaryAndEnd(int signal) {
-    if (const char* pending = keyfile::pendingTemporaryFile()) {
+    if (const char* pending = pendingTemporaryFile()) {
         ::unlink(pending);
     }
     // Ended by the same signal, as if there had been no handler; it arrives when the handler returns.
@@ -33,4 +33,4 @@ void removeTemporaryFileOnEndingSignals() {
     }
 }
 
-} // namespace vulo::cli
+} // namespace vulo::keyfile
