@@ -1,4 +1,5 @@
 // Start-up: the application with its version record and German catalogues, then Form1 and the event loop.
+#include "keyfile/ending_signals.h"
 #include "ui/unit1.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ void loadGermanCatalogue(QTranslator& translator) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A session that ends while a key file is saved to a memory stick must not leave its hidden copy.
+    vulo::keyfile::removeTemporaryFileOnEndingSignals();
     QApplication application(argc, argv);
     describeApplication();
     QTranslator translator;

@@ -14,6 +14,8 @@
 #include "keyfile/messages.h"
 #include "keyfile/placed_groups.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 
@@ -82,11 +84,22 @@ void complain(Console& console, const std::string& message) {
     console.error() << "vulo-table: " << oneLine(message) << '\n' << std::flush;
 }
 
+// Why writing to standard output failed. A descriptor opened for reading only (1</dev/null) fails like a
+// closed one, but it is there, and saying it is not would send the user looking for the wrong mistake.
+std::string outputFailure(const Console& console, int error) {
+    if (error == EBADF && console.standardOutput() >= 0) {
+        const int flags = ::fcntl(console.standardOutput(), F_GETFL);
+        if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) {
+            return "sie ist nur zum Lesen geöffnet";
+        }
+    }
+    return errorCause(error, FileAccess::Write);
+}
+
 // Everything for standard output goes through here, so that a failed write is never a success.
 int output(Console& console, std::string_view text) {
     if (const int error = console.output(text); error != 0) {
-        complain(console,
-                 "Standardausgabe: Schreiben fehlgeschlagen: " + errorCause(error, FileAccess::Write));
+        complain(console, "Standardausgabe: Schreiben fehlgeschlagen: " + outputFailure(console, error));
         return ExitFailed;
     }
     return ExitOk;
@@ -140,6 +153,9 @@ int targetNotWritten(Console& console, const std::string& path, const WriteResul
         return ExitRefused;
     case WriteOutcome::Changed:
         complain(console, name + " " + changedTargetText(result.existingMode));
+        return ExitRefused;
+    case WriteOutcome::Unreplaceable:
+        complain(console, name + " " + unreplaceableText(result.blocker));
         return ExitRefused;
     case WriteOutcome::NoFileName:
         complain(console,

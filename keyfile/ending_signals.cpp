@@ -10,6 +10,10 @@ namespace vulo::keyfile {
 namespace {
 
 extern "C" void removeTemporaryAndEnd(int signal) {
+    // In the middle of another thread's step the name may be about to change; that thread knows.
+    if (handOverToWriter(signal)) {
+        return;
+    }
     if (const char* pending = pendingTemporaryFile()) {
         ::unlink(pending);
     }

@@ -88,13 +88,28 @@ int exchangeChecked(const std::string& hidden, const std::string& path, std::opt
     return ::unlink(hidden.c_str()) == 0 ? 0 : errno;
 }
 
+namespace {
+
+constexpr int HiddenNameAttempts = 100;
+
+// The hidden names of process `pid` beside `path` begin with this, followed by the attempt.
+std::string hiddenStem(const std::string& path, long pid) {
+    return folderOf(path) + "/" + std::string(HiddenNamePrefix) + std::to_string(pid) + "-";
+}
+
+} // namespace
+
+std::size_t longestHiddenName(const std::string& path) {
+    constexpr long LargestProcessNumber = 4'194'304; // PID_MAX_LIMIT on 64-bit Linux
+    return hiddenStem(path, LargestProcessNumber).size() + std::to_string(HiddenNameAttempts - 1).size();
+}
+
 int linkAndExchange(int fd, const std::string& path, std::optional<FileIdentity> checked) {
     if (const int error = folderLetsNamesGo(folderOf(path)); error != 0) {
         return error;
     }
-    const std::string stem =
-        folderOf(path) + "/" + std::string(HiddenNamePrefix) + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string stem = hiddenStem(path, ::getpid());
+    for (int attempt = 0; attempt < HiddenNameAttempts; ++attempt) {
         const std::string hidden = stem + std::to_string(attempt);
         const int error = linkUnnamed(fd, hidden);
         if (error == EEXIST) {

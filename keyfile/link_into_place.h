@@ -2,6 +2,7 @@
 // where it replaces a file. Shared by the writer and the helper vulo-key-replace.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +45,10 @@ int exchangeChecked(const std::string& hidden, const std::string& path, std::opt
 // Links the unnamed file open as `fd` to a fresh hidden name beside `path` and puts it in the place of
 // `path` by exchangeChecked. 0, TargetChanged or the error number.
 int linkAndExchange(int fd, const std::string& path, std::optional<FileIdentity> checked);
+
+// The length of the longest hidden name linkAndExchange may make beside `path`, in any process: what
+// must stay below PATH_MAX for a replace to work.
+std::size_t longestHiddenName(const std::string& path);
 
 // Whether names can be removed from `folder`: an append-only folder takes new names but lets none go, so
 // a hidden name made there would stay. 0, or EPERM for such a folder.

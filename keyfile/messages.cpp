@@ -193,6 +193,27 @@ std::string changedTargetText(unsigned mode) {
     return "wurde inzwischen ersetzt und " + notAFileText(mode);
 }
 
+std::string unreplaceableText(ReplaceBlocker blocker) {
+    switch (blocker) {
+    case ReplaceBlocker::ImmutableFile:
+        return "ist als unveränderlich markiert (chattr +i) und lässt sich nicht ersetzen";
+    case ReplaceBlocker::AppendOnlyFile:
+        return "darf nur verlängert werden (chattr +a) und lässt sich nicht ersetzen";
+    case ReplaceBlocker::AppendOnlyFolder:
+        return "steht in einem Ordner, aus dem keine Namen entfernt werden dürfen (chattr +a), und lässt "
+               "sich dort nicht ersetzen";
+    case ReplaceBlocker::ForeignInStickyFolder:
+        return "gehört einem anderen Benutzer und steht in einem Ordner mit Sticky-Bit (wie /tmp), in dem "
+               "nur er sie ersetzen darf";
+    case ReplaceBlocker::HiddenNameTooLong:
+        return "lässt sich nicht ersetzen: der Pfad ist zu lang für den versteckten Zwischennamen, den das "
+               "Ersetzen braucht";
+    case ReplaceBlocker::None:
+        break;
+    }
+    return {};
+}
+
 std::string layoutFaultText(const KeyFileReading& reading) {
     const std::string line = "Zeile " + std::to_string(reading.line);
     const std::string found = quote(reading.found);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "keyfile/key_file_layout.h"
+#include "keyfile/key_file_writer.h"
 
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ std::string notAFileText(unsigned mode);
 
 // What stands at a name that changed between the check and the step that replaces, by its mode.
 std::string changedTargetText(unsigned mode);
+
+// Why a regular file cannot be replaced; completes "„NAME“ …".
+std::string unreplaceableText(ReplaceBlocker blocker);
 
 // The first fault of a reading that is not well formed, naming its line and what stands there:
 // "Zeile 2: „Seite 2“ statt „Seite 1“".

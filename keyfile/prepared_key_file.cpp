@@ -5,6 +5,7 @@
 #include "keyfile/link_into_place.h"
 #include "keyfile/write_all.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,7 +29,16 @@ WriteResult failure(int error) {
 }
 
 const WriteResult Written{WriteOutcome::Written, 0, 0};
-const WriteResult AlreadyExists{WriteOutcome::AlreadyExists, EEXIST, 0};
+
+// A name that was taken meanwhile, without agreement to replace: by a file, or by something that must
+// not be called one.
+WriteResult takenName(const std::string& path) {
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
+        return {WriteOutcome::NotAFile, 0, static_cast<unsigned>(found.st_mode)};
+    }
+    return {WriteOutcome::AlreadyExists, EEXIST, 0};
+}
 
 sigset_t endingSignals() {
     sigset_t signals;
@@ -58,11 +69,34 @@ private:
 
 // The named temporary file being filled, for a program's own handler of ending signals: the flag says
 // whether the fixed buffer holds a name to remove, so the handler needs no allocation and no lock. Changed
-// only with the ending signals of this thread held, which closes every gap in a program that handles
-// them in the thread that writes.
+// only with the ending signals of the writing thread held, which closes every gap in the thread that
+// writes; a handler in any other thread hands the signal to that one (handOverToWriter). Lock-free
+// atomics, because a handler in another thread reads them while the writer changes them.
 char g_pendingName[PATH_MAX + 32];
-volatile sig_atomic_t g_pendingSet = 0;
+std::atomic<bool> g_pendingSet{false};
 std::mutex g_pendingSlot;
+
+// Whether a thread is between making the name and giving it away, or an ending signal has been taken and
+// no name may be made any more: decided in one step each, so that a handler in another thread and the
+// writer never both think the other is not there.
+enum WriterState : int { Idle, Writing, Ending };
+std::atomic<int> g_state{Idle};
+std::atomic<pthread_t> g_writer{};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<pthread_t>::is_always_lock_free);
+
+// False when the program is ending and no name may be made.
+bool startWriting() {
+    g_writer = ::pthread_self();
+    int idle = Idle;
+    return g_state.compare_exchange_strong(idle, Writing);
+}
+
+void stopWriting() {
+    g_pendingSet = false;
+    int writing = Writing;
+    g_state.compare_exchange_strong(writing, Idle);
+}
 
 // Creates a hidden temporary file in `folder` and records its name; -1 with errno when that fails.
 int createPendingTemporary(const std::string& folder) {
@@ -72,11 +106,17 @@ int createPendingTemporary(const std::string& folder) {
         return -1;
     }
     const SignalsHeld held(endingSignals());
+    if (!startWriting()) {
+        errno = EINTR; // the program is ending
+        return -1;
+    }
     std::memcpy(g_pendingName, pattern.c_str(), pattern.size() + 1);
     const int fd = ::mkostemp(g_pendingName, O_CLOEXEC); // mode 0600
     const int error = errno;
     if (fd >= 0) {
-        g_pendingSet = 1;
+        g_pendingSet = true;
+    } else {
+        stopWriting();
     }
     errno = error;
     return fd;
@@ -85,10 +125,10 @@ int createPendingTemporary(const std::string& folder) {
 // Removes the recorded temporary name, if it is still recorded.
 void removePendingTemporary() {
     const SignalsHeld held(endingSignals());
-    if (g_pendingSet != 0) {
+    if (g_pendingSet) {
         ::unlink(g_pendingName);
-        g_pendingSet = 0;
     }
+    stopWriting();
 }
 
 // Renames the recorded temporary file to `path`; with `noReplace` an existing name is refused. 0 or the
@@ -101,7 +141,7 @@ int renamePendingTemporary(const std::string& path, bool noReplace) {
     if (renamed != 0) {
         return errno;
     }
-    g_pendingSet = 0;
+    stopWriting();
     return 0;
 }
 
@@ -110,7 +150,7 @@ int renamePendingTemporary(const std::string& path, bool noReplace) {
 int exchangePendingTemporary(const std::string& path, std::optional<FileIdentity> checked) {
     const SignalsHeld held(endingSignals());
     const int error = exchangeChecked(g_pendingName, path, checked);
-    g_pendingSet = 0;
+    stopWriting();
     return error;
 }
 
@@ -243,7 +283,16 @@ WriteResult replaceResult(int error, const std::string& path) {
 } // namespace
 
 const char* pendingTemporaryFile() noexcept {
-    return g_pendingSet != 0 ? g_pendingName : nullptr;
+    return g_pendingSet ? g_pendingName : nullptr;
+}
+
+bool handOverToWriter(int signal) noexcept {
+    int state = Idle;
+    if (g_state.compare_exchange_strong(state, Ending) || state != Writing) {
+        return false; // nothing is being written, and nothing will be
+    }
+    const pthread_t writer = g_writer;
+    return ::pthread_equal(writer, ::pthread_self()) == 0 && ::pthread_kill(writer, signal) == 0;
 }
 
 std::string installedReplaceHelper() {
@@ -313,7 +362,7 @@ WriteResult PreparedKeyFile::putInPlace(bool replace, const std::string& replace
     } else if (error != EEXIST) {
         result = failure(error);
     } else if (!replace) {
-        result = AlreadyExists;
+        result = takenName(m_path);
     } else {
         result = replaceResult(replaceUnnamed(replaceHelper, checked, helperTimeLimitMs), m_path);
     }
@@ -353,17 +402,17 @@ WriteResult PreparedKeyFile::putNamedInPlace(bool replace, std::optional<FileIde
     }
     int error = errno;
     if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS) {
-        return error == EEXIST ? AlreadyExists : failure(error);
+        return error == EEXIST ? takenName(m_path) : failure(error);
     }
     // File systems without hard links: a rename that refuses an existing name.
     error = renamePendingTemporary(m_path, true);
     if (error != EINVAL && error != ENOSYS) {
-        return error == 0 ? Written : error == EEXIST ? AlreadyExists : failure(error);
+        return error == 0 ? Written : error == EEXIST ? takenName(m_path) : failure(error);
     }
     // Nor that: the test and the rename can no longer be one step.
     struct stat existing {};
     if (::lstat(m_path.c_str(), &existing) == 0) {
-        return AlreadyExists;
+        return takenName(m_path);
     }
     error = renamePendingTemporary(m_path, false);
     return error == 0 ? Written : failure(error);

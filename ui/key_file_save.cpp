@@ -37,21 +37,32 @@ QString unencodableReason(const QString& text, qsizetype index) {
         .arg(line);
 }
 
+// What the writer found at the name, for a result that names it.
+std::string whatStandsThere(const WriteResult& result) {
+    switch (result.outcome) {
+    case WriteOutcome::Changed:
+        return vulo::keyfile::changedTargetText(result.existingMode);
+    case WriteOutcome::Unreplaceable:
+        return vulo::keyfile::unreplaceableText(result.blocker);
+    default:
+        return vulo::keyfile::notAFileText(result.existingMode);
+    }
+}
+
 // Why the writer did not write, as one sentence from the key files' fragments.
 QString failureReason(const QString& path, const WriteResult& result) {
     std::string sentence;
     switch (result.outcome) {
     case WriteOutcome::NotAFile:
-    case WriteOutcome::Changed: {
+    case WriteOutcome::Changed:
+    case WriteOutcome::Unreplaceable: {
         // "folder/" names the folder "folder".
         QString name = path;
         while (name.size() > 1 && name.endsWith(QLatin1Char('/'))) {
             name.chop(1);
         }
-        sentence =
-            vulo::keyfile::quote(QFile::encodeName(QFileInfo(name).fileName()).toStdString()) + " " +
-            (result.outcome == WriteOutcome::Changed ? vulo::keyfile::changedTargetText(result.existingMode)
-                                                     : vulo::keyfile::notAFileText(result.existingMode));
+        sentence = vulo::keyfile::quote(QFile::encodeName(QFileInfo(name).fileName()).toStdString()) + " " +
+                   whatStandsThere(result);
         break;
     }
     case WriteOutcome::NoFileName: // a name ending in "/" whose folder is not there
@@ -103,6 +114,11 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
     if (const auto refused = vulo::keyfile::refusedTarget(name, false)) {
         if (refused->outcome != WriteOutcome::AlreadyExists) {
             dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, *refused));
+            return SaveOutcome::Failed;
+        }
+        // No question about replacing a file that cannot be replaced.
+        if (const auto blocked = vulo::keyfile::refusedTarget(name, true)) {
+            dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, *blocked));
             return SaveOutcome::Failed;
         }
         checked = vulo::keyfile::regularFileAt(name);

@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "keyfile/write_all.h"
 
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@ struct ConsoleSetup {
     int outputError = 0;   // every write to standard output fails with this error number
     bool terminal = false; // standard error counts as a terminal
     int input = -1;        // the file descriptor "-" reads; none by default
+    int output = -1;       // a file descriptor standard output really writes to, instead of keeping it
 };
 
 class CapturedConsole final : public cli::Console {
@@ -33,12 +35,16 @@ public:
         if (m_setup.outputError != 0) {
             return m_setup.outputError;
         }
+        if (m_setup.output >= 0) {
+            return keyfile::writeAll(m_setup.output, bytes);
+        }
         m_out += bytes;
         return 0;
     }
     std::ostream& error() override { return m_err; }
     bool errorIsTerminal() const override { return m_setup.terminal; }
     int standardInput() const override { return m_setup.input; }
+    int standardOutput() const override { return m_setup.output; }
 
     const std::string& out() const { return m_out; }
     std::string err() const { return m_err.str(); }

@@ -13,14 +13,20 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
+#include <linux/fs.h>
 #include <map>
 #include <optional>
 #include <regex>
 #include <set>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -1008,6 +1014,44 @@ INSTANTIATE_TEST_SUITE_P(Rows, StandardOutputFailing,
                                                                                      : "_closed");
                          });
 
+// Standard output that the shell opened for reading only fails like a closed one (EBADF), but it is
+// there; the message must not send the user looking for a closed descriptor.
+struct UnwritableOutputCase {
+    const char* name;
+    bool closed; // closed, or open for reading only
+    std::string cause;
+};
+
+const UnwritableOutputCase UnwritableOutputCases[] = {
+    {"read_only", false, "Standardausgabe: Schreiben fehlgeschlagen: sie ist nur zum Lesen geöffnet\n"},
+    {"closed", true,
+     "Standardausgabe: Schreiben fehlgeschlagen: " + errorCause(EBADF, FileAccess::Write) + "\n"},
+};
+
+class UnwritableStandardOutput : public ::testing::TestWithParam<UnwritableOutputCase> {};
+
+TEST_P(UnwritableStandardOutput, isNamedForWhatItIs) {
+    const UnwritableOutputCase& c = GetParam();
+    const TemporaryFolder folder;
+    writeFile(folder.file("out"), "");
+    int output = ::open(folder.file("out").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(output, 0);
+    if (c.closed) {
+        ::close(output); // the number stays, the descriptor is gone
+    }
+    ConsoleSetup setup;
+    setup.output = output;
+    const Ran ran = runCommands({"--version"}, setup);
+    if (!c.closed) {
+        ::close(output);
+    }
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "vulo-table: " + c.cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnwritableStandardOutput, ::testing::ValuesIn(UnwritableOutputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct SmallDiskCase {
     const char* name;
     std::vector<std::string> arguments; // {} is the small file system, {key} a key file elsewhere
@@ -1073,6 +1117,139 @@ TEST_P(SmallFileSystemTarget, leavesItAsItWasAndNamesTheCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SmallFileSystemTarget, ::testing::ValuesIn(SmallDiskCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A regular file that the step that replaces could not replace is refused before the table is made, with
+// status 2, as any other target that cannot be written: not after five seconds with status 1, and never
+// with a hidden copy left behind.
+enum class Lock { ImmutableFile, AppendOnlyFile, AppendOnlyFolder, ForeignInStickyFolder, LongPath };
+
+struct UnreplaceableCase {
+    const char* name;
+    Lock lock;
+    keyfile::ReplaceBlocker blocker;
+};
+
+const UnreplaceableCase UnreplaceableCases[] = {
+    {"immutable_file", Lock::ImmutableFile, keyfile::ReplaceBlocker::ImmutableFile},
+    {"append_only_file", Lock::AppendOnlyFile, keyfile::ReplaceBlocker::AppendOnlyFile},
+    {"append_only_folder", Lock::AppendOnlyFolder, keyfile::ReplaceBlocker::AppendOnlyFolder},
+    {"another_users_file_in_a_sticky_folder", Lock::ForeignInStickyFolder,
+     keyfile::ReplaceBlocker::ForeignInStickyFolder},
+    {"hidden_name_beyond_path_max", Lock::LongPath, keyfile::ReplaceBlocker::HiddenNameTooLong},
+};
+
+// Sets inode flags (FS_IMMUTABLE_FL, FS_APPEND_FL) as chattr does; false where the file system has none.
+bool setFlags(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    const bool set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return set;
+}
+
+// A folder below `base` deep enough that `folder/k` is 4,095 bytes long, one byte below PATH_MAX.
+std::string folderForLongestPath(const std::string& base) {
+    const std::size_t wanted = PATH_MAX - 1 - std::string("/k").size();
+    std::string folder = base;
+    while (folder.size() < wanted) {
+        const std::size_t step = std::min<std::size_t>(200, wanted - folder.size() - 1);
+        folder += "/" + std::string(std::max<std::size_t>(step, 1), 'd');
+        ::mkdir(folder.c_str(), 0700);
+    }
+    return folder;
+}
+
+// The commands run by the unprivileged user nobody, in a child process, as a user who may not remove
+// other users' names from a sticky folder.
+Ran runAsNobody(const std::vector<std::string>& arguments) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        constexpr uid_t Nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+            ::_exit(99);
+        }
+        const Ran ran = runCommands(arguments, {0, true, -1});
+        (void)::write(pipeEnds[1], ran.err.data(), ran.err.size());
+        ::_exit(ran.status);
+    }
+    ::close(pipeEnds[1]);
+    Ran ran;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        ran.err.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+void PrintTo(const UnreplaceableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnreplaceableTarget : public ::testing::TestWithParam<UnreplaceableCase> {};
+
+TEST_P(UnreplaceableTarget, isRefusedBeforeTheTableIsMadeWithStatus2) {
+    const UnreplaceableCase& c = GetParam();
+    std::string whyNot;
+    const auto disk = SmallFileSystem::mount(64 * 1024, whyNot);
+    if (!disk) {
+        GTEST_SKIP() << whyNot;
+    }
+    const std::string folder =
+        c.lock == Lock::LongPath ? folderForLongestPath(disk->path()) : disk->file("keys");
+    ::mkdir(folder.c_str(), 0700);
+    const std::string key = folder + "/k";
+    writeFile(key, OldKey);
+    bool locked = true;
+    switch (c.lock) {
+    case Lock::ImmutableFile:
+        locked = setFlags(key, FS_IMMUTABLE_FL);
+        break;
+    case Lock::AppendOnlyFile:
+        locked = setFlags(key, FS_APPEND_FL);
+        break;
+    case Lock::AppendOnlyFolder:
+        locked = setFlags(folder, FS_APPEND_FL);
+        break;
+    case Lock::ForeignInStickyFolder:
+        // A folder like /tmp, and a file in it, both of a user other than the one who runs vulo-table.
+        locked = ::chmod(folder.c_str(), 01777) == 0 && ::chown(folder.c_str(), 1000, 1000) == 0 &&
+                 ::chown(key.c_str(), 1000, 1000) == 0 && ::chmod(disk->path().c_str(), 0711) == 0 &&
+                 ::chmod(std::filesystem::path(disk->path()).parent_path().c_str(), 0711) == 0;
+        break;
+    case Lock::LongPath:
+        ASSERT_EQ(key.size(), std::size_t{PATH_MAX - 1});
+        break;
+    }
+    if (!locked) {
+        GTEST_SKIP() << "this file system takes no such lock: " << std::strerror(errno);
+    }
+    const std::vector<std::string> before = entriesOf(folder);
+    const std::vector<std::string> arguments{"--output", key, "--force"};
+    const Ran ran = c.lock == Lock::ForeignInStickyFolder ? runAsNobody(arguments)
+                                                          : runCommands(arguments, {0, true, -1});
+    for (const std::string& path : {key, folder}) {
+        setFlags(path, 0);
+    }
+    EXPECT_EQ(ran.status, 2) << ran.err;
+    EXPECT_TRUE(isOneGermanLine(ran.err)) << "no progress line before the complaint";
+    EXPECT_NE(ran.err.find(keyfile::unreplaceableText(c.blocker)), std::string::npos) << ran.err;
+    EXPECT_EQ(contentOf(key), OldKey);
+    EXPECT_EQ(entriesOf(folder), before) << "a copy was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnreplaceableTarget, ::testing::ValuesIn(UnreplaceableCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <random>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -19,9 +21,28 @@ using namespace vulo;
 struct EndingCase {
     const char* name;
     int signal;
+    // The write runs in a second thread while the first, which the system prefers for a signal to the
+    // process, only waits: as in the window, whose other threads can take the signal.
+    bool writerIsASecondThread;
 };
 
-const EndingCase EndingCases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+const EndingCase EndingCases[] = {
+    {"SIGTERM", SIGTERM, false},
+    {"SIGINT", SIGINT, false},
+    {"SIGHUP", SIGHUP, false},
+    {"SIGTERM_taken_by_another_thread", SIGTERM, true},
+    {"SIGINT_taken_by_another_thread", SIGINT, true},
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+[[noreturn]] void writeForEver(const std::string& target, const std::string& table) {
+    for (;;) {
+        keyfile::writeKeyFile(target, table, true, keyfile::TemporaryFile::Named);
+    }
+}
 
 class EndingSignal : public testing::TestWithParam<EndingCase> {};
 
@@ -40,8 +61,12 @@ TEST_P(EndingSignal, RemovesTheNamedTemporaryFileAndEndsByTheSignal) {
         if (child == 0) {
             keyfile::removeTemporaryFileOnEndingSignals();
             // Writes until it is ended; every write replaces the last.
+            if (!GetParam().writerIsASecondThread) {
+                writeForEver(target, table);
+            }
+            std::thread writer([&] { writeForEver(target, table); });
             for (;;) {
-                keyfile::writeKeyFile(target, table, true, keyfile::TemporaryFile::Named);
+                ::pause();
             }
         }
         ::usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));

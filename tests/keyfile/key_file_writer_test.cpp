@@ -174,13 +174,16 @@ struct AppearingCase {
     bool replace;
     WriteOutcome outcome;
     int error;
+    unsigned kind; // the kind of file reported as standing there, for what is no file
 };
 
+// What appeared is named for what it is, so that a link or a folder is never called a file.
 const AppearingCase AppearingCases[] = {
-    {"a file appears, new file", TargetKind::RegularFile, false, WriteOutcome::AlreadyExists, EEXIST},
-    {"a folder appears, new file", TargetKind::Folder, false, WriteOutcome::AlreadyExists, EEXIST},
+    {"a file appears, new file", TargetKind::RegularFile, false, WriteOutcome::AlreadyExists, EEXIST, 0},
+    {"a folder appears, new file", TargetKind::Folder, false, WriteOutcome::NotAFile, 0, S_IFDIR},
+    {"a link appears, new file", TargetKind::DanglingLink, false, WriteOutcome::NotAFile, 0, S_IFLNK},
     // Found in the step that replaces, put back, and named for what it is.
-    {"a folder appears, replacing", TargetKind::Folder, true, WriteOutcome::Changed, 0},
+    {"a folder appears, replacing", TargetKind::Folder, true, WriteOutcome::Changed, 0, S_IFDIR},
 };
 
 void PrintTo(const AppearingCase& c, std::ostream* out) {
@@ -205,6 +208,7 @@ TEST_P(AppearingTarget, IsNeverReplaced) {
     }
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.existingMode & S_IFMT, c.kind);
     EXPECT_EQ(placed.changes(), "") << "what appeared was replaced";
     if (c.appears == TargetKind::RegularFile) {
         EXPECT_EQ(contentOf(target), OldKey);
@@ -290,7 +294,15 @@ TEST(AppendOnlyFolder, ReplacingLeavesNoCopyBehind) {
     }
     for (const TemporaryFile temporary : {TemporaryFile::UnnamedIfPossible, TemporaryFile::Named}) {
         SCOPED_TRACE(temporary == TemporaryFile::Named ? "named temporary" : "unnamed");
-        const WriteResult result = writeKeyFile(old, NewKey, true, temporary);
+        // Found when the name is checked.
+        const WriteResult refused = writeKeyFile(old, NewKey, true, temporary);
+        EXPECT_EQ(refused.outcome, WriteOutcome::Unreplaceable);
+        EXPECT_EQ(refused.blocker, ReplaceBlocker::AppendOnlyFolder);
+        // Made append-only only after the check: found again before a hidden name is made.
+        const WriteResult result = [&] {
+            PreparedKeyFile file(old, NewKey, temporary);
+            return file.putInPlace(true, installedReplaceHelper());
+        }();
         EXPECT_EQ(result.outcome, WriteOutcome::Failed);
         EXPECT_EQ(result.error, EPERM) << std::strerror(result.error);
         EXPECT_EQ(contentOf(old), OldKey);

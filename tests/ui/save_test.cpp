@@ -20,6 +20,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +131,7 @@ private Q_SLOTS:
     void fullOrReadOnlyDiskKeepsTheOldKey();
     void swappedWhileAskingStays_data();
     void swappedWhileAskingStays();
+    void aFileThatCannotBeReplacedIsNotAskedAbout();
 };
 
 void SaveTest::initTestCase() {
@@ -427,6 +431,38 @@ void SaveTest::swappedWhileAskingStays() {
              swapped == "file" ? QByteArray("someone else's file\n") : QByteArray("the old key\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({"key.VUL", "other"}));
+}
+
+// An immutable key file cannot be replaced; the user is told so instead of being asked to replace it.
+void SaveTest::aFileThatCannotBeReplacedIsNotAskedAbout() {
+    std::string whyNot;
+    const auto system = vulo::test::SmallFileSystem::mount(64 * 1024, whyNot);
+    if (!system) {
+        QSKIP(whyNot.c_str());
+    }
+    const QString path = QFile::decodeName(system->file("key.VUL").c_str());
+    const QByteArray old("the old key\r\n");
+    writeFile(path, old, 0600);
+    const int fd = ::open(system->file("key.VUL").c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = FS_IMMUTABLE_FL;
+    const bool locked = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    DialogScript script;
+    script.saveFileName = path;
+    script.overwriteAnswer = true;
+    const QStringList shown = locked ? saveThroughWindow(script, QStringLiteral("Notiz")) : QStringList{};
+    flags = 0;
+    if (fd >= 0) {
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        ::close(fd);
+    }
+    if (!locked) {
+        QSKIP("this file system takes no immutable flag");
+    }
+    QCOMPARE(shown, QStringList{Failed + sentence(vulo::keyfile::quote("key.VUL") + " " +
+                                                  vulo::keyfile::unreplaceableText(
+                                                      vulo::keyfile::ReplaceBlocker::ImmutableFile))});
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(entriesOf(QFile::decodeName(system->path().c_str())), QStringList{"key.VUL"});
 }
 
 QTEST_MAIN(SaveTest)
