@@ -1,12 +1,16 @@
 // Start-up: the application with its version record and German catalogues, then Form1 and the event loop.
 #include "keyfile/ending_signals.h"
 #include "ui/unit1.h"
+#include "ui/window_arguments.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace {
 
@@ -35,10 +39,22 @@ int main(int argc, char** argv) {
     vulo::keyfile::removeTemporaryFileOnEndingSignals();
     QApplication application(argc, argv);
     describeApplication();
+
+    // The toolkit has taken its own options by now; what is left is the program's.
+    const vulo::ui::WindowArguments arguments =
+        vulo::ui::parseWindowArguments(application.arguments().mid(1));
+    if (arguments.refused()) {
+        std::fprintf(stderr, "vulo: %s\n", arguments.refusal.toUtf8().constData());
+        return 2;
+    }
     QTranslator translator;
     loadGermanCatalogue(translator);
 
     vulo::ui::TForm1 Form1;
     Form1.show();
+    if (arguments.keyFile) {
+        // Once the window stands, so that its boxes have it to stand over.
+        QTimer::singleShot(0, &Form1, [&Form1, file = *arguments.keyFile] { Form1.openKeyFile(file); });
+    }
     return QApplication::exec();
 }

@@ -214,6 +214,14 @@ SilentSelectors::~SilentSelectors() {
     endSilence(selectorSilence);
 }
 
+QString spelledLetters(const QString& word) {
+    QStringList letters;
+    for (const QChar letter : word) {
+        letters << QString(letter);
+    }
+    return letters.join(QLatin1Char(' '));
+}
+
 void announceAndFocus(QWidget* next, const QString& what) {
     // Found by name: without a meta-object of its own a watch is, to findChild, any QObject child.
     if (next->findChild<QObject*>(QStringLiteral("announcementWatch"), Qt::FindDirectChildrenOnly) ==

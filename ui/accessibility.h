@@ -33,6 +33,9 @@ public:
     using QLabel::QLabel;
 };
 
+// Letters as a screen reader should spell them: "h a l l o", not a word it tries to pronounce.
+QString spelledLetters(const QString& word);
+
 // Says `what` on `next` and moves the focus there: the words become the control's accessible description,
 // which a screen reader speaks with the control when the focus arrives. Where the focus is there already,
 // the words appear as a notification instead, which a screen reader speaks at once. The description stays

@@ -1,11 +1,15 @@
 // The output pane's limit on typed and pasted text, and its text as CR LF lines.
 #include "ui/output_pane.h"
 
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QUrl>
 
 namespace vulo::ui {
 
@@ -70,6 +74,55 @@ void OutputPane::insertFromMimeData(const QMimeData* source) {
         return;
     }
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+std::optional<QString> OutputPane::droppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return std::nullopt;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return std::nullopt;
+}
+
+void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QAction* open =
+        menu->addAction(QStringLiteral("Schlüsseldatei öffnen…"), this, &OutputPane::openRequested);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* find = menu->addAction(QStringLiteral("Gruppe suchen…"), this, &OutputPane::findRequested);
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    menu->popup(event->globalPos());
+}
+
+void OutputPane::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void OutputPane::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(event);
+}
+
+void OutputPane::dropEvent(QDropEvent* event) {
+    if (const std::optional<QString> file = droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        Q_EMIT fileDropped(*file);
+        return;
+    }
+    QPlainTextEdit::dropEvent(event);
 }
 
 } // namespace vulo::ui

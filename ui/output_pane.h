@@ -3,6 +3,8 @@
 
 #include <QPlainTextEdit>
 
+#include <optional>
+
 namespace vulo::ui {
 
 class OutputPane : public QPlainTextEdit {
@@ -22,9 +24,23 @@ public:
     // Appends directly after what the pane holds; a generated table is never cut by the limit.
     void appendWhole(const QString& textWithCrLf);
 
+    // The first local file among dropped or dragged data, if there is one.
+    static std::optional<QString> droppedFile(const QMimeData* data);
+
+Q_SIGNALS:
+    // Asked for through the pane's context menu.
+    void openRequested();
+    void findRequested();
+    // A file was dropped on the pane: it is to be opened, not its name inserted as text.
+    void fileDropped(const QString& path);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool wouldPassLimit(const QString& inserted) const;

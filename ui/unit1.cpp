@@ -6,6 +6,8 @@
 #include "generator/successor_step.h"
 #include "generator/table_text.h"
 #include "ui/accessibility.h"
+#include "ui/group_finder.h"
+#include "ui/key_file_open.h"
 #include "ui/key_file_save.h"
 #include "ui/letter_selector.h"
 #include "ui/output_pane.h"
@@ -16,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,14 +80,9 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-// A group as a screen reader should spell it: "h a l l o", not a word it tries to pronounce.
 QString spelled(const vulo::TCodeGroup& group) {
-    QString letters;
-    for (const char letter : vulo::GroupTextChars(group)) {
-        letters += QLatin1Char(letter);
-        letters += QLatin1Char(' ');
-    }
-    return letters.trimmed();
+    const vulo::GroupChars letters = vulo::GroupTextChars(group);
+    return spelledLetters(QString::fromLatin1(letters.data(), qsizetype(letters.size())));
 }
 
 } // namespace
@@ -113,6 +111,7 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepTiming timing, QWidget*
     createButtons();
     createPaneAndOptions();
     createGeneratePanel();
+    createPartnerTools();
     connectHandlers();
     setTabOrder();
 
@@ -290,6 +289,16 @@ void TForm1::createGeneratePanel() {
     m_escape->setEnabled(false);
 }
 
+// What the partner who receives a key file needs: opening it, and finding the groups of a message in it.
+// None of it changes the designed controls; the finder stands in the free space below the buttons.
+void TForm1::createPartnerTools() {
+    groupFinder = new GroupFinder(*RE_Ausgabe, m_canvas);
+    groupFinder->setGeometry(552, 216, 129, 249);
+    m_openShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    m_findShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    setAcceptDrops(true);
+}
+
 void TForm1::connectHandlers() {
     connect(Bt_Check, &QPushButton::clicked, this, &TForm1::Bt_CheckClick);
     connect(Bt_compute, &QPushButton::clicked, this, &TForm1::Bt_computeClick);
@@ -302,6 +311,11 @@ void TForm1::connectHandlers() {
     connect(m_escape, &QShortcut::activated, this, &TForm1::cancelGenerating);
     connect(m_generate, &PacedGenerate::progressed, generateProgress, &QProgressBar::setValue);
     connect(m_generate, &PacedGenerate::finished, this, &TForm1::showGenerated);
+    connect(m_openShortcut, &QShortcut::activated, this, &TForm1::chooseKeyFileToOpen);
+    connect(RE_Ausgabe, &OutputPane::openRequested, this, &TForm1::chooseKeyFileToOpen);
+    connect(RE_Ausgabe, &OutputPane::fileDropped, this, &TForm1::openKeyFile);
+    connect(m_findShortcut, &QShortcut::activated, this, &TForm1::showGroupFinder);
+    connect(RE_Ausgabe, &OutputPane::findRequested, this, &TForm1::showGroupFinder);
 }
 
 void TForm1::setTabOrder() {
@@ -349,6 +363,7 @@ void TForm1::Bt_CheckClick() {
             static_cast<std::uint8_t>(selector(position)->currentIndex());
     }
     RE_Ausgabe->clear();
+    m_unsavedTable = false;
     Bt_compute->setEnabled(true);
     announceAndFocus(Bt_compute, QStringLiteral("Initialfolge %1 übernommen").arg(spelled(currentGroup())));
 }
@@ -358,6 +373,7 @@ void TForm1::BT_clearClick() {
     setGroup(vulo::TCodeGroup{});
     Bt_compute->setEnabled(false);
     RE_Ausgabe->clear();
+    m_unsavedTable = false;
     // Clearing takes the pane's table with it; a listener must not think the table is still there.
     announceAndFocus(CB_Pos5, paneHadText ? QStringLiteral("Initialfolge gelöscht, Ausgabe geleert")
                                           : QStringLiteral("Initialfolge gelöscht"));
@@ -396,8 +412,8 @@ QWidget* TForm1::focusAfterGenerating() const {
 // Only the way out stays usable: half a table can never be saved or printed, and nothing changes under
 // the generate.
 void TForm1::holdControlsWhileGenerating() {
-    QWidget* const controls[] = {GroupBox1, Bt_Check, Bt_compute, BT_clear,    RE_Ausgabe,
-                                 Bt_Save,   BT_Print, Button1,    CB_CheckVULO};
+    QWidget* const controls[] = {GroupBox1, Bt_Check, Bt_compute, BT_clear,     RE_Ausgabe,
+                                 Bt_Save,   BT_Print, Button1,    CB_CheckVULO, groupFinder};
     m_heldControls.clear();
     // Each part of a selector, its list included, would tell screen readers of its state on its own.
     const SilentSelectors silent;
@@ -448,6 +464,7 @@ void TForm1::showGenerated() {
     generatePanel->hide();
     setGroup(generated.lastGroup);
     RE_Ausgabe->appendWhole(QString::fromLatin1(vulo::RenderTableText(generated.table)));
+    m_unsavedTable = true;
     Q_EMIT generateEnded();
 }
 
@@ -463,11 +480,78 @@ void TForm1::cancelGenerating() {
 }
 
 void TForm1::Bt_SaveClick() {
-    saveTable(*this, *m_dialogs, RE_Ausgabe->textWithCrLf());
+    if (saveTable(*this, *m_dialogs, RE_Ausgabe->textWithCrLf()) == SaveOutcome::Saved) {
+        m_unsavedTable = false;
+    }
 }
 
 void TForm1::BT_PrintClick() {
     printTable(*this, *m_dialogs, *RE_Ausgabe);
+}
+
+bool TForm1::mayReplacePane() {
+    return !m_unsavedTable ||
+           m_dialogs->confirmDiscard(this, QStringLiteral("Die erzeugte Tabelle wurde nicht gespeichert. "
+                                                          "Wollen Sie sie verwerfen?"));
+}
+
+void TForm1::chooseKeyFileToOpen() {
+    if (generating()) {
+        return;
+    }
+    const std::optional<QString> chosen =
+        m_dialogs->chooseOpenFileName(this, QStringLiteral("Schlüsseldateien (*.VUL);;Alle Dateien (*)"));
+    if (chosen) {
+        openKeyFile(*chosen);
+    }
+}
+
+void TForm1::openKeyFile(const QString& path) {
+    if (generating()) {
+        return;
+    }
+    const KeyFileLoad load = loadKeyFile(path);
+    if (!load.ok()) {
+        // The pane keeps what it held: a file that is no key file is never half loaded.
+        m_dialogs->showError(this, notOpenedMessage(load));
+        return;
+    }
+    if (!mayReplacePane()) {
+        return;
+    }
+    RE_Ausgabe->clear();
+    RE_Ausgabe->appendWhole(load.tableText);
+    m_unsavedTable = false;
+    m_dialogs->showInformation(this, openedMessage(path, load));
+    // Saving or printing the received table again is the next step, as after a generate.
+    QStringList spelledCode;
+    for (const QString& group : load.checkCode.split(QLatin1Char(' '))) {
+        spelledCode << spelledLetters(group);
+    }
+    announceAndFocus(
+        focusAfterGenerating(),
+        QStringLiteral("Schlüsseldatei geöffnet, Prüfcode %1").arg(spelledCode.join(QStringLiteral(", "))));
+}
+
+void TForm1::showGroupFinder() {
+    if (generating()) {
+        return;
+    }
+    groupFinder->open(QApplication::focusWidget());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!generating() && OutputPane::droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    if (const std::optional<QString> file = OutputPane::droppedFile(event->mimeData());
+        file && !generating()) {
+        event->acceptProposedAction();
+        openKeyFile(*file);
+    }
 }
 
 } // namespace vulo::ui

@@ -26,6 +26,7 @@ class QScrollArea;
 class QShortcut;
 
 namespace vulo::ui {
+class GroupFinder;
 class OutputPane;
 
 class TForm1 : public QWidget {
@@ -45,6 +46,13 @@ public:
     void Bt_computeClick();
     void Bt_SaveClick();
     void BT_PrintClick();
+
+    // A received key file into the pane, as the partner opens it: by Ctrl+O, by dropping it on the window
+    // or from the command line. Asks first when the pane holds a generated table that was never saved.
+    void openKeyFile(const QString& path);
+    void chooseKeyFileToOpen();
+    // Ctrl+F: the field that finds a group in the pane's table.
+    void showGroupFinder();
 
     // Stops a running generate: no table, the selectors as they were, "Erzeuge Tabelle" ready again.
     void cancelGenerating();
@@ -78,6 +86,9 @@ public:
     QProgressBar* generateProgress = nullptr;
     QPushButton* cancelButton = nullptr;
 
+    // Beside the pane, below the buttons, while the user looks for a group.
+    GroupFinder* groupFinder = nullptr;
+
     // The last accepted starting group, one item index per position (index 0 is position 1).
     std::array<std::uint8_t, vulo::GroupLength> SavedInitialGroup{};
 
@@ -89,12 +100,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createSelectors();
     void createButtons();
     void createPaneAndOptions();
     void createGeneratePanel();
+    void createPartnerTools();
     void connectHandlers();
     void setTabOrder();
 
@@ -108,12 +122,17 @@ private:
     void releaseControlsAfterGenerating();
     void showGenerated();
     void keepOnScreen();
+    bool mayReplacePane();
 
     std::unique_ptr<UserDialogs> m_dialogs;
     // f_VULO's source, on the window's clock; a generate paces its own readings of the same clock.
     vulo::TStepRandom m_stepRandom;
     PacedGenerate* m_generate = nullptr;
     QShortcut* m_escape = nullptr;
+    QShortcut* m_openShortcut = nullptr;
+    QShortcut* m_findShortcut = nullptr;
+    // The pane holds a generated table that was neither saved nor came from a file.
+    bool m_unsavedTable = false;
     // The controls a generate disabled, each with whether it was enabled before.
     std::vector<std::pair<QWidget*, bool>> m_heldControls;
     // The controls stand on a canvas of the designed size; a window smaller than that scrolls over it.

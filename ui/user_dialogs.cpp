@@ -28,6 +28,18 @@ void showOkBox(QWidget* parent, const QString& caption, QMessageBox::Icon icon, 
     execCentredOnScreen(box);
 }
 
+// "&Ja" or "&Nein"; Esc and closing the box are a no.
+bool askYesNo(QWidget* parent, const QString& question, bool yesIsDefault) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), question, QMessageBox::NoButton,
+                    parent);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(yesIsDefault ? yes : no);
+    box.setEscapeButton(no);
+    execCentredOnScreen(box);
+    return box.clickedButton() == yes;
+}
+
 // The print dialog of the window's design: printer, its settings and copies. Qt's dialog on CUPS shows its
 // page range, page set and selection choices whatever the options say; a table is printed whole, so they go.
 class TablePrintDialog final : public QPrintDialog {
@@ -66,15 +78,25 @@ std::optional<QString> QtUserDialogs::chooseSaveFileName(QWidget* parent, const 
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtUserDialogs::chooseOpenFileName(QWidget* parent, const QString& filter) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
 bool QtUserDialogs::confirmOverwrite(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), question, QMessageBox::NoButton,
-                    parent);
-    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    execCentredOnScreen(box);
-    return box.clickedButton() == yes;
+    return askYesNo(parent, question, true);
+}
+
+bool QtUserDialogs::confirmDiscard(QWidget* parent, const QString& question) {
+    return askYesNo(parent, question, false);
 }
 
 void QtUserDialogs::showInformation(QWidget* parent, const QString& text) {

@@ -11,6 +11,8 @@
 struct DialogScript {
     std::optional<QString> saveFileName; // nothing: the save dialog is cancelled
     bool overwriteAnswer = false;        // true: "&Ja"
+    std::optional<QString> openFileName; // nothing: the open dialog is cancelled
+    bool discardAnswer = false;          // true: "&Ja" to giving up an unsaved table
     bool printerAccepted = false;
     std::function<void()> whileAsking; // done while the question about replacing is open
     QString pdfOutput;                 // where an accepted print goes, as PDF
@@ -19,6 +21,7 @@ struct DialogScript {
     QStringList shown; // "Titel: Text" of each box, in order
     QString proposedName;
     QString filter;
+    QString openFilter;
 };
 
 class FakeDialogs final : public vulo::ui::UserDialogs {
@@ -31,6 +34,14 @@ public:
         m_script.proposedName = proposedName;
         m_script.filter = filter;
         return m_script.saveFileName;
+    }
+    std::optional<QString> chooseOpenFileName(QWidget*, const QString& filter) override {
+        m_script.openFilter = filter;
+        return m_script.openFileName;
+    }
+    bool confirmDiscard(QWidget*, const QString& question) override {
+        m_script.shown << QStringLiteral("Bestätigung: ") + question;
+        return m_script.discardAnswer;
     }
     bool confirmOverwrite(QWidget*, const QString& question) override {
         m_script.shown << QStringLiteral("Bestätigung: ") + question;

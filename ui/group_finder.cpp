@@ -1,0 +1,145 @@
+// The group search: the pane's text read as a key file, so that places are counted exactly as the decode
+// index and vulo-table --verify count them, whatever the pane was filled from.
+#include "ui/group_finder.h"
+
+#include "generator/table_text.h"
+#include "keyfile/key_file_layout.h"
+#include "ui/accessibility.h"
+#include "ui/output_pane.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace vulo::ui {
+
+std::optional<std::vector<vulo::keyfile::GroupPlace>> placesInTable(const QString& paneText,
+                                                                    const QString& group) {
+    // A table is ASCII; anything else in the pane makes it no table, which the reader finds anyway.
+    QString withCrLf = paneText;
+    withCrLf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QByteArray bytes = withCrLf.toLatin1();
+    const vulo::keyfile::KeyFileReading reading = vulo::keyfile::readKeyFileText(
+        vulo::keyfile::keyFileText(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    if (!reading.wellFormed()) {
+        return std::nullopt;
+    }
+    const std::string wanted = group.toLower().toStdString();
+    std::vector<vulo::keyfile::GroupPlace> places;
+    for (const vulo::keyfile::PlacedGroup& placed : reading.groups) {
+        if (placed.text() == wanted) {
+            places.push_back(placed.place);
+        }
+    }
+    return places;
+}
+
+QString placesText(const std::vector<vulo::keyfile::GroupPlace>& places) {
+    QStringList parts;
+    for (const vulo::keyfile::GroupPlace& place : places) {
+        parts << QStringLiteral("Seite %1, Zeile %2, Spalte %3")
+                     .arg(place.page)
+                     .arg(place.row)
+                     .arg(place.column);
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+GroupFinder::GroupFinder(OutputPane& pane, QWidget* parent)
+    : QFrame(parent)
+    , m_pane(pane) {
+    setObjectName(QStringLiteral("groupFinder"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    auto* caption = new QLabel(QStringLiteral("Gruppe suchen:"), this);
+    field = new QLineEdit(this);
+    field->setObjectName(QStringLiteral("groupSearch"));
+    field->setAccessibleName(QStringLiteral("Gruppe suchen"));
+    field->setMaxLength(vulo::GroupLength);
+    field->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[A-Za-z]{0,%1}").arg(vulo::GroupLength)), field));
+    caption->setBuddy(field);
+    result = new QLabel(this);
+    result->setObjectName(QStringLiteral("groupFound"));
+    result->setWordWrap(true);
+    result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->addWidget(caption);
+    column->addWidget(field);
+    column->addWidget(result, 1);
+    connect(field, &QLineEdit::returnPressed, this, &GroupFinder::find);
+    hide();
+}
+
+void GroupFinder::open(QWidget* returnFocusTo) {
+    if (!isVisible()) {
+        m_returnFocusTo = returnFocusTo;
+    }
+    show();
+    raise();
+    field->selectAll();
+    field->setFocus(Qt::ShortcutFocusReason);
+}
+
+void GroupFinder::close() {
+    hide();
+    result->clear();
+    QWidget* back = m_returnFocusTo;
+    m_returnFocusTo = nullptr;
+    if (back != nullptr && back->isEnabled() && back->isVisible()) {
+        back->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_pane.setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void GroupFinder::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void GroupFinder::say(const QString& what) {
+    result->setText(what);
+    announceAndFocus(field, what);
+}
+
+void GroupFinder::find() {
+    const QString group = field->text().toLower();
+    if (group.size() != vulo::GroupLength) {
+        say(QStringLiteral("Bitte fünf Buchstaben eingeben"));
+        return;
+    }
+    const auto places = placesInTable(m_pane.toPlainText(), group);
+    if (!places) {
+        say(QStringLiteral("Die Ausgabe enthält keine VULO-Tabelle"));
+        return;
+    }
+    if (places->empty()) {
+        say(QStringLiteral("Gruppe %1 nicht in der Tabelle").arg(spelledLetters(group)));
+        return;
+    }
+    selectInPane(places->front());
+    say(QStringLiteral("Gruppe %1: %2").arg(spelledLetters(group), placesText(*places)));
+}
+
+// The table's lines stand in the pane as in the key file: a page is an empty line, its header and its rows.
+void GroupFinder::selectInPane(const vulo::keyfile::GroupPlace& place) {
+    const int line = (place.page - 1) * vulo::LinesPerPage + 2 + (place.row - 1);
+    const QTextBlock block = m_pane.document()->findBlockByNumber(line);
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                        (place.column - 1) * (vulo::GroupLength + 1));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, vulo::GroupLength);
+    m_pane.setTextCursor(cursor);
+    m_pane.ensureCursorVisible();
+}
+
+} // namespace vulo::ui

@@ -1,0 +1,79 @@
+// Reading a received key file with the key file room's own reader and checks, worded for the window.
+#include "ui/key_file_open.h"
+
+#include "keyfile/bounded_read.h"
+#include "keyfile/check_code.h"
+#include "keyfile/key_file_layout.h"
+#include "keyfile/messages.h"
+#include "ui/windows1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace vulo::ui {
+
+namespace {
+
+std::string shownName(const QString& path) {
+    return vulo::keyfile::quote(QFile::encodeName(QFileInfo(path).fileName()).toStdString());
+}
+
+// Why the bytes read are no key file: the first bad line, shown as the pane would show it.
+std::string layoutFailure(const vulo::keyfile::BoundedInput& input, vulo::keyfile::KeyFileReading reading) {
+    reading.found = decodeWindows1252(QByteArrayView(reading.found.data(), qsizetype(reading.found.size())))
+                        .toStdString();
+    const std::string tooLong = input.tooLong
+                                    ? "länger als eine Schlüsseldatei (höchstens " +
+                                          std::to_string(vulo::keyfile::LongestKeyFile) + " Bytes), "
+                                    : std::string();
+    return tooLong + vulo::keyfile::layoutFaultText(reading);
+}
+
+std::string readFailure(const vulo::keyfile::BoundedInput& input) {
+    if (input.notRegularMode != 0) {
+        return "ist " + vulo::keyfile::fileKindText(input.notRegularMode) + ", keine Schlüsseldatei";
+    }
+    return "lässt sich nicht lesen: " +
+           vulo::keyfile::errorCause(input.error, vulo::keyfile::FileAccess::Read);
+}
+
+} // namespace
+
+KeyFileLoad loadKeyFile(const QString& path) {
+    KeyFileLoad load;
+    // No standard input here: "-" is a file of that name.
+    const std::string name = QFile::encodeName(path).toStdString();
+    const vulo::keyfile::BoundedInput input =
+        vulo::keyfile::readBoundedInput(name == "-" ? "./-" : name, vulo::keyfile::LongestKeyFile, -1);
+    if (!input.ok()) {
+        load.failure =
+            QString::fromStdString(vulo::keyfile::asSentence(shownName(path) + " " + readFailure(input)));
+        return load;
+    }
+    const vulo::keyfile::KeyFileReading reading = vulo::keyfile::readKeyFileText(input.bytes);
+    if (!reading.wellFormed()) {
+        load.failure = QString::fromStdString(
+            vulo::keyfile::asSentence(shownName(path) + ": " + layoutFailure(input, reading)));
+        return load;
+    }
+    // A well-formed key file begins with the table text, all ASCII; what follows is at most one CR LF.
+    load.tableText = QString::fromLatin1(input.bytes.data(), qsizetype(vulo::TableTextLength));
+    load.tableText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    load.checkCode = QString::fromStdString(vulo::keyfile::checkCode(reading.groups));
+    load.groups = static_cast<int>(reading.groups.size());
+    load.distinctGroups = reading.distinctGroups;
+    return load;
+}
+
+QString openedMessage(const QString& path, const KeyFileLoad& load) {
+    return QStringLiteral("Schlüsseldatei %1 wurde geöffnet!\nPrüfcode: %2\n%3 Gruppen, %4 verschiedene.")
+        .arg(QString::fromStdString(shownName(path)), load.checkCode)
+        .arg(load.groups)
+        .arg(load.distinctGroups);
+}
+
+QString notOpenedMessage(const KeyFileLoad& load) {
+    return QStringLiteral("Schlüsseldatei wurde nicht geöffnet!\n") + load.failure;
+}
+
+} // namespace vulo::ui
