@@ -1,0 +1,428 @@
+// The partner's side of the window: a received key file opened by every way in, read exactly as
+// vulo-table --verify reads it, the question before a new table is thrown away, and groups found with
+// the places the decode index gives them.
+#include "generator/clock_source.h"
+#include "generator/code_table.h"
+#include "generator/step_random.h"
+#include "generator/table_text.h"
+#include "keyfile/check_code.h"
+#include "keyfile/key_file_layout.h"
+#include "keyfile/messages.h"
+#include "tests/support/worked_examples.h"
+#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/fake_timing.h"
+#include "ui/group_finder.h"
+#include "ui/key_file_open.h"
+#include "ui/output_pane.h"
+#include "ui/unit1.h"
+#include "ui/window_arguments.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTest>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+using namespace vulo::ui;
+
+namespace {
+
+// A table as vulo-table --clock 12:00:00.000 --tick 1 makes it, through the same generator.
+const vulo::GeneratedTable& receivedTable() {
+    static const vulo::GeneratedTable table = [] {
+        vulo::SteppingClock clock(vulo::worked::Noon, 1);
+        vulo::TStepRandom random(clock);
+        return vulo::GenerateTable(vulo::TCodeGroup{{0, 0, 0, 0, 0}}, random);
+    }();
+    return table;
+}
+
+std::string keyFileBytes() {
+    return vulo::keyfile::keyFileText(vulo::RenderTableText(receivedTable().table));
+}
+
+QString paneText() {
+    QString text = QString::fromLatin1(vulo::RenderTableText(receivedTable().table));
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+vulo::keyfile::KeyFileReading reading() {
+    return vulo::keyfile::readKeyFileText(keyFileBytes());
+}
+
+void writeBytes(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+// The second line of a key file changed, as a bad copy might come.
+std::string damagedKeyFile() {
+    std::string bytes = keyFileBytes();
+    bytes.replace(bytes.find("Seite 1"), 7, "Seite 2");
+    return bytes;
+}
+
+// The "Fehler" box's cause as vulo-table --verify words it.
+QString verifyFault(const std::string& bytes) {
+    return QString::fromStdString(vulo::keyfile::layoutFaultText(vulo::keyfile::readKeyFileText(bytes)));
+}
+
+const QString Before = QStringLiteral("what the pane held before");
+
+// Drags `data` over `target` and drops it there, as a file manager's drag arrives: a drop goes only to the
+// widget that accepted the drag's entry.
+void dropOn(QWidget& target, QMimeData& data) {
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+}
+
+} // namespace
+
+class PartnerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void openedFileFillsThePaneAndNamesItsCheckCode();
+    void fileThatIsNoKeyFileLeavesThePaneAsItWas_data();
+    void fileThatIsNoKeyFileLeavesThePaneAsItWas();
+    void anUnsavedTableIsGivenUpOnlyWhenTheUserSaysSo_data();
+    void anUnsavedTableIsGivenUpOnlyWhenTheUserSaysSo();
+    void everyWayInOpensTheFile_data();
+    void everyWayInOpensTheFile();
+    void aDroppedFileIsNotTypedIntoThePane();
+    void theFindFieldSaysEveryPlace_data();
+    void theFindFieldSaysEveryPlace();
+    void findSelectsTheGroupInThePane();
+    void escapeClosesTheFindFieldAndGivesTheFocusBack();
+    void commandLine_data();
+    void commandLine();
+};
+
+void PartnerTest::openedFileFillsThePaneAndNamesItsCheckCode() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("received key.VUL");
+    writeBytes(path, keyFileBytes());
+    DialogScript script;
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    form.RE_Ausgabe->setPlainText(Before);
+    form.openKeyFile(path);
+
+    const vulo::keyfile::KeyFileReading read = reading();
+    QCOMPARE(script.shown,
+             QStringList{QStringLiteral("Information: Schlüsseldatei „received key.VUL“ wurde geöffnet!\n"
+                                        "Prüfcode: %1\n5000 Gruppen, %2 verschiedene.")
+                             .arg(QString::fromStdString(vulo::keyfile::checkCode(read.groups)))
+                             .arg(read.distinctGroups)});
+    QCOMPARE(form.RE_Ausgabe->toPlainText(), paneText());
+    // Saved again, it is the very file received.
+    QCOMPARE(form.RE_Ausgabe->textWithCrLf().toStdString() + "\r\n", keyFileBytes());
+    QVERIFY(form.Bt_Save->isEnabled());
+    QVERIFY(form.BT_Print->isEnabled());
+}
+
+void PartnerTest::fileThatIsNoKeyFileLeavesThePaneAsItWas_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cause"); // the box's second line, {} the file's quoted name
+    QTest::newRow("a bad line") << "damaged"
+                                << "{}: " + verifyFault(damagedKeyFile()) + ".";
+    QTest::newRow("one byte too long") << "too long"
+                                       << "{}: länger als eine Schlüsseldatei (höchstens 30613 Bytes), " +
+                                              verifyFault(keyFileBytes() + "x") + ".";
+    QTest::newRow("an empty file") << "empty"
+                                   << "{}: " + verifyFault("") + ".";
+    QTest::newRow("a FIFO without a writer")
+        << "fifo"
+        << "{} ist " + QString::fromStdString(vulo::keyfile::fileKindText(S_IFIFO)) +
+               ", keine Schlüsseldatei.";
+    QTest::newRow("a folder") << "folder"
+                              << "{} ist ein Ordner, keine Schlüsseldatei.";
+    QTest::newRow("a missing file") << "missing"
+                                    << "{} lässt sich nicht lesen: die Datei existiert nicht.";
+}
+
+void PartnerTest::fileThatIsNoKeyFileLeavesThePaneAsItWas() {
+    QFETCH(QString, kind);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.VUL");
+    if (kind == "damaged") {
+        writeBytes(path, damagedKeyFile());
+    } else if (kind == "too long") {
+        writeBytes(path, keyFileBytes() + "x");
+    } else if (kind == "empty") {
+        writeBytes(path, "");
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("k.VUL"));
+    }
+    DialogScript script;
+    script.discardAnswer = true;
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    form.RE_Ausgabe->setPlainText(Before);
+    form.openKeyFile(path); // a FIFO must not hold the window: this returns at once
+
+    QCOMPARE(script.shown, QStringList{QStringLiteral("Fehler: Schlüsseldatei wurde nicht geöffnet!\n") +
+                                       QString(cause).replace("{}", "„k.VUL“")});
+    QCOMPARE(form.RE_Ausgabe->toPlainText(), Before);
+}
+
+void PartnerTest::anUnsavedTableIsGivenUpOnlyWhenTheUserSaysSo_data() {
+    QTest::addColumn<bool>("savedFirst");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("unsaved, Nein") << false << false << true << false;
+    QTest::newRow("unsaved, Ja") << false << true << true << true;
+    QTest::newRow("saved first") << true << false << false << true;
+}
+
+void PartnerTest::anUnsavedTableIsGivenUpOnlyWhenTheUserSaysSo() {
+    QFETCH(bool, savedFirst);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, opened);
+    QTemporaryDir dir;
+    const QString received = dir.filePath("received.VUL");
+    writeBytes(received, keyFileBytes());
+    DialogScript script;
+    script.discardAnswer = answer;
+    script.saveFileName = dir.filePath("own.VUL");
+    WaitMovedClock clock(vulo::worked::Midnight);
+    TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
+    form.Bt_CheckClick();
+    form.Bt_computeClick();
+    QVERIFY(waitForGenerateEnd(form));
+    const QString generated = form.RE_Ausgabe->toPlainText();
+    QVERIFY(generated != paneText());
+    if (savedFirst) {
+        form.Bt_SaveClick();
+        script.shown.clear();
+    }
+    form.openKeyFile(received);
+
+    const QString question = QStringLiteral(
+        "Bestätigung: Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie verwerfen?");
+    QCOMPARE(script.shown.contains(question), asked);
+    QCOMPARE(form.RE_Ausgabe->toPlainText(), opened ? paneText() : generated);
+    QCOMPARE(script.shown.size(), (asked ? 1 : 0) + (opened ? 1 : 0));
+}
+
+void PartnerTest::everyWayInOpensTheFile_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Ctrl+O") << "ctrl+o";
+    QTest::newRow("the pane's context menu") << "menu";
+    QTest::newRow("dropped on the pane") << "drop";
+}
+
+void PartnerTest::everyWayInOpensTheFile() {
+    QFETCH(QString, way);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("received.VUL");
+    writeBytes(path, keyFileBytes());
+    DialogScript script;
+    script.openFileName = path;
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (way == "ctrl+o") {
+        QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(script.openFilter, QStringLiteral("Schlüsseldateien (*.VUL);;Alle Dateien (*)"));
+    } else if (way == "menu") {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                form.RE_Ausgabe->viewport()->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(form.RE_Ausgabe->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QAction* open = nullptr;
+        for (QAction* action : menu->actions()) {
+            open = action->text() == QStringLiteral("Schlüsseldatei öffnen…") ? action : open;
+        }
+        QVERIFY(open != nullptr);
+        menu->close();
+        open->trigger();
+    } else {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        dropOn(*form.RE_Ausgabe->viewport(), data);
+    }
+    QCOMPARE(script.shown.size(), 1);
+    QVERIFY2(script.shown.at(0).startsWith(QStringLiteral("Information: Schlüsseldatei „received.VUL“")),
+             qPrintable(script.shown.at(0)));
+    QCOMPARE(form.RE_Ausgabe->toPlainText(), paneText());
+    QCOMPARE(QApplication::focusWidget(), form.Bt_Save);
+}
+
+// A file dragged from a file manager carries its address as text too; that must never land in a table.
+void PartnerTest::aDroppedFileIsNotTypedIntoThePane() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("not a key.txt");
+    writeBytes(path, "just a note\n");
+    DialogScript script;
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    form.RE_Ausgabe->setPlainText(Before);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setText(QUrl::fromLocalFile(path).toString());
+    dropOn(*form.RE_Ausgabe->viewport(), data);
+    QCOMPARE(form.RE_Ausgabe->toPlainText(), Before);
+    QCOMPARE(script.shown.size(), 1);
+    QVERIFY(script.shown.at(0).startsWith(QStringLiteral("Fehler: Schlüsseldatei wurde nicht geöffnet!")));
+}
+
+void PartnerTest::theFindFieldSaysEveryPlace_data() {
+    QTest::addColumn<QString>("pane");  // "table" for the received table
+    QTest::addColumn<QString>("typed"); // "repeated" and "single" for such groups of the table
+    QTest::addColumn<QString>("said");  // {places} for every place of the group
+    QTest::newRow("a repeated group in upper case") << "table"
+                                                    << "REPEATED"
+                                                    << "Gruppe {spelled}: {places}";
+    QTest::newRow("a group that stands once") << "table"
+                                              << "single"
+                                              << "Gruppe {spelled}: {places}";
+    QTest::newRow("a group not in the table") << "table"
+                                              << "absent"
+                                              << "Gruppe {spelled} nicht in der Tabelle";
+    QTest::newRow("fewer than five letters") << "table"
+                                             << "abc"
+                                             << "Bitte fünf Buchstaben eingeben";
+    QTest::newRow("no table in the pane") << "a note"
+                                          << "single"
+                                          << "Die Ausgabe enthält keine VULO-Tabelle";
+}
+
+void PartnerTest::theFindFieldSaysEveryPlace() {
+    QFETCH(QString, pane);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    const vulo::keyfile::KeyFileReading read = reading();
+    QVERIFY(!read.repeats.empty());
+    std::string group;
+    std::vector<vulo::keyfile::GroupPlace> places;
+    if (typed.toLower() == "repeated") {
+        group = std::string(read.repeats.front().letters.data(), vulo::GroupLength);
+        places = read.repeats.front().places;
+    } else if (typed == "single") {
+        group = std::string(read.groups.at(1234).text());
+        for (const auto& placed : read.groups) {
+            if (placed.text() == group) {
+                places.push_back(placed.place);
+            }
+        }
+        QCOMPARE(places.size(), std::size_t{1});
+    } else if (typed == "absent") {
+        for (group = "aaaaa";
+             std::ranges::any_of(read.groups, [&](const auto& p) { return p.text() == group; });) {
+            group[0] = char(group[0] + 1);
+        }
+    } else {
+        group = typed.toStdString();
+    }
+    QStringList placeWords;
+    for (const auto& place : places) {
+        placeWords << QStringLiteral("Seite %1, Zeile %2, Spalte %3")
+                          .arg(place.page)
+                          .arg(place.row)
+                          .arg(place.column);
+    }
+    QString spelled;
+    for (const char letter : group) {
+        spelled += QString(QLatin1Char(letter)) + " ";
+    }
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.RE_Ausgabe->setPlainText(pane == "table" ? paneText() : pane);
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(form.groupFinder->isVisible());
+    QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
+    QTest::keyClicks(form.groupFinder->field, typed.startsWith("REP")
+                                                  ? QString::fromStdString(group).toUpper()
+                                                  : QString::fromStdString(group));
+    QTest::keyClick(form.groupFinder->field, Qt::Key_Return);
+
+    const QString expected =
+        QString(said).replace("{spelled}", spelled.trimmed()).replace("{places}", placeWords.join("; "));
+    QCOMPARE(form.groupFinder->result->text(), expected);
+    // A screen reader hears it where the focus stays: in the field.
+    QCOMPARE(form.groupFinder->field->accessibleDescription(), expected);
+    QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
+}
+
+void PartnerTest::findSelectsTheGroupInThePane() {
+    const vulo::keyfile::KeyFileReading read = reading();
+    TForm1 form;
+    form.RE_Ausgabe->setPlainText(paneText());
+    // The last group of the last page, far down the pane, and one in the middle of a row.
+    for (const std::size_t index : {std::size_t{4999}, std::size_t{2345}}) {
+        const vulo::keyfile::PlacedGroup& placed = read.groups.at(index);
+        const auto places = placesInTable(form.RE_Ausgabe->toPlainText(), QString::fromLatin1(placed.text()));
+        QVERIFY(places && !places->empty());
+        form.groupFinder->field->setText(QString::fromLatin1(placed.text()));
+        form.groupFinder->find();
+        const QTextCursor cursor = form.RE_Ausgabe->textCursor();
+        QCOMPARE(cursor.selectedText(), QString::fromLatin1(placed.text()));
+        const vulo::keyfile::GroupPlace first = places->front();
+        const int line = (first.page - 1) * vulo::LinesPerPage + 2 + (first.row - 1);
+        QCOMPARE(cursor.block().blockNumber(), line);
+        QCOMPARE(cursor.selectionStart() - cursor.block().position(), (first.column - 1) * 6);
+    }
+}
+
+void PartnerTest::escapeClosesTheFindFieldAndGivesTheFocusBack() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.BT_Print->setFocus();
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
+    QTest::keyClick(form.groupFinder->field, Qt::Key_Escape);
+    QVERIFY(!form.groupFinder->isVisible());
+    QCOMPARE(QApplication::focusWidget(), form.BT_Print);
+}
+
+void PartnerTest::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("keyFile");
+    QTest::addColumn<QString>("refusal"); // the start of the refusal
+    QTest::newRow("nothing") << QStringList{} << QString() << QString();
+    QTest::newRow("a key file") << QStringList{"/media/stick/05032024.VUL"} << "/media/stick/05032024.VUL"
+                                << QString();
+    QTest::newRow("a name with a dash after the start")
+        << QStringList{"./-key.VUL"} << "./-key.VUL" << QString();
+    QTest::newRow("an option") << QStringList{"--help"} << QString() << "unbekannte Option „--help“";
+    QTest::newRow("standard input") << QStringList{"-"} << QString() << "„-“: die Standardeingabe";
+    QTest::newRow("two files") << QStringList{"a.VUL", "b.VUL"} << QString() << "2 Argumente";
+    QTest::newRow("an empty name") << QStringList{""} << QString() << "ein leerer Name";
+}
+
+void PartnerTest::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, keyFile);
+    QFETCH(QString, refusal);
+    const WindowArguments parsed = parseWindowArguments(arguments);
+    QCOMPARE(parsed.keyFile.value_or(QString()), keyFile);
+    QVERIFY2(parsed.refusal.startsWith(refusal), qPrintable(parsed.refusal));
+    QCOMPARE(parsed.refused(), !refusal.isEmpty());
+    if (parsed.refused()) {
+        QVERIFY(parsed.refusal.endsWith(QStringLiteral("; Aufruf: vulo [SCHLÜSSELDATEI]")));
+    }
+}
+
+QTEST_MAIN(PartnerTest)
+#include "partner_test.moc"
