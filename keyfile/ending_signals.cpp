@@ -1,7 +1,7 @@
 // Handlers for the ending signals; they do only what is safe in a handler: unlink, reset, raise.
 #include "keyfile/ending_signals.h"
 
-#include "keyfile/key_file_writer.h"
+#include "keyfile/pending_temporary.h"
 
 #include <csignal>
 #include <unistd.h>

@@ -2,48 +2,13 @@
 #pragma once
 
 #include "keyfile/link_into_place.h"
+#include "keyfile/write_result.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vulo::keyfile {
-
-enum class WriteOutcome {
-    Written,
-    AlreadyExists, // a file stands at the name and replacing was not asked for
-    NotAFile,      // a folder, FIFO, device, socket or symbolic link stands at the name
-    NoFileName,    // the name ends in "/" and nothing stands there: a folder's name, not a file's
-    Changed,       // found in the step that replaces: what stands at the name is not the file that was
-                   // checked (existingMode says what it is); it stays, and nothing was written
-    Unreplaceable, // a regular file stands at the name, but the step that replaces would be refused
-                   // (`blocker` says why, `error` what the system would say)
-    Failed,        // the system refused; `error` says why
-};
-
-// Why a regular file cannot be replaced by a rename over it, found by asking before trying.
-enum class ReplaceBlocker {
-    None,
-    ImmutableFile,         // chattr +i
-    AppendOnlyFile,        // chattr +a
-    AppendOnlyFolder,      // the folder takes new names but lets none go, and the old name must go
-    ForeignInStickyFolder, // another user's file in another user's sticky folder, such as /tmp
-    HiddenNameTooLong,     // the hidden second name the replacing step needs would be longer than PATH_MAX
-};
-
-struct WriteResult {
-    WriteOutcome outcome = WriteOutcome::Failed;
-    int error = 0;                                 // the system's error number for Failed and Unreplaceable
-    unsigned existingMode = 0;                     // st_mode of what stands at the name, for NotAFile
-    ReplaceBlocker blocker = ReplaceBlocker::None; // for Unreplaceable
-};
-
-// How the new file exists before it gets its name.
-enum class TemporaryFile {
-    UnnamedIfPossible, // an unnamed file (O_TMPFILE), named only once complete; Named where the file system
-                       // has no unnamed files
-    Named,             // a hidden file beside the target; pendingTemporaryFile() names it meanwhile
-};
 
 // What the name alone rules out before anything is written: an existing file without `replace`, a name
 // that is no regular file, or a file that the step that replaces could not replace. Nothing when the
@@ -72,18 +37,5 @@ std::optional<WriteResult> checkOutputTarget(const std::string& path, bool repla
 WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace,
                          TemporaryFile temporary = TemporaryFile::UnnamedIfPossible,
                          std::optional<FileIdentity> checked = std::nullopt);
-
-// The named temporary file that a write is filling at this moment, or nullptr. For a program's own
-// handler of ending signals, which should remove it: the library installs none. Async-signal-safe, and
-// the name stands in a fixed buffer, so the handler allocates nothing. A write records it with SIGINT,
-// SIGTERM and SIGHUP held in its thread; one named write runs at a time.
-const char* pendingTemporaryFile() noexcept;
-
-// For the same handler, first, in a program that runs threads: when another thread is between making the
-// named temporary file and giving it away, sends `signal` to that thread and returns true; that thread
-// holds the signal until its step is over and then handles it itself, where what pendingTemporaryFile()
-// says is certain. Otherwise returns false, and from then on no write makes a named temporary file, so
-// none can appear while the program ends. Async-signal-safe.
-bool handOverToWriter(int signal) noexcept;
 
 } // namespace vulo::keyfile

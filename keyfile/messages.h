@@ -4,7 +4,7 @@
 #pragma once
 
 #include "keyfile/key_file_layout.h"
-#include "keyfile/key_file_writer.h"
+#include "keyfile/write_result.h"
 
 #include <string>
 #include <string_view>

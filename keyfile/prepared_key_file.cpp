@@ -3,9 +3,10 @@
 #include "keyfile/prepared_key_file.h"
 
 #include "keyfile/link_into_place.h"
+#include "keyfile/pending_temporary.h"
+#include "keyfile/signals_held.h"
 #include "keyfile/write_all.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,120 +38,6 @@ WriteResult takenName(const std::string& path) {
         return {WriteOutcome::NotAFile, 0, static_cast<unsigned>(found.st_mode)};
     }
     return {WriteOutcome::AlreadyExists, EEXIST, 0};
-}
-
-sigset_t endingSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaddset(&signals, signal);
-    }
-    return signals;
-}
-
-sigset_t allSignals() {
-    sigset_t signals;
-    sigfillset(&signals);
-    return signals;
-}
-
-// Holds `signals` back from this thread while it lives; they arrive once the step is over.
-class SignalsHeld {
-public:
-    explicit SignalsHeld(const sigset_t& signals) { ::pthread_sigmask(SIG_BLOCK, &signals, &m_before); }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t m_before{};
-};
-
-// The named temporary file being filled, for a program's own handler of ending signals: the flag says
-// whether the fixed buffer holds a name to remove, so the handler needs no allocation and no lock. Changed
-// only with the ending signals of the writing thread held, which closes every gap in the thread that
-// writes; a handler in any other thread hands the signal to that one (handOverToWriter). Lock-free
-// atomics, because a handler in another thread reads them while the writer changes them.
-char g_pendingName[PATH_MAX + 32];
-std::atomic<bool> g_pendingSet{false};
-std::mutex g_pendingSlot;
-
-// Whether a thread is between making the name and giving it away, or an ending signal has been taken and
-// no name may be made any more: decided in one step each, so that a handler in another thread and the
-// writer never both think the other is not there.
-enum WriterState : int { Idle, Writing, Ending };
-std::atomic<int> g_state{Idle};
-std::atomic<pthread_t> g_writer{};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
-              std::atomic<pthread_t>::is_always_lock_free);
-
-// False when the program is ending and no name may be made.
-bool startWriting() {
-    g_writer = ::pthread_self();
-    int idle = Idle;
-    return g_state.compare_exchange_strong(idle, Writing);
-}
-
-void stopWriting() {
-    g_pendingSet = false;
-    int writing = Writing;
-    g_state.compare_exchange_strong(writing, Idle);
-}
-
-// Creates a hidden temporary file in `folder` and records its name; -1 with errno when that fails.
-int createPendingTemporary(const std::string& folder) {
-    const std::string pattern = folder + "/" + std::string(HiddenNamePrefix) + "XXXXXX";
-    if (pattern.size() >= sizeof g_pendingName) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    const SignalsHeld held(endingSignals());
-    if (!startWriting()) {
-        errno = EINTR; // the program is ending
-        return -1;
-    }
-    std::memcpy(g_pendingName, pattern.c_str(), pattern.size() + 1);
-    const int fd = ::mkostemp(g_pendingName, O_CLOEXEC); // mode 0600
-    const int error = errno;
-    if (fd >= 0) {
-        g_pendingSet = true;
-    } else {
-        stopWriting();
-    }
-    errno = error;
-    return fd;
-}
-
-// Removes the recorded temporary name, if it is still recorded.
-void removePendingTemporary() {
-    const SignalsHeld held(endingSignals());
-    if (g_pendingSet) {
-        ::unlink(g_pendingName);
-    }
-    stopWriting();
-}
-
-// Renames the recorded temporary file to `path`; with `noReplace` an existing name is refused. 0 or the
-// error number.
-int renamePendingTemporary(const std::string& path, bool noReplace) {
-    const SignalsHeld held(endingSignals());
-    const int renamed = noReplace
-                            ? ::renameat2(AT_FDCWD, g_pendingName, AT_FDCWD, path.c_str(), RENAME_NOREPLACE)
-                            : ::rename(g_pendingName, path.c_str());
-    if (renamed != 0) {
-        return errno;
-    }
-    stopWriting();
-    return 0;
-}
-
-// Puts the recorded temporary file in the place of `path` by exchangeChecked, which leaves no file at the
-// temporary name, ours or another: it is no longer recorded either way.
-int exchangePendingTemporary(const std::string& path, std::optional<FileIdentity> checked) {
-    const SignalsHeld held(endingSignals());
-    const int error = exchangeChecked(g_pendingName, path, checked);
-    stopWriting();
-    return error;
 }
 
 // Writes, sets the mode and waits for the disk; 0 or the error number.
@@ -282,19 +168,6 @@ WriteResult replaceResult(int error, const std::string& path) {
 
 } // namespace
 
-const char* pendingTemporaryFile() noexcept {
-    return g_pendingSet ? g_pendingName : nullptr;
-}
-
-bool handOverToWriter(int signal) noexcept {
-    int state = Idle;
-    if (g_state.compare_exchange_strong(state, Ending) || state != Writing) {
-        return false; // nothing is being written, and nothing will be
-    }
-    const pthread_t writer = g_writer;
-    return ::pthread_equal(writer, ::pthread_self()) == 0 && ::pthread_kill(writer, signal) == 0;
-}
-
 std::string installedReplaceHelper() {
     char program[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program);
@@ -326,7 +199,7 @@ PreparedKeyFile::PreparedKeyFile(const std::string& path, std::string_view bytes
         m_error = error;
         return;
     }
-    m_namedSlot = std::unique_lock(g_pendingSlot);
+    m_namedSlot = claimPendingSlot();
     const int fd = createPendingTemporary(folder);
     if (fd < 0) {
         m_error = errno;
@@ -396,7 +269,7 @@ WriteResult PreparedKeyFile::putNamedInPlace(bool replace, std::optional<FileIde
         return replaceResult(exchangePendingTemporary(m_path, checked), m_path);
     }
     // link() refuses an existing name atomically, so nothing that appeared meanwhile is replaced.
-    if (::link(g_pendingName, m_path.c_str()) == 0) {
+    if (::link(pendingTemporaryFile(), m_path.c_str()) == 0) {
         removePendingTemporary();
         return Written;
     }

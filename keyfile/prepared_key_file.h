@@ -2,7 +2,8 @@
 // name, and the one step that gives it the name, with the replace helper it uses named from outside.
 #pragma once
 
-#include "keyfile/key_file_writer.h"
+#include "keyfile/link_into_place.h"
+#include "keyfile/write_result.h"
 
 #include <mutex>
 #include <optional>

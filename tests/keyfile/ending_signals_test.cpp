@@ -3,6 +3,7 @@
 // stays ignored.
 #include "keyfile/ending_signals.h"
 #include "keyfile/key_file_writer.h"
+#include "keyfile/pending_temporary.h"
 #include "tests/support/hostile_targets.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "keyfile/key_file_layout.h"
 #include "keyfile/key_file_writer.h"
 #include "keyfile/link_into_place.h"
+#include "keyfile/pending_temporary.h"
 #include "keyfile/prepared_key_file.h"
 #include "tests/support/hostile_targets.h"
 #include "tests/support/small_file_system.h"
