@@ -2,7 +2,6 @@
 #include "ui/accessibility.h"
 
 #include "ui/letter_selector.h"
-#include "ui/unit1.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -68,8 +67,11 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
         return nullptr;
     }
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String(TForm1::staticMetaObject.className())) {
-        // A plain widget reads as a "filler"; the main window is a frame, named by its caption.
+    // A plain widget reads as a "filler"; a window made of one, as the main window is, is a frame named by
+    // its caption. Dialogs, menus and tips are other classes and keep Qt's own reading.
+    const bool mostDerived = className == QLatin1String(object->metaObject()->className());
+    if (mostDerived && widget->isWindow() &&
+        object->metaObject()->superClass() == &QWidget::staticMetaObject) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
     if (className == QLatin1String(LetterSelector::staticMetaObject.className())) {
@@ -198,7 +200,8 @@ private:
 } // namespace
 
 void installWindowAccessibility() {
-    // A factory installed twice would be asked twice; once per process is enough.
+    // Qt asks the factory installed last first, so this one must come after the application's own, which
+    // it installs as it starts; and a factory installed twice would be asked twice.
     static const bool installed = [] {
         QAccessible::installFactory(accessibleFor);
         return true;

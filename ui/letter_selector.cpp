@@ -119,7 +119,6 @@ private:
 
 LetterSelector::LetterSelector(int position, QWidget* parent)
     : QComboBox(parent) {
-    installWindowAccessibility();
     const QString name = QStringLiteral("Position %1").arg(position);
     setObjectName(QStringLiteral("CB_Pos%1").arg(position));
     setAccessibleName(name);
