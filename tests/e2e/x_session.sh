@@ -36,10 +36,10 @@ click_in_window() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-# Starts the program and waits for its window; sets APP_PID and WIN.
+# Starts the program, with any ARGUMENTS given after it, and waits for its window; sets APP_PID and WIN.
 start_program() {
     export LANG=C.UTF-8
-    "$1" &
+    "$@" &
     APP_PID=$!
     WIN=$(xdotool search --sync --onlyvisible --name '^VULO Substitutionstabelle$' | head -n1)
     [ -n "$WIN" ] || { echo "window not found"; exit 1; }
@@ -125,6 +125,16 @@ name_file_in_save_dialog() {
     xdotool type --delay 5 "$1"
     xdotool key Return
     wait_gone '^(Speichern|Save)'
+}
+
+# Waits for the open dialog, types PATH as the file name and presses Return. The window loads its
+# catalogues, so the dialog may be captioned in German or, where they are missing, in English.
+name_file_in_open_dialog() {
+    activate_window '^(Öffnen|Open)$' >/dev/null
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+    wait_gone '^(Öffnen|Open)$'
 }
 
 # Waits for the box with CAPTION and answers it with KEYS.

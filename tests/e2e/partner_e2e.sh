@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# The real program under Xvfb as the partner who receives a key file uses it, with real keys: Ctrl+O opens
+# the file through the real dialog, and the box names the check code and the number of different groups
+# exactly as vulo-table --verify does. Ctrl+F finds a group typed in capitals at every place --verify
+# lists for it, says so for a group that is not in the table, and Escape closes the search. A damaged
+# file is refused for the fault --verify names and leaves the pane alone; a generated table not yet saved
+# is only replaced after "Ja". `vulo FILE` opens the file at start-up, and anything else on the command
+# line is refused with status 2. Boxes and the search are read over the accessibility bus (AT-SPI), as a
+# screen reader reads them; where that bus cannot start here, the rest is still checked and the test exits
+# 77 (skipped).
+set -euo pipefail
+VULO=$1
+VULO_TABLE=$2
+HERE=$(dirname "$0")
+. "$HERE/x_session.sh"
+run_with_private_session_bus "$0" "$@"
+start_x_session
+reading=yes
+start_accessibility_bus || reading=no
+export LANG=C.UTF-8
+fail() { echo "$1"; exit 1; }
+ask() { /usr/bin/python3 "$HERE/reach_control.py" "$@"; }
+search() { PYTHONIOENCODING=utf-8 /usr/bin/python3 "$HERE/read_group_search.py" "$@"; }
+box_text() { PYTHONIOENCODING=utf-8 /usr/bin/python3 "$HERE/read_message_box.py" VULO "$1"; }
+spell() { sed 's/./& /g; s/ $//' <<<"$1"; }
+# The focus moves as the window handles the key, a moment after it was sent.
+focused_soon() {
+    for _ in $(seq 20); do
+        ask states "$1" | grep -qx focused && return 0
+        sleep 0.1
+    done
+    return 1
+}
+work=$(mktemp -d)
+key="$work/e2e key.VUL"
+damaged="$work/e2e damaged.VUL"
+
+# One simulated millisecond a step repeats some groups of the table; --verify lists each with its places.
+"$VULO_TABLE" --clock 12:00:00.000 --tick 1 --output "$key"
+verified=$("$VULO_TABLE" --verify "$key")
+check_code=$(grep '^Prüfcode: ' <<<"$verified")
+distinct=$(sed -n 's/^5000 Gruppen, \([0-9]*\) verschiedene$/\1/p' <<<"$verified")
+repeat=$(grep -m1 -E '^[a-z]{5}: Seite [0-9]+, Zeile [0-9]+, Spalte [0-9]+; ' <<<"$verified" || true)
+[ -n "$check_code" ] && [ -n "$distinct" ] && [ -n "$repeat" ] ||
+    fail "vulo-table --verify names no check code, count or repeated group: $verified"
+group=${repeat%%:*}
+places=${repeat#*: }
+# A group the table lacks: one letter off the repeated group, checked against every group the index lists.
+indexed=$("$VULO_TABLE" --index "$key" | grep -v -e '^VULO-Index' -e '^Gruppe ' | grep -oE '[a-z]{5}' | sort -u)
+[ "$(wc -l <<<"$indexed")" = "$distinct" ] || fail "the index and --verify count different groups"
+missing=""
+for letter in {a..z}; do
+    grep -qx "$letter${group:1}" <<<"$indexed" || { missing="$letter${group:1}"; break; }
+done
+[ -n "$missing" ] || fail "every group one letter off $group is in the table"
+echo "key file with ${check_code#Prüfcode: }, $distinct different; $group stands at $places; $missing is not in it"
+
+# What the pane shows, copied through the clipboard as a user copies it, as the CR LF lines of a key file.
+# The clipboard holds something else first, so that a copy that never happened cannot pass for the pane.
+copy_pane() {
+    printf 'nicht kopiert' | xclip -selection clipboard -i >/dev/null 2>&1
+    click_in_window "$WIN" 270 300
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    { xclip -selection clipboard -o | sed 's/$/\r/'; printf '\r\n'; }
+}
+
+# How much the free space below the buttons varies in brightness: the search stands there, and without it
+# the space is all one colour.
+search_area_contrast() {
+    local shot
+    shot=$(mktemp --suffix=.png)
+    import -window "$WIN" -crop 129x249+552+216 +repage "$shot" 2>/dev/null
+    convert "$shot" -colorspace Gray -format '%[fx:standard_deviation]\n' info:
+    rm -f "$shot"
+}
+
+open_file() {
+    xdotool key --clearmodifiers ctrl+o
+    name_file_in_open_dialog "$1"
+}
+
+# The open box as a screen reader reads it: the file's name, the check code and the count that
+# vulo-table --verify names. Closed with Return, it leaves the focus on "Speicher VULO", the next step.
+check_opened_box() {
+    wait_for_window '^Information$' >/dev/null
+    if [ "$reading" = yes ]; then
+        local text wanted
+        text=$(box_text Information)
+        wanted=$(printf 'Schlüsseldatei „%s“ wurde geöffnet!\n%s\n5000 Gruppen, %s verschiedene.' \
+            "$(basename "$key")" "$check_code" "$distinct")
+        [ "$text" = "$wanted" ] || fail "the box reads: $text; expected: $wanted"
+        echo "the box reads: $(paste -sd '|' <<<"$text")"
+    fi
+    answer_box Information Return
+    [ "$reading" = no ] || focused_soon "Speicher VULO" ||
+        fail "after the open box the focus is not on \"Speicher VULO\""
+}
+
+start_program "$VULO"
+activate_window '^VULO Substitutionstabelle$' >/dev/null
+open_file "$key"
+check_opened_box
+
+# Ctrl+F from "Speicher VULO": the group in capitals, found at every place --verify lists, the first one
+# selected in the pane; then a group that is not there; Escape closes the search and gives the focus back.
+awk -v c="$(search_area_contrast)" 'BEGIN { exit !(c < 0.01) }' || fail "the search shows before Ctrl+F"
+xdotool key --clearmodifiers ctrl+f
+sleep 0.3
+awk -v c="$(search_area_contrast)" 'BEGIN { exit !(c > 0.02) }' || fail "Ctrl+F shows no search below the buttons"
+xdotool type --delay 20 "${group^^}"
+xdotool key Return
+if [ "$reading" = yes ]; then
+    [ "$(search shown)" = shown ] || fail "Ctrl+F shows no search field"
+    focused_soon "Gruppe suchen" || fail "the search field does not have the focus"
+    wanted="Gruppe $(spell "$group"): $places"
+    found=$(search result "Gruppe $(spell "$group")")
+    [ "$found" = "$wanted" ] || fail "the search shows: $found; expected: $wanted"
+    [ "$(search notice)" = "$wanted" ] || fail "a screen reader is told: $(search notice); expected: $wanted"
+    selected=$(search selection) || fail "the search selects no group in the pane"
+    [ "$selected" = "$group: ${places%%;*}" ] ||
+        fail "the pane's selection is $selected, not $group at its first place ${places%%;*}"
+    echo "the search shows: $found; the pane selects $selected"
+fi
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "${missing^^}"
+xdotool key Return
+if [ "$reading" = yes ]; then
+    wanted="Gruppe $(spell "$missing") nicht in der Tabelle"
+    found=$(search result "Gruppe $(spell "$missing")")
+    [ "$found" = "$wanted" ] || fail "the search shows: $found; expected: $wanted"
+    [ "$(search notice)" = "$wanted" ] || fail "a screen reader is told: $(search notice); expected: $wanted"
+    echo "the search shows: $found"
+fi
+xdotool key Escape
+sleep 0.3
+awk -v c="$(search_area_contrast)" 'BEGIN { exit !(c < 0.01) }' || fail "Escape leaves the search on the screen"
+if [ "$reading" = yes ]; then
+    [ "$(search shown)" = hidden ] || fail "Escape leaves the search field on the screen"
+    focused_soon "Speicher VULO" || fail "after Escape the focus is not back on \"Speicher VULO\""
+fi
+copy_pane | cmp - "$key" || fail "the pane does not hold the opened key file's text"
+
+# The second line damaged: refused for the fault --verify names, and the pane keeps the table it held.
+sed '2s/^Seite 1\r$/Seite 2\r/' "$key" >"$damaged"
+! cmp -s "$key" "$damaged" || fail "the copy was not damaged"
+if fault=$("$VULO_TABLE" --verify "$damaged" 2>&1 >/dev/null); then
+    fail "vulo-table --verify accepts the damaged copy"
+fi
+fault=${fault#"vulo-table: „$damaged“: "}
+case $fault in vulo-table:*) fail "vulo-table --verify names the fault unexpectedly: $fault" ;; esac
+open_file "$damaged"
+wait_for_window '^Fehler$' >/dev/null
+if [ "$reading" = yes ]; then
+    text=$(box_text Fehler)
+    [ "$(sed -n 1p <<<"$text")" = "Schlüsseldatei wurde nicht geöffnet!" ] || fail "the error box reads: $text"
+    cause=$(sed -n 2p <<<"$text")
+    [ "$cause" = "„$(basename "$damaged")“: $fault" ] || [ "$cause" = "„$(basename "$damaged")“: $fault." ] ||
+        fail "the error box names the cause: $cause; vulo-table --verify: $fault"
+    [ "$(wc -l <<<"$text")" = 2 ] || fail "the error box reads more than two lines: $text"
+    echo "the error box reads: $(paste -sd '|' <<<"$text")"
+fi
+answer_box Fehler Return
+copy_pane | cmp - "$key" || fail "the refused file changed the pane"
+
+# A generated table not saved yet: "Nein", the default, and Escape keep it; "Ja" opens the file.
+accept_and_generate
+copy_pane >"$work/generated"
+cmp -s "$work/generated" "$key" && fail "the generated table is the key file's"
+for answer in Return Escape; do
+    open_file "$key"
+    if [ "$reading" = yes ]; then
+        wait_for_window '^Bestätigung$' >/dev/null
+        text=$(box_text Bestätigung)
+        [ "$text" = "Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie verwerfen?" ] ||
+            fail "the question reads: $text"
+        echo "$answer to: $text"
+    fi
+    answer_box Bestätigung "$answer"
+    sleep 0.5
+    ! xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || fail "$answer opened the file"
+    copy_pane | cmp -s - "$work/generated" || fail "$answer did not keep the generated table"
+done
+open_file "$key"
+answer_box Bestätigung alt+j
+check_opened_box
+copy_pane | cmp - "$key" || fail "\"Ja\" did not put the key file's table in the pane"
+
+# Closed, the window ends at once; started with the file's name, it opens the file itself.
+activate_window '^VULO Substitutionstabelle$' >/dev/null
+xdotool key alt+F4
+status=0
+timeout 10 tail --pid="$APP_PID" -f /dev/null || fail "the window stays open after Alt+F4"
+wait "$APP_PID" || status=$?
+APP_PID=""
+[ "$status" = 0 ] || fail "the window ended with status $status"
+start_program "$VULO" "$key"
+check_opened_box
+copy_pane | cmp - "$key" || fail "vulo FILE does not put the file's table in the pane"
+kill -0 "$APP_PID"
+
+# Anything but one file name is refused before a window is made: one line on stderr, status 2.
+# Qt warns on stderr where the machine gives no runtime folder; the program's own line is what counts here.
+refused() {
+    local status=0 runtime
+    runtime=$(mktemp -d)
+    XDG_RUNTIME_DIR=$runtime timeout 20 "$VULO" "$@" >"$work/out" 2>"$work/err" || status=$?
+    rmdir "$runtime"
+    [ "$status" = 2 ] || fail "vulo $* ended with status $status, not 2"
+    [ ! -s "$work/out" ] || fail "vulo $* wrote to stdout: $(cat "$work/out")"
+    [ "$(wc -l <"$work/err")" = 1 ] && grep -q '^vulo: ' "$work/err" ||
+        fail "vulo $* says on stderr: $(cat "$work/err")"
+    echo "vulo $* is refused: $(cat "$work/err")"
+}
+refused --x
+refused a b
+
+rm -rf "$work"
+echo "end-to-end opening and searching a key file as expected"
+if [ "$reading" = no ]; then
+    echo "skipped: the boxes and the search were not read over the accessibility bus: $ACCESSIBILITY_MISSING"
+    exit 77
+fi
