@@ -1252,5 +1252,79 @@ TEST_P(UnreplaceableTarget, isRefusedBeforeTheTableIsMadeWithStatus2) {
 INSTANTIATE_TEST_SUITE_P(Rows, UnreplaceableTarget, ::testing::ValuesIn(UnreplaceableCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two tmpfs mounts number their files alike, so the key file on one and the index file on the other have
+// the same inode number: only the device tells them apart, and the index must still be written.
+enum class IndexWay { OutputByName, InputThroughStandardInput, OntoStandardOutput };
+
+struct OtherFileSystemCase {
+    const char* name;
+    IndexWay way;
+};
+
+const OtherFileSystemCase OtherFileSystemCases[] = {
+    {"output_by_name", IndexWay::OutputByName},
+    {"key_file_as_standard_input", IndexWay::InputThroughStandardInput},
+    {"standard_output_onto_the_other_file", IndexWay::OntoStandardOutput},
+};
+
+void PrintTo(const OtherFileSystemCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class IndexOntoAnEqualInodeElsewhere : public ::testing::TestWithParam<OtherFileSystemCase> {};
+
+TEST_P(IndexOntoAnEqualInodeElsewhere, isWrittenThere) {
+    const OtherFileSystemCase& c = GetParam();
+    std::string whyNot;
+    const auto keyDisk = SmallFileSystem::mount(256 * 1024, whyNot);
+    const auto indexDisk = keyDisk ? SmallFileSystem::mount(256 * 1024, whyNot) : nullptr;
+    if (!keyDisk || !indexDisk) {
+        GTEST_SKIP() << whyNot;
+    }
+    const std::string key = keyDisk->file("key.VUL");
+    const std::string index = indexDisk->file("index.txt");
+    const std::string table = handMadeKeyFile({});
+    writeFile(key, table);
+    writeFile(index, "old index");
+    struct stat keyInfo {};
+    struct stat indexInfo {};
+    ASSERT_EQ(::stat(key.c_str(), &keyInfo), 0);
+    ASSERT_EQ(::stat(index.c_str(), &indexInfo), 0);
+    ASSERT_NE(keyInfo.st_dev, indexInfo.st_dev);
+    if (keyInfo.st_ino != indexInfo.st_ino) {
+        GTEST_SKIP() << "this kernel numbers tmpfs files across mounts: inodes " << keyInfo.st_ino << " and "
+                     << indexInfo.st_ino;
+    }
+    const Ran shown = runCommands({"--index", key});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    ASSERT_TRUE(shown.out.starts_with("VULO-Index  Pruefcode ")) << shown.out.substr(0, 80);
+
+    std::vector<std::string> arguments{"--index", key, "--output", index, "--force"};
+    ConsoleSetup setup;
+    if (c.way == IndexWay::InputThroughStandardInput) {
+        arguments[1] = "-";
+        setup.input = ::open(key.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(setup.input, 0);
+    } else if (c.way == IndexWay::OntoStandardOutput) {
+        arguments = {"--index", key};
+        setup.output = ::open(index.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(setup.output, 0);
+    }
+    const Ran ran = runCommands(arguments, setup);
+    for (const int fd : {setup.input, setup.output}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(contentOf(index), shown.out);
+    EXPECT_EQ(contentOf(key), table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, IndexOntoAnEqualInodeElsewhere, ::testing::ValuesIn(OtherFileSystemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vulo::test

@@ -1,0 +1,91 @@
+// The decode index of a few hand-placed groups: the order, the marks and the fixed widths, line by line.
+#include "keyfile/decode_index.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vulo::keyfile {
+namespace {
+
+const std::string Code = "gzlbh rgnme";
+const std::string Heading = "VULO-Index  Pruefcode gzlbh rgnme  S Seite, Z Zeile, Sp Spalte, * mehrfach";
+const std::string Columns = "Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp";
+
+PlacedGroup placed(std::string_view letters, GroupPlace place) {
+    PlacedGroup group{{}, place};
+    for (std::size_t i = 0; i < group.letters.size(); ++i) {
+        group.letters[i] = letters[i];
+    }
+    return group;
+}
+
+struct IndexCase {
+    const char* name;
+    std::vector<PlacedGroup> groups; // reading order, as a key file gives them
+    std::vector<std::string> lines;  // after the heading and the column headings
+};
+
+const IndexCase IndexCases[] = {
+    {"no_groups", {}, {}},
+    // Alphabetical from the first letter on: "azzzz" before "baaaa", "abcdd" before "abcde".
+    {"one_full_line",
+     {placed("edcba", {1, 1, 1}), placed("abcde", {1, 1, 2}), placed("baaaa", {1, 1, 3}),
+      placed("azzzz", {4, 25, 6}), placed("abcdd", {7, 3, 9})},
+     {"abcdd  7  3  9 abcde  1  1  2 azzzz  4 25  6 baaaa  1  1  3 edcba  1  1  1"}},
+    // qwert at three places: the first marked for its follower, the last for the one before it, across
+    // the end of a line; abcde and abcdf differ in the last letter only and are no repeat.
+    {"a_group_at_three_places_across_two_lines",
+     {placed("qwert", {1, 1, 1}), placed("abcde", {1, 1, 2}), placed("qwert", {1, 2, 10}),
+      placed("zzzzz", {2, 13, 5}), placed("abcdf", {9, 50, 3}), placed("qwert", {10, 7, 1}),
+      placed("aaaaa", {10, 50, 10})},
+     {"aaaaa 10 50 10 abcde  1  1  2 abcdf  9 50  3 qwert* 1  1  1 qwert* 1  2 10",
+      "qwert*10  7  1 zzzzz  2 13  5"}},
+    {"a_repeat_last",
+     {placed("zzzzz", {1, 1, 1}), placed("aaaaa", {1, 1, 2}), placed("zzzzz", {5, 5, 5})},
+     {"aaaaa  1  1  2 zzzzz* 1  1  1 zzzzz* 5  5  5"}},
+    {"a_repeat_first",
+     {placed("mmmmm", {3, 1, 1}), placed("bbbbb", {3, 1, 2}), placed("bbbbb", {3, 2, 1}),
+      placed("ccccc", {6, 50, 10})},
+     {"bbbbb* 3  1  2 bbbbb* 3  2  1 ccccc  6 50 10 mmmmm  3  1  1"}},
+};
+
+void PrintTo(const IndexCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DecodeIndexOfGroups : public testing::TestWithParam<IndexCase> {};
+
+TEST_P(DecodeIndexOfGroups, isSortedAndMarkedLineByLine) {
+    std::string expected = Heading + "\r\n" + Columns + "\r\n";
+    for (const std::string& line : GetParam().lines) {
+        expected += line + "\r\n";
+    }
+    EXPECT_EQ(renderDecodeIndex(GetParam().groups, Code), expected);
+}
+
+// What a printer takes: every line CR LF, at most 74 characters, nothing after the last entry.
+TEST_P(DecodeIndexOfGroups, keepsToThePrintedWidth) {
+    const std::string index = renderDecodeIndex(GetParam().groups, Code);
+    ASSERT_TRUE(index.ends_with("\r\n"));
+    std::size_t lines = 0;
+    for (std::size_t from = 0; from < index.size(); ++lines) {
+        const std::size_t end = index.find("\r\n", from);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = index.substr(from, end - from);
+        EXPECT_LE(line.size(), 74u) << line;
+        EXPECT_FALSE(line.ends_with(' ')) << line;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a lone CR or LF in " << line;
+        from = end + 2;
+    }
+    EXPECT_EQ(lines, 2 + (GetParam().groups.size() + 4) / 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, DecodeIndexOfGroups, testing::ValuesIn(IndexCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vulo::keyfile
