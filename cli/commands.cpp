@@ -158,9 +158,7 @@ int targetNotWritten(Console& console, const std::string& path, const WriteResul
         complain(console, name + " " + unreplaceableText(result.blocker));
         return ExitRefused;
     case WriteOutcome::NoFileName:
-        complain(console,
-                 name + " endet mit / und nennt damit einen Ordner, keinen Dateinamen; --output braucht "
-                        "einen Dateinamen");
+        complain(console, name + " " + noFileNameText() + "; --output braucht einen Dateinamen");
         return ExitRefused;
     case WriteOutcome::Written:
     case WriteOutcome::Failed:

@@ -1,6 +1,8 @@
 // The German wording of file errors, file kinds and layout faults, and how outside text is quoted.
 #include "keyfile/messages.h"
 
+#include "keyfile/windows1252.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -15,39 +17,54 @@ namespace {
 
 struct ErrorWording {
     int error;
-    const char* text;
+    const char* reading; // the cause when a file is read
+    const char* writing; // the cause when a file or its folder is written
 };
 
-// The errors a key file, its folder or standard output can meet; both programs word them from here.
+// The errors a key file, its folder or standard output can meet; both programs word them from here, and
+// from nowhere else.
 constexpr std::array Wordings{
-    ErrorWording{EPERM, "der Vorgang ist nicht erlaubt"},
-    ErrorWording{EROFS, "das Dateisystem ist schreibgeschützt"},
-    ErrorWording{ENOSPC, "der Datenträger ist voll"},
-    ErrorWording{EDQUOT, "das Speicherkontingent (Quota) ist erschöpft"},
-    ErrorWording{EISDIR, "der Name gehört zu einem Ordner"},
-    ErrorWording{ENOTDIR, "ein Teil des Pfades ist kein Ordner"},
-    ErrorWording{ENAMETOOLONG, "der Name ist zu lang"},
-    ErrorWording{ELOOP, "zu viele symbolische Verknüpfungen im Pfad"},
-    ErrorWording{EEXIST, "die Datei besteht bereits"},
-    ErrorWording{EIO, "Ein-/Ausgabefehler des Datenträgers"},
-    ErrorWording{EFBIG, "die Datei wird zu groß"},
-    ErrorWording{EMFILE, "zu viele offene Dateien"},
-    ErrorWording{ENFILE, "zu viele offene Dateien im System"},
-    ErrorWording{ENOMEM, "nicht genug Arbeitsspeicher"},
-    ErrorWording{ETXTBSY, "die Datei wird gerade ausgeführt"},
-    ErrorWording{EBUSY, "die Datei ist belegt"},
-    ErrorWording{EXDEV, "Ordner auf verschiedenen Dateisystemen"},
-    ErrorWording{EMLINK, "zu viele Verknüpfungen"},
-    ErrorWording{EPIPE, "der Empfänger liest nicht mehr"},
-    ErrorWording{EBADF, "nicht geöffnet"},
-    ErrorWording{EAGAIN, "vorübergehend nicht verfügbar"},
-    ErrorWording{ENXIO, "kein solches Gerät"},
-    ErrorWording{ESTALE, "die Netzwerkdatei ist nicht mehr gültig"},
-    ErrorWording{EINTR, "der Vorgang wurde unterbrochen"},
-    ErrorWording{EINVAL, "der Name oder das Dateisystem lässt das nicht zu"},
-    ErrorWording{EOPNOTSUPP, "das Dateisystem kann das nicht"},
-    ErrorWording{ENOSYS, "das System kann das nicht"},
+    ErrorWording{0, "die Datei ließ sich nicht lesen", "die Datei ließ sich nicht schreiben"},
+    ErrorWording{ENOENT, "die Datei existiert nicht", "der Ordner existiert nicht"},
+    ErrorWording{EACCES, "keine Berechtigung zum Lesen", "keine Berechtigung zum Schreiben"},
+    ErrorWording{EPERM, "der Vorgang ist nicht erlaubt", "der Vorgang ist nicht erlaubt"},
+    ErrorWording{EROFS, "das Dateisystem ist schreibgeschützt", "das Dateisystem ist schreibgeschützt"},
+    ErrorWording{ENOSPC, "der Datenträger ist voll", "der Datenträger ist voll"},
+    ErrorWording{EDQUOT, "das Speicherkontingent (Quota) ist erschöpft",
+                 "das Speicherkontingent (Quota) ist erschöpft"},
+    ErrorWording{EISDIR, "der Name gehört zu einem Ordner", "der Name gehört zu einem Ordner"},
+    ErrorWording{ENOTDIR, "ein Teil des Pfades ist kein Ordner", "ein Teil des Pfades ist kein Ordner"},
+    ErrorWording{ENAMETOOLONG, "der Name ist zu lang", "der Name ist zu lang"},
+    ErrorWording{ELOOP, "zu viele symbolische Verknüpfungen im Pfad",
+                 "zu viele symbolische Verknüpfungen im Pfad"},
+    ErrorWording{EEXIST, "die Datei besteht bereits", "die Datei besteht bereits"},
+    ErrorWording{EIO, "Ein-/Ausgabefehler des Datenträgers", "Ein-/Ausgabefehler des Datenträgers"},
+    ErrorWording{EFBIG, "die Datei wird zu groß", "die Datei wird zu groß"},
+    ErrorWording{EMFILE, "zu viele offene Dateien", "zu viele offene Dateien"},
+    ErrorWording{ENFILE, "zu viele offene Dateien im System", "zu viele offene Dateien im System"},
+    ErrorWording{ENOMEM, "nicht genug Arbeitsspeicher", "nicht genug Arbeitsspeicher"},
+    ErrorWording{ETXTBSY, "die Datei wird gerade ausgeführt", "die Datei wird gerade ausgeführt"},
+    ErrorWording{EBUSY, "die Datei ist belegt", "die Datei ist belegt"},
+    ErrorWording{EXDEV, "Ordner auf verschiedenen Dateisystemen", "Ordner auf verschiedenen Dateisystemen"},
+    ErrorWording{EMLINK, "zu viele Verknüpfungen", "zu viele Verknüpfungen"},
+    ErrorWording{EPIPE, "der Empfänger liest nicht mehr", "der Empfänger liest nicht mehr"},
+    ErrorWording{EBADF, "nicht geöffnet", "nicht geöffnet"},
+    ErrorWording{EAGAIN, "vorübergehend nicht verfügbar", "vorübergehend nicht verfügbar"},
+    ErrorWording{ENXIO, "kein solches Gerät", "kein solches Gerät"},
+    ErrorWording{ESTALE, "die Netzwerkdatei ist nicht mehr gültig",
+                 "die Netzwerkdatei ist nicht mehr gültig"},
+    ErrorWording{EINTR, "der Vorgang wurde unterbrochen", "der Vorgang wurde unterbrochen"},
+    ErrorWording{EINVAL, "der Name oder das Dateisystem lässt das nicht zu",
+                 "der Name oder das Dateisystem lässt das nicht zu"},
+    ErrorWording{EOPNOTSUPP, "das Dateisystem kann das nicht", "das Dateisystem kann das nicht"},
+    ErrorWording{ENOSYS, "das System kann das nicht", "das System kann das nicht"},
 };
+
+const ErrorWording* ownWording(int error) {
+    const auto found = std::find_if(Wordings.begin(), Wordings.end(),
+                                    [&](const ErrorWording& w) { return w.error == error; });
+    return found != Wordings.end() ? &*found : nullptr;
+}
 
 // The system's own German translation, when the machine has one for this error.
 std::string systemTranslation(int error) {
@@ -127,31 +144,19 @@ std::size_t printableSequence(std::string_view text) {
 } // namespace
 
 std::string errorCause(int error, FileAccess access) {
-    switch (error) {
-    case ENOENT:
-        return access == FileAccess::Read ? "die Datei existiert nicht" : "der Ordner existiert nicht";
-    case EACCES:
-        return access == FileAccess::Read ? "keine Berechtigung zum Lesen"
-                                          : "keine Berechtigung zum Schreiben";
-    case 0:
-        return access == FileAccess::Read ? "die Datei ließ sich nicht lesen"
-                                          : "die Datei ließ sich nicht schreiben";
-    default:
-        break;
-    }
-    for (const ErrorWording& wording : Wordings) {
-        if (wording.error == error) {
-            return wording.text;
-        }
+    if (const ErrorWording* wording = ownWording(error)) {
+        return access == FileAccess::Read ? wording->reading : wording->writing;
     }
     std::string translated = systemTranslation(error);
     return translated.empty() ? "Systemfehler " + std::to_string(error) : translated;
 }
 
 bool hasOwnWording(int error) {
-    return error == ENOENT || error == EACCES ||
-           std::any_of(Wordings.begin(), Wordings.end(),
-                       [&](const ErrorWording& w) { return w.error == error; });
+    return ownWording(error) != nullptr;
+}
+
+std::string noFileNameText() {
+    return "endet mit / und nennt damit einen Ordner, keinen Dateinamen";
 }
 
 std::string fileKindText(unsigned mode) {
@@ -215,8 +220,10 @@ std::string unreplaceableText(ReplaceBlocker blocker) {
 }
 
 std::string layoutFaultText(const KeyFileReading& reading) {
-    const std::string line = "Zeile " + std::to_string(reading.line);
-    const std::string found = quote(reading.found);
+    // "der Datei": a table's own rows are "Zeile" too, in the places of repeated groups.
+    const std::string line = "Zeile " + std::to_string(reading.line) + " der Datei";
+    // The line as the window shows it; the bytes the code page leaves undefined show as \xNN.
+    const std::string found = quote(decodeWindows1252(reading.found, UndefinedBytes::Kept));
     const std::string header = "„" + PageHeaderLine(reading.expectedPage) + "“";
     switch (reading.fault) {
     case LayoutFault::MissingLineEnd:

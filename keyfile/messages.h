@@ -20,6 +20,9 @@ std::string errorCause(int error, FileAccess access);
 // True when `error` has a wording of its own here, not the system's text or a bare number.
 bool hasOwnWording(int error);
 
+// Why a name that ends in "/" is not written when nothing stands there; completes "„NAME“ …".
+std::string noFileNameText();
+
 // What a name is when it is not a regular file ("ein Ordner", "ein FIFO (benannte Pipe)", ...).
 std::string fileKindText(unsigned mode);
 
@@ -33,7 +36,7 @@ std::string changedTargetText(unsigned mode);
 std::string unreplaceableText(ReplaceBlocker blocker);
 
 // The first fault of a reading that is not well formed, naming its line and what stands there:
-// "Zeile 2: „Seite 2“ statt „Seite 1“".
+// "Zeile 2 der Datei: „Seite 2“ statt „Seite 1“".
 std::string layoutFaultText(const KeyFileReading& reading);
 
 // Text from outside as it may stand in a message: in German quotes, control characters, bytes that are

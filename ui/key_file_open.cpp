@@ -5,7 +5,6 @@
 #include "keyfile/check_code.h"
 #include "keyfile/key_file_layout.h"
 #include "keyfile/messages.h"
-#include "ui/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,9 +18,8 @@ std::string shownName(const QString& path) {
 }
 
 // Why the bytes read are no key file: the first bad line, shown as the pane would show it.
-std::string layoutFailure(const vulo::keyfile::BoundedInput& input, vulo::keyfile::KeyFileReading reading) {
-    reading.found = decodeWindows1252(QByteArrayView(reading.found.data(), qsizetype(reading.found.size())))
-                        .toStdString();
+std::string layoutFailure(const vulo::keyfile::BoundedInput& input,
+                          const vulo::keyfile::KeyFileReading& reading) {
     const std::string tooLong = input.tooLong
                                     ? "länger als eine Schlüsseldatei (höchstens " +
                                           std::to_string(vulo::keyfile::LongestKeyFile) + " Bytes), "

@@ -6,8 +6,8 @@
 #include "keyfile/key_file_layout.h"
 #include "keyfile/key_file_writer.h"
 #include "keyfile/messages.h"
+#include "keyfile/windows1252.h"
 #include "ui/user_dialogs.h"
-#include "ui/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +37,14 @@ QString unencodableReason(const QString& text, qsizetype index) {
         .arg(line);
 }
 
+// The last part of `path`: "folder/" names the folder "folder".
+QString lastName(QString path) {
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    return QFileInfo(path).fileName();
+}
+
 // What the writer found at the name, for a result that names it.
 std::string whatStandsThere(const WriteResult& result) {
     switch (result.outcome) {
@@ -55,18 +63,13 @@ QString failureReason(const QString& path, const WriteResult& result) {
     switch (result.outcome) {
     case WriteOutcome::NotAFile:
     case WriteOutcome::Changed:
-    case WriteOutcome::Unreplaceable: {
-        // "folder/" names the folder "folder".
-        QString name = path;
-        while (name.size() > 1 && name.endsWith(QLatin1Char('/'))) {
-            name.chop(1);
-        }
-        sentence = vulo::keyfile::quote(QFile::encodeName(QFileInfo(name).fileName()).toStdString()) + " " +
+    case WriteOutcome::Unreplaceable:
+        sentence = vulo::keyfile::quote(QFile::encodeName(lastName(path)).toStdString()) + " " +
                    whatStandsThere(result);
         break;
-    }
-    case WriteOutcome::NoFileName: // a name ending in "/" whose folder is not there
-        sentence = vulo::keyfile::errorCause(ENOENT, vulo::keyfile::FileAccess::Write);
+    case WriteOutcome::NoFileName: // a name ending in "/" with nothing there
+        sentence = vulo::keyfile::quote(QFile::encodeName(lastName(path) + QLatin1Char('/')).toStdString()) +
+                   " " + vulo::keyfile::noFileNameText();
         break;
     case WriteOutcome::AlreadyExists: // a file that appeared after the name was checked is never replaced
     case WriteOutcome::Failed:
@@ -80,13 +83,11 @@ QString failureReason(const QString& path, const WriteResult& result) {
 // The check code of the saved bytes, as vulo-table --verify names it; for text that is no table, the
 // first line that differs, shown as the pane shows it.
 QString checkCodeLine(const std::string& fileBytes) {
-    vulo::keyfile::KeyFileReading reading = vulo::keyfile::readKeyFileText(fileBytes);
+    const vulo::keyfile::KeyFileReading reading = vulo::keyfile::readKeyFileText(fileBytes);
     if (reading.wellFormed()) {
         return QStringLiteral("Prüfcode: ") +
                QString::fromStdString(vulo::keyfile::checkCode(reading.groups));
     }
-    reading.found = decodeWindows1252(QByteArrayView(reading.found.data(), qsizetype(reading.found.size())))
-                        .toStdString();
     return QStringLiteral("Kein Prüfcode, denn der Text ist keine VULO-Tabelle (") +
            QString::fromStdString(vulo::keyfile::layoutFaultText(reading)) + QStringLiteral(").");
 }
@@ -130,14 +131,14 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
         replace = true;
     }
 
-    const Windows1252Result encoded = encodeWindows1252(paneTextWithCrLf);
+    const vulo::keyfile::Windows1252Encoding encoded = vulo::keyfile::encodeWindows1252(
+        std::u16string_view(QStringView(paneTextWithCrLf).utf16(), std::size_t(paneTextWithCrLf.size())));
     if (!encoded.ok()) {
         dialogs.showError(&window, NotSaved + QLatin1Char('\n') +
-                                       unencodableReason(paneTextWithCrLf, encoded.badIndex));
+                                       unencodableReason(paneTextWithCrLf, qsizetype(encoded.badIndex)));
         return SaveOutcome::Failed;
     }
-    const std::string bytes = vulo::keyfile::keyFileText(
-        std::string_view(encoded.bytes.constData(), static_cast<std::size_t>(encoded.bytes.size())));
+    const std::string bytes = vulo::keyfile::keyFileText(encoded.bytes);
     const WriteResult result = vulo::keyfile::writeKeyFile(
         name, bytes, replace, vulo::keyfile::TemporaryFile::UnnamedIfPossible, checked);
     if (result.outcome != WriteOutcome::Written) {

@@ -396,10 +396,10 @@ struct VerifyCase {
 const VerifyCase VerifyCases[] = {
     {"key_file", "\r\n", -1, 0, "5000 Gruppen, 26 verschiedene\n", 2 + 26},
     {"bare_table_text", "", -1, 0, "5000 Gruppen, 26 verschiedene\n", 2 + 26},
-    {"bad_letter_in_row_1", "\r\n", 13, 1, "Zeile 3: „aa#ab", 1},
-    {"bad_header_of_page_2", "\r\n", 3061 + 2, 1, "Zeile 54: „#eite 2“ statt „Seite 2“", 1},
-    {"text_after_the_final_line_end", "\r\nx", -1, 1, "Zeile 522: „x“", 1},
-    {"text_instead_of_the_final_line_end", "x", -1, 1, "Zeile 521: „x“", 1},
+    {"bad_letter_in_row_1", "\r\n", 13, 1, "Zeile 3 der Datei: „aa#ab", 1},
+    {"bad_header_of_page_2", "\r\n", 3061 + 2, 1, "Zeile 54 der Datei: „#eite 2“ statt „Seite 2“", 1},
+    {"text_after_the_final_line_end", "\r\nx", -1, 1, "Zeile 522 der Datei: „x“", 1},
+    {"text_instead_of_the_final_line_end", "x", -1, 1, "Zeile 521 der Datei: „x“", 1},
 };
 
 class VerifyJudges : public ::testing::TestWithParam<VerifyCase> {};
@@ -866,7 +866,7 @@ const UnusableCase UnusableCases[] = {
      false,
      1,
      "länger als eine Schlüsseldatei"},
-    {"verify_1_gib_on_standard_input", TargetKind::SparseFile, {"--verify", "-"}, true, 1, "Zeile 1:"},
+    {"verify_1_gib_on_standard_input", TargetKind::SparseFile, {"--verify", "-"}, true, 1, "Zeile 1 der Datei:"},
     {"verify_a_missing_file",
      TargetKind::Nothing,
      {"--verify", "{}"},

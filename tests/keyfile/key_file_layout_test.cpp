@@ -98,41 +98,52 @@ INSTANTIATE_TEST_SUITE_P(
     Damages, ReadDamagedText,
     testing::Values(
         DamageCase{"upper_case_letter", [](std::string& t) { t[11] = 'A'; }, LayoutFault::BadRow, 3,
-                   "Zeile 3: „Aabab aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj“" + NotARow},
+                   "Zeile 3 der Datei: „Aabab aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj“" +
+                       NotARow},
         DamageCase{"double_space", [](std::string& t) { t.insert(16, " "); }, LayoutFault::BadRow, 3,
-                   "Zeile 3: „aabab  aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj“" + NotARow},
+                   "Zeile 3 der Datei: „aabab  aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj“" +
+                       NotARow},
         DamageCase{"tab_instead_of_space", [](std::string& t) { t[16] = '\t'; }, LayoutFault::BadRow, 3,
-                   "Zeile 3: „aabab\\x09aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj“" + NotARow},
+                   "Zeile 3 der Datei: „aabab\\x09aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj“" +
+                       NotARow},
+        // The code page's letters show as the window shows them; its undefined bytes as escapes.
+        DamageCase{"windows_1252_letters_and_an_undefined_byte",
+                   [](std::string& t) { t.replace(11, 5, "Gr\xFC\x80\x81"); }, LayoutFault::BadRow, 3,
+                   "Zeile 3 der Datei: „Grü€\\x81 aazaz aaxax aavav aatat aarar aapap aanan aalal aajaj“" +
+                       NotARow},
         DamageCase{"lf_only", [](std::string& t) { t.erase(70, 1); }, LayoutFault::MissingLineEnd, 3,
-                   "Zeile 3: „" + FirstRow + "“ endet nicht mit CR LF"},
+                   "Zeile 3 der Datei: „" + FirstRow + "“ endet nicht mit CR LF"},
         DamageCase{"wrong_page_number", [](std::string& t) { t[3061 + 8] = '3'; },
-                   LayoutFault::PageHeaderExpected, 54, "Zeile 54: „Seite 3“ statt „Seite 2“"},
+                   LayoutFault::PageHeaderExpected, 54, "Zeile 54 der Datei: „Seite 3“ statt „Seite 2“"},
         DamageCase{"pages_one_and_two_swapped",
                    [](std::string& t) {
                        const std::string first = t.substr(0, 3061);
                        t.replace(0, 3061, t.substr(3061, 3061));
                        t.replace(3061, 3061, first);
                    },
-                   LayoutFault::PageHeaderExpected, 2, "Zeile 2: „Seite 2“ statt „Seite 1“"},
+                   LayoutFault::PageHeaderExpected, 2, "Zeile 2 der Datei: „Seite 2“ statt „Seite 1“"},
         DamageCase{"text_before_page", [](std::string& t) { t.insert(3061, "x"); },
-                   LayoutFault::EmptyLineExpected, 53, "Zeile 53: „x“ statt der Leerzeile vor „Seite 2“"},
+                   LayoutFault::EmptyLineExpected, 53,
+                   "Zeile 53 der Datei: „x“ statt der Leerzeile vor „Seite 2“"},
         DamageCase{"truncated", [](std::string& t) { t.resize(t.size() - 61); }, LayoutFault::MissingLines,
-                   520, "Zeile 520 fehlt: der Text endet vor der letzten Zeile der Tabelle"},
-        DamageCase{
-            "no_final_line_end", [](std::string& t) { t.resize(t.size() - 2); }, LayoutFault::MissingLineEnd,
-            520,
-            "Zeile 520: „aaaaa aayay aawaw aauau aasas aaqaq aaoao aamam aakak aaiai“ endet nicht mit CR LF"},
+                   520, "Zeile 520 der Datei fehlt: der Text endet vor der letzten Zeile der Tabelle"},
+        DamageCase{"no_final_line_end", [](std::string& t) { t.resize(t.size() - 2); },
+                   LayoutFault::MissingLineEnd, 520,
+                   "Zeile 520 der Datei: „aaaaa aayay aawaw aauau aasas aaqaq aaoao aamam aakak aaiai“ endet "
+                   "nicht mit CR LF"},
         DamageCase{"two_extra_line_ends", [](std::string& t) { t += "\r\n\r\n"; }, LayoutFault::TrailingText,
-                   522, "Zeile 522: „“ steht nach dem Ende der Tabelle"},
+                   522, "Zeile 522 der Datei: „“ steht nach dem Ende der Tabelle"},
         DamageCase{"text_after_table", [](std::string& t) { t += "x\r\n"; }, LayoutFault::TrailingText, 521,
-                   "Zeile 521: „x“ steht nach dem Ende der Tabelle"},
+                   "Zeile 521 der Datei: „x“ steht nach dem Ende der Tabelle"},
         DamageCase{"text_after_the_final_line_end", [](std::string& t) { t += "\r\nnoch was"; },
-                   LayoutFault::TrailingText, 522, "Zeile 522: „noch was“ steht nach dem Ende der Tabelle"},
+                   LayoutFault::TrailingText, 522,
+                   "Zeile 522 der Datei: „noch was“ steht nach dem Ende der Tabelle"},
         DamageCase{"empty", [](std::string& t) { t.clear(); }, LayoutFault::MissingLines, 1,
-                   "Zeile 1 fehlt: der Text endet vor der letzten Zeile der Tabelle"},
+                   "Zeile 1 der Datei fehlt: der Text endet vor der letzten Zeile der Tabelle"},
         DamageCase{"long_line_is_shortened", [](std::string& t) { t.insert(11, std::string(100'000, 'q')); },
                    LayoutFault::BadRow, 3,
-                   "Zeile 3: „" + std::string(28, 'q') + "…" + std::string(28, 'q') + "“" + NotARow}),
+                   "Zeile 3 der Datei: „" + std::string(28, 'q') + "…" + std::string(28, 'q') + "“" +
+                       NotARow}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -27,8 +27,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -71,11 +71,6 @@ std::string damagedKeyFile() {
     std::string bytes = keyFileBytes();
     bytes.replace(bytes.find("Seite 1"), 7, "Seite 2");
     return bytes;
-}
-
-// The "Fehler" box's cause as vulo-table --verify words it.
-QString verifyFault(const std::string& bytes) {
-    return QString::fromStdString(vulo::keyfile::layoutFaultText(vulo::keyfile::readKeyFileText(bytes)));
 }
 
 const QString Before = QStringLiteral("what the pane held before");
@@ -138,12 +133,14 @@ void PartnerTest::fileThatIsNoKeyFileLeavesThePaneAsItWas_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("cause"); // the box's second line, {} the file's quoted name
     QTest::newRow("a bad line") << "damaged"
-                                << "{}: " + verifyFault(damagedKeyFile()) + ".";
-    QTest::newRow("one byte too long") << "too long"
-                                       << "{}: länger als eine Schlüsseldatei (höchstens 30613 Bytes), " +
-                                              verifyFault(keyFileBytes() + "x") + ".";
-    QTest::newRow("an empty file") << "empty"
-                                   << "{}: " + verifyFault("") + ".";
+                                << "{}: Zeile 2 der Datei: „Seite 2“ statt „Seite 1“.";
+    QTest::newRow("one byte too long")
+        << "too long"
+        << "{}: länger als eine Schlüsseldatei (höchstens 30613 Bytes), Zeile 522 der "
+           "Datei: „x“ steht nach dem Ende der Tabelle.";
+    QTest::newRow("an empty file")
+        << "empty"
+        << "{}: Zeile 1 der Datei fehlt: der Text endet vor der letzten Zeile der Tabelle.";
     QTest::newRow("a FIFO without a writer")
         << "fifo"
         << "{} ist " + QString::fromStdString(vulo::keyfile::fileKindText(S_IFIFO)) +

@@ -1,17 +1,15 @@
 // Saving through the real window with scripted dialogs, on real file systems including full and read-only
 // ones.
-#include "keyfile/check_code.h"
-#include "keyfile/key_file_layout.h"
 #include "keyfile/messages.h"
 #include "keyfile/prepared_key_file.h"
 #include "tests/support/hostile_targets.h"
 #include "tests/support/small_file_system.h"
+#include "tests/support/worked_examples.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "ui/key_file_save.h"
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
-#include "ui/windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,28 +73,9 @@ QStringList saveThroughWindow(DialogScript& script, const QString& pane) {
     return script.shown;
 }
 
-// The second line of the saved box against what keyfile reads from the file on disk: the check code that
-// vulo-table --verify names, or, for text that is no table, the first line that differs, as the pane
-// shows it.
-void verifyCheckCodeLine(const QString& line, const QByteArray& file) {
-    vulo::keyfile::KeyFileReading reading =
-        vulo::keyfile::readKeyFileText(std::string_view(file.constData(), std::size_t(file.size())));
-    if (reading.wellFormed()) {
-        QCOMPARE(line, QStringLiteral("Prüfcode: ") +
-                           QString::fromStdString(vulo::keyfile::checkCode(reading.groups)));
-        return;
-    }
-    reading.found = decodeWindows1252(QByteArrayView(reading.found.data(), qsizetype(reading.found.size())))
-                        .toStdString();
-    const QString fault = QString::fromStdString(vulo::keyfile::layoutFaultText(reading));
-    QVERIFY2(line.contains(fault), qPrintable(line + " does not name " + fault));
-    QVERIFY2(!line.contains(QStringLiteral("Prüfcode:")),
-             qPrintable(line + " gives a check code for no table"));
-}
-
-// `shown` against the boxes expected, where the saved box has a second line that `verifyCheckCodeLine`
-// judges.
-void verifyBoxes(const QStringList& shown, const QStringList& expected, const QByteArray& file) {
+// `shown` against the boxes expected; of a saved box only its first line, since what its second line says
+// is checkCodeInTheSavedBox's matter.
+void verifyBoxes(const QStringList& shown, const QStringList& expected) {
     QCOMPARE(shown.size(), expected.size());
     for (qsizetype i = 0; i < shown.size(); ++i) {
         if (expected.at(i) != Saved) {
@@ -106,7 +85,6 @@ void verifyBoxes(const QStringList& shown, const QStringList& expected, const QB
         const QStringList lines = shown.at(i).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0), Saved);
-        verifyCheckCodeLine(lines.at(1), file);
     }
 }
 
@@ -217,7 +195,7 @@ void SaveTest::saveCases() {
     }
     script.overwriteAnswer = answerYes;
     const QStringList boxes = saveThroughWindow(script, pane);
-    verifyBoxes(boxes, shown, readAll(path));
+    verifyBoxes(boxes, shown);
     if (expected.isNull()) {
         QVERIFY(!QFileInfo(path).isFile());
     } else {
@@ -230,35 +208,45 @@ void SaveTest::saveCases() {
 }
 
 void SaveTest::checkCodeInTheSavedBox_data() {
-    QTest::addColumn<bool>("generate"); // the window makes a table first
-    QTest::addColumn<QString>("pane");  // else the pane holds this
-    QTest::addColumn<QString>("cut");   // taken out of the pane's text after generating
-    QTest::addColumn<QString>("named"); // the second line shows this as the pane shows it
+    QTest::addColumn<bool>("generate");      // the window makes the table of --clock 00:00:00.000 --tick 1
+    QTest::addColumn<QString>("pane");       // else the pane holds this
+    QTest::addColumn<QString>("cut");        // taken out of the pane's text after generating
+    QTest::addColumn<QString>("secondLine"); // written down: worked out by hand, the code independently
+    const QString noTable = QStringLiteral("Kein Prüfcode, denn der Text ist keine VULO-Tabelle (");
+    // The code from SHA-256 of the table's 25,000 letters, taken apart into base-26 digits by a few lines
+    // of Python; vulo-table --verify names the same for the file.
     QTest::newRow("generated table") << true << ""
-                                     << ""
-                                     << "";
-    QTest::newRow("generated table without the header of page 3") << true << ""
-                                                                  << "Seite 3\n"
-                                                                  << "Seite 3";
+                                     << "" << QStringLiteral("Prüfcode: kafpu ofiat");
+    QTest::newRow("generated table without the header of page 3")
+        << true << ""
+        << "Seite 3\n"
+        << noTable +
+               QStringLiteral("Zeile 106 der Datei: „adfea afibc ahibr akrsr aljfd ambcd andvm apyoh atotn "
+                              "azatg“ statt „Seite 3“).");
     QTest::newRow("typed text with umlauts")
-        << false << QStringLiteral("\nSeite 1\nGrüße an Jürgen") << "" << QStringLiteral("„Grüße an Jürgen“");
-    QTest::newRow("a tab in the text") << false << QStringLiteral("\tSeite 1") << ""
-                                       << "\\x09";
+        << false << QStringLiteral("\nSeite 1\nGrüße an Jürgen") << ""
+        << noTable +
+               QStringLiteral("Zeile 3 der Datei: „Grüße an Jürgen“ ist keine Zeile aus zehn Gruppen zu "
+                              "fünf Buchstaben a bis z mit einzelnen Leerzeichen).");
+    QTest::newRow("a tab in the text")
+        << false << QStringLiteral("\tSeite 1") << ""
+        << noTable + QStringLiteral("Zeile 1 der Datei: „\\x09Seite 1“ statt der Leerzeile vor „Seite 1“).");
     QTest::newRow("empty pane") << false << ""
                                 << ""
-                                << "";
+                                << noTable + QStringLiteral("Zeile 2 der Datei fehlt: der Text endet vor der "
+                                                            "letzten Zeile der Tabelle).");
 }
 
 void SaveTest::checkCodeInTheSavedBox() {
     QFETCH(bool, generate);
     QFETCH(QString, pane);
     QFETCH(QString, cut);
-    QFETCH(QString, named);
+    QFETCH(QString, secondLine);
     QTemporaryDir dir;
     const QString path = dir.filePath("key.VUL");
     DialogScript script;
     script.saveFileName = path;
-    WaitMovedClock clock;
+    WaitMovedClock clock(vulo::worked::Midnight);
     TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
     if (generate) {
         form.Bt_CheckClick();
@@ -273,16 +261,7 @@ void SaveTest::checkCodeInTheSavedBox() {
     }
     form.Bt_SaveClick();
 
-    const QByteArray file = readAll(path);
-    QCOMPARE(script.shown.size(), 1);
-    const QStringList lines = script.shown.constFirst().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.at(0), Saved);
-    verifyCheckCodeLine(lines.at(1), file);
-    if (generate && cut.isEmpty()) {
-        QVERIFY2(lines.at(1).startsWith(QStringLiteral("Prüfcode: ")), qPrintable(lines.at(1)));
-    }
-    QVERIFY2(lines.at(1).contains(named), qPrintable(lines.at(1)));
+    QCOMPARE(script.shown, QStringList{Saved + QLatin1Char('\n') + secondLine});
 }
 
 void SaveTest::failuresAreNeverReportedAsSaved_data() {

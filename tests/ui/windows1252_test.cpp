@@ -1,13 +1,27 @@
 // The key files' own Windows-1252 encoder against Qt's converter for the same code page, where Qt has one,
 // and the decoder against the encoder.
-#include "ui/windows1252.h"
+#include "keyfile/windows1252.h"
 
 #include <QStringEncoder>
 #include <QTest>
 
-using namespace vulo::ui;
-
 namespace {
+
+struct Encoded {
+    QByteArray bytes;
+    qsizetype badIndex = -1;
+    bool ok() const { return badIndex < 0; }
+};
+
+Encoded encodeWindows1252(const QString& text) {
+    const vulo::keyfile::Windows1252Encoding own = vulo::keyfile::encodeWindows1252(
+        std::u16string_view(QStringView(text).utf16(), std::size_t(text.size())));
+    return {QByteArray::fromStdString(own.bytes), qsizetype(own.badIndex)};
+}
+
+QString decodeWindows1252(const QByteArray& bytes) {
+    return QString::fromStdString(vulo::keyfile::decodeWindows1252(bytes.toStdString()));
+}
 
 // The five bytes the code page leaves undefined; Qt's converter maps the C1 controls of the same number
 // to them, the own encoder refuses those characters.
@@ -35,7 +49,7 @@ void Windows1252Test::agreesWithQtOnEveryCharacterButTheFiveUndefinedBytes() {
     int encodable = 0;
     for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
         const QString text(QChar(static_cast<char16_t>(unit)));
-        const Windows1252Result own = encodeWindows1252(text);
+        const Encoded own = encodeWindows1252(text);
         QStringEncoder qt("windows-1252", QStringEncoder::Flag::Stateless);
         const QByteArray qtBytes = qt(text);
         const QString where = QStringLiteral("U+%1").arg(uint(unit), 4, 16, QLatin1Char('0'));
@@ -69,7 +83,7 @@ void Windows1252Test::namesTheFirstCharacterTheCodePageLacks_data() {
 void Windows1252Test::namesTheFirstCharacterTheCodePageLacks() {
     QFETCH(QString, text);
     QFETCH(int, badIndex);
-    const Windows1252Result own = encodeWindows1252(text);
+    const Encoded own = encodeWindows1252(text);
     QCOMPARE(own.badIndex, qsizetype(badIndex));
     QCOMPARE(own.ok(), badIndex < 0);
     QCOMPARE(own.bytes.isEmpty(), badIndex >= 0 || text.isEmpty());
@@ -85,7 +99,7 @@ void Windows1252Test::decodingGivesBackEveryByteTheCodePageDefines() {
             QVERIFY2(text.at(0) == QChar::ReplacementCharacter, qPrintable(where + " is undefined"));
             continue;
         }
-        const Windows1252Result back = encodeWindows1252(text);
+        const Encoded back = encodeWindows1252(text);
         QVERIFY2(back.ok() && back.bytes == bytes,
                  qPrintable(where + " decodes to U+" + QString::number(text.at(0).unicode(), 16)));
     }
