@@ -49,7 +49,8 @@ namespace {
 
 using namespace vulo;
 
-constexpr std::uint32_t LcgMultiplier = 134'775'813u; // TStepRandom's, for the quick test of the first draw
+// For the quick test of the first draw.
+constexpr std::uint32_t LcgMultiplier = vulo::TStepRandom::LcgMultiplier;
 
 std::uint32_t codeOf(const TCodeGroup& group) {
     std::uint32_t code = 0;

@@ -57,7 +57,8 @@ bool FillTableUnlessStopped(GeneratedTable& result, NextGroupFn&& nextGroup, Sto
     return true;
 }
 
-// Fills the whole table; tests pass the window's own step, which keeps the group in its selectors.
+// Fills the whole table; tests fill it with the window's own step (f_VULO), to show that the generate makes
+// the same table as stepping the selectors 5,000 times.
 template <typename NextGroupFn>
 requires std::invocable<NextGroupFn&> && std::same_as<std::invoke_result_t<NextGroupFn&>, TCodeGroup>
 void FillTable(GeneratedTable& result, NextGroupFn&& nextGroup) {

@@ -9,6 +9,9 @@ namespace vulo {
 
 class TStepRandom {
 public:
+    // Every draw first moves the state: Seed * LcgMultiplier + 1, modulo 2^32.
+    static constexpr std::uint32_t LcgMultiplier = 134'775'813u;
+
     explicit TStepRandom(ClockSource& clock = systemClock())
         : m_clock(&clock) {}
 
@@ -20,7 +23,7 @@ public:
 
     // Advances first, then scales the new state by n: the upper bits decide, giving 0..n-1.
     std::uint32_t DrawBelow(std::uint32_t n) {
-        Seed = Seed * 134'775'813u + 1u;
+        Seed = Seed * LcgMultiplier + 1u;
         return static_cast<std::uint32_t>((static_cast<std::uint64_t>(Seed) * n) >> 32);
     }
 
