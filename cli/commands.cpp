@@ -24,7 +24,7 @@ namespace {
 
 using namespace vulo::keyfile;
 
-constexpr std::string_view Usage =
+constexpr std::string_view UsageHead =
     "Aufruf: vulo-table [--start GRUPPE] [--source clock|system] [--clock HH:MM:SS.mmm [--tick MS]]\n"
     "                  [--output DATEI [--force]]\n"
     "       vulo-table --verify DATEI\n"
@@ -32,26 +32,9 @@ constexpr std::string_view Usage =
     "       vulo-table --help | --version\n"
     "\n"
     "Erzeugt eine VULO-Tabelle (5000 Gruppen, 10 Seiten zu 50 Zeilen und 10 Spalten).\n"
-    "\n"
-    "  --start GRUPPE        Startgruppe aus fünf Buchstaben a bis z, Position 5 zuerst (Vorgabe aaaaa)\n"
-    "  --source clock        die Zufallszüge jedes Schritts aus der Uhr, wie im Fenster (Vorgabe)\n"
-    "  --source system       die Zufallszüge jedes Schritts aus der kryptographischen Zufallsquelle\n"
-    "                        des Systems (getrandom), gleichverteilt; Tabelle sofort fertig; nicht\n"
-    "                        mit --clock oder --tick\n"
-    "  --clock HH:MM:SS.mmm  simulierte UTC-Uhrzeit für den ersten Schritt statt der Systemuhr\n"
-    "  --tick MS             Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)\n"
-    "  --output DATEI        Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe;\n"
-    "                        die Datei ist immer nur für ihren Eigentümer les- und schreibbar (0600),\n"
-    "                        auch eine ersetzte; - als DATEI gibt es nicht (ohne --output geht die Ausgabe\n"
-    "                        auf die Standardausgabe)\n"
-    "  --force               eine vorhandene gewöhnliche DATEI ersetzen; Ordner, Gerätedateien, FIFOs,\n"
-    "                        Sockets und symbolische Verknüpfungen werden nie ersetzt oder durchschrieben\n"
-    "  --verify DATEI        prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist; nennt den Prüfcode\n"
-    "                        und mehrfach stehende Gruppen mit Seite, Zeile und Spalte\n"
-    "  --index DATEI         Verzeichnis zum Entschlüsseln: alle Gruppen von DATEI alphabetisch mit\n"
-    "                        Seite, Zeile und Spalte, mehrfach stehende mit *; jede Zeile höchstens\n"
-    "                        74 Zeichen, so dass lp -o media=A4 INDEX (oder media=Letter) sie ohne\n"
-    "                        Umbruch druckt; INDEX darf nicht DATEI selbst sein\n"
+    "\n";
+
+constexpr std::string_view UsageTail =
     "\n"
     "Jede Option steht höchstens einmal, --help und --version stehen allein. --verify und --index lesen\n"
     "nur eine gewöhnliche Datei (- liest die Standardeingabe) und höchstens ein Byte mehr als die\n"
@@ -79,6 +62,11 @@ constexpr std::string_view Usage =
     "oder volle Standardausgabe, eine versagende Zufallsquelle des Systems. Auch wenn der Leser einer\n"
     "Pipe vorzeitig aufhört (vulo-table ... | head), endet vulo-table so, mit einer Meldung statt still.\n"
     "Jeder Fehler ist eine Zeile auf der Standardfehlerausgabe.\n";
+
+// The synopsis, every option from the option table, then what holds for all of them.
+std::string usage() {
+    return std::string(UsageHead) + optionHelp() + std::string(UsageTail);
+}
 
 void complain(Console& console, const std::string& message) {
     console.error() << "vulo-table: " << oneLine(message) << '\n' << std::flush;
@@ -305,7 +293,7 @@ int runVuloTable(const std::vector<std::string>& arguments, Console& console) {
     const Options& options = *parsed.options;
     switch (options.mode) {
     case Mode::Help:
-        return output(console, Usage);
+        return output(console, usage());
     case Mode::Version:
         return output(console, "vulo-table " VULO_VERSION "\n");
     case Mode::Verify:

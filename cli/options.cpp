@@ -5,10 +5,12 @@
 #include "keyfile/messages.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <initializer_list>
 #include <map>
 #include <string_view>
+#include <vector>
 
 namespace vulo::cli {
 namespace {
@@ -37,6 +39,177 @@ std::optional<std::uint32_t> parseMilliseconds(const std::string& text) {
     return value;
 }
 
+using keyfile::quote;
+
+// Which commands an option belongs to.
+enum Modes : unsigned { InGenerate = 1, InVerify = 2, InIndex = 4 };
+
+// One line of the help: what follows the option's name in the first column, and the text, whose further
+// lines ("\n") go on under the text's column.
+struct HelpRow {
+    std::string_view shown;
+    std::string_view text;
+};
+
+// Every option of vulo-table, in the order --help lists them: the one place that knows its name, whether
+// it takes a value, which commands allow it, what it does to the options, and its help.
+struct OptionSpec {
+    std::string_view name;
+    bool takesValue;
+    unsigned modes;
+    std::string (*apply)(Options& options, const std::string& value); // empty, or why the value is refused
+    std::array<HelpRow, 2> help;                                      // a second row for a second form
+};
+
+std::string applyStart(Options& options, const std::string& value) {
+    const auto group = GroupFromText(value);
+    if (!group) {
+        return "--start: keine Gruppe aus fünf Buchstaben a bis z: " + quote(value);
+    }
+    options.start = *group;
+    return {};
+}
+
+std::string applySource(Options& options, const std::string& value) {
+    if (value != "clock" && value != "system") {
+        return "--source: keine Quelle der Zufallszüge: " + quote(value) + " (clock oder system)";
+    }
+    options.source = value == "system" ? DrawSource::System : DrawSource::Clock;
+    return {};
+}
+
+std::string applyClock(Options& options, const std::string& value) {
+    options.clockStart = parseTimeOfDay(value);
+    return options.clockStart ? std::string() : "--clock: keine Uhrzeit HH:MM:SS.mmm: " + quote(value);
+}
+
+std::string applyTick(Options& options, const std::string& value) {
+    const auto tick = parseMilliseconds(value);
+    if (!tick) {
+        return "--tick: keine Millisekundenzahl von 0 bis 86399999: " + quote(value);
+    }
+    options.tickMilliseconds = *tick;
+    return {};
+}
+
+std::string applyOutput(Options& options, const std::string& value) {
+    if (value.empty()) {
+        return "--output: leerer Dateiname";
+    }
+    if (value == "-") {
+        return "--output -: für die Standardausgabe --output weglassen";
+    }
+    options.outputPath = value;
+    return {};
+}
+
+std::string applyForce(Options& options, const std::string&) {
+    options.force = true;
+    return {};
+}
+
+std::string applyVerify(Options& options, const std::string& value) {
+    options.verifyPath = value;
+    options.mode = Mode::Verify;
+    return {};
+}
+
+std::string applyIndex(Options& options, const std::string& value) {
+    options.indexPath = value;
+    options.mode = Mode::Index;
+    return {};
+}
+
+constexpr std::array<OptionSpec, 8> OptionTable{{
+    {"--start",
+     true,
+     InGenerate,
+     applyStart,
+     {{{"GRUPPE", "Startgruppe aus fünf Buchstaben a bis z, Position 5 zuerst (Vorgabe aaaaa)"}}}},
+    {"--source",
+     true,
+     InGenerate,
+     applySource,
+     {{{"clock", "die Zufallszüge jedes Schritts aus der Uhr, wie im Fenster (Vorgabe)"},
+       {"system", "die Zufallszüge jedes Schritts aus der kryptographischen Zufallsquelle\n"
+                  "des Systems (getrandom), gleichverteilt; Tabelle sofort fertig; nicht\n"
+                  "mit --clock oder --tick"}}}},
+    {"--clock",
+     true,
+     InGenerate,
+     applyClock,
+     {{{"HH:MM:SS.mmm", "simulierte UTC-Uhrzeit für den ersten Schritt statt der Systemuhr"}}}},
+    {"--tick",
+     true,
+     InGenerate,
+     applyTick,
+     {{{"MS", "Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)"}}}},
+    {"--output",
+     true,
+     InGenerate | InIndex,
+     applyOutput,
+     {{{"DATEI", "Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe;\n"
+                 "die Datei ist immer nur für ihren Eigentümer les- und schreibbar (0600),\n"
+                 "auch eine ersetzte; - als DATEI gibt es nicht (ohne --output geht die Ausgabe\n"
+                 "auf die Standardausgabe)"}}}},
+    {"--force",
+     false,
+     InGenerate | InIndex,
+     applyForce,
+     {{{"", "eine vorhandene gewöhnliche DATEI ersetzen; Ordner, Gerätedateien, FIFOs,\n"
+            "Sockets und symbolische Verknüpfungen werden nie ersetzt oder durchschrieben"}}}},
+    {"--verify",
+     true,
+     InVerify,
+     applyVerify,
+     {{{"DATEI", "prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist; nennt den Prüfcode\n"
+                 "und mehrfach stehende Gruppen mit Seite, Zeile und Spalte"}}}},
+    {"--index",
+     true,
+     InIndex,
+     applyIndex,
+     {{{"DATEI", "Verzeichnis zum Entschlüsseln: alle Gruppen von DATEI alphabetisch mit\n"
+                 "Seite, Zeile und Spalte, mehrfach stehende mit *; jede Zeile höchstens\n"
+                 "74 Zeichen, so dass lp -o media=A4 INDEX (oder media=Letter) sie ohne\n"
+                 "Umbruch druckt; INDEX darf nicht DATEI selbst sein"}}}},
+}};
+
+const OptionSpec* findOption(const std::string& name) {
+    const auto found = std::find_if(OptionTable.begin(), OptionTable.end(),
+                                    [&](const OptionSpec& spec) { return spec.name == name; });
+    return found != OptionTable.end() ? &*found : nullptr;
+}
+
+// "--output und --force": the options that may stand beside `command` in its mode.
+std::string companions(const OptionSpec& command) {
+    std::vector<std::string_view> names;
+    for (const OptionSpec& spec : OptionTable) {
+        if (&spec != &command && (spec.modes & command.modes) != 0) {
+            names.push_back(spec.name);
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == names.size() ? " und " : ", ") + std::string(names[i]);
+    }
+    return text;
+}
+
+// The first option given that `command`'s mode does not allow, with the refusal that names it.
+std::optional<std::string> outsideMode(const OptionSpec& command, const std::vector<std::string>& given) {
+    for (const std::string& name : given) {
+        if ((findOption(name)->modes & command.modes) != 0) {
+            continue;
+        }
+        const std::string others = companions(command);
+        return others.empty() ? std::string(command.name) +
+                                    " lässt sich mit keiner anderen Option verbinden, hier mit " + name
+                              : std::string(command.name) + " lässt sich nur mit " + others +
+                                    " verbinden, nicht mit " + name;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::uint32_t> parseTimeOfDay(const std::string& text) {
@@ -53,8 +226,38 @@ std::optional<std::uint32_t> parseTimeOfDay(const std::string& text) {
     return millisecondsSinceMidnight(*hour, *minute, *second, *millisecond);
 }
 
+std::vector<std::string_view> optionNames() {
+    std::vector<std::string_view> names;
+    for (const OptionSpec& spec : OptionTable) {
+        names.push_back(spec.name);
+    }
+    return names;
+}
+
+std::string optionHelp() {
+    constexpr std::size_t TextColumn = 24;
+    std::string help;
+    for (const OptionSpec& spec : OptionTable) {
+        for (const HelpRow& row : spec.help) {
+            if (row.text.empty()) {
+                continue;
+            }
+            std::string first =
+                "  " + std::string(spec.name) + (row.shown.empty() ? "" : " ") + std::string(row.shown);
+            first.resize(std::max(first.size() + 2, TextColumn), ' ');
+            std::string_view text = row.text;
+            for (bool firstLine = true; !text.empty() || firstLine; firstLine = false) {
+                const std::size_t end = std::min(text.find('\n'), text.size());
+                help += (firstLine ? first : std::string(TextColumn, ' ')) +
+                        std::string(text.substr(0, end)) + '\n';
+                text.remove_prefix(std::min(end + 1, text.size()));
+            }
+        }
+    }
+    return help;
+}
+
 ParseResult parseOptions(const std::vector<std::string>& arguments) {
-    using keyfile::quote;
     Options options;
 
     // --help and --version answer alone; anything beside them is a mistake worth pointing out.
@@ -75,10 +278,8 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
     std::map<std::string, std::string> values; // each option's value, to name both when it comes twice
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        const bool takesValue = option == "--start" || option == "--source" || option == "--clock" ||
-                                option == "--tick" || option == "--output" || option == "--verify" ||
-                                option == "--index";
-        if (!takesValue && option != "--force") {
+        const OptionSpec* spec = findOption(option);
+        if (spec == nullptr) {
             if (option.size() > 1 && option.front() == '-') {
                 return {std::nullopt, "unbekannte Option: " + quote(option)};
             }
@@ -86,97 +287,43 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                                       " (ein Dateiname gehört hinter --output, --verify oder --index)"};
         }
         const bool repeated = std::find(given.begin(), given.end(), option) != given.end();
-        if (repeated && !takesValue) {
+        if (repeated && !spec->takesValue) {
             return {std::nullopt, option + " steht zweimal"};
         }
-        if (!takesValue) {
-            options.force = true;
-            given.push_back(option);
-            continue;
-        }
-        if (i + 1 == arguments.size()) {
-            return {std::nullopt, option + " braucht einen Wert"};
-        }
-        const std::string& argument = arguments[++i];
-        // "--output --force" means a forgotten name far more often than a file called "--force".
-        if (argument.starts_with("--")) {
-            return {std::nullopt, option + " braucht einen Wert, nicht die Option " + quote(argument) +
-                                      " (ein Dateiname mit - am Anfang lässt sich als ./-name schreiben)"};
-        }
-        if (repeated) {
-            return {std::nullopt,
-                    option + " steht zweimal, mit " + quote(values[option]) + " und " + quote(argument)};
+        std::string value;
+        if (spec->takesValue) {
+            if (i + 1 == arguments.size()) {
+                return {std::nullopt, option + " braucht einen Wert"};
+            }
+            value = arguments[++i];
+            // "--output --force" means a forgotten name far more often than a file called "--force".
+            if (value.starts_with("--")) {
+                return {std::nullopt,
+                        option + " braucht einen Wert, nicht die Option " + quote(value) +
+                            " (ein Dateiname mit - am Anfang lässt sich als ./-name schreiben)"};
+            }
+            if (repeated) {
+                return {std::nullopt,
+                        option + " steht zweimal, mit " + quote(values[option]) + " und " + quote(value)};
+            }
+            values[option] = value;
         }
         given.push_back(option);
-        values[option] = argument;
-        if (option == "--start") {
-            const auto group = GroupFromText(argument);
-            if (!group) {
-                return {std::nullopt,
-                        "--start: keine Gruppe aus fünf Buchstaben a bis z: " + quote(argument)};
-            }
-            options.start = *group;
-        } else if (option == "--source") {
-            if (argument != "clock" && argument != "system") {
-                return {std::nullopt, "--source: keine Quelle der Zufallszüge: " + quote(argument) +
-                                          " (clock oder system)"};
-            }
-            options.source = argument == "system" ? DrawSource::System : DrawSource::Clock;
-        } else if (option == "--clock") {
-            options.clockStart = parseTimeOfDay(argument);
-            if (!options.clockStart) {
-                return {std::nullopt, "--clock: keine Uhrzeit HH:MM:SS.mmm: " + quote(argument)};
-            }
-        } else if (option == "--tick") {
-            const auto tick = parseMilliseconds(argument);
-            if (!tick) {
-                return {std::nullopt,
-                        "--tick: keine Millisekundenzahl von 0 bis 86399999: " + quote(argument)};
-            }
-            options.tickMilliseconds = *tick;
-        } else if (option == "--output") {
-            if (argument.empty()) {
-                return {std::nullopt, "--output: leerer Dateiname"};
-            }
-            if (argument == "-") {
-                return {std::nullopt, "--output -: für die Standardausgabe --output weglassen"};
-            }
-            options.outputPath = argument;
-        } else if (option == "--index") {
-            options.indexPath = argument;
-            options.mode = Mode::Index;
-        } else {
-            options.verifyPath = argument;
-            options.mode = Mode::Verify;
+        if (std::string refused = spec->apply(options, value); !refused.empty()) {
+            return {std::nullopt, refused};
         }
     }
 
     const auto has = [&](const char* option) {
         return std::find(given.begin(), given.end(), option) != given.end();
     };
-    // What each mode may be combined with; the first option outside that is named.
-    const auto firstOutside =
-        [&](std::initializer_list<std::string_view> allowed) -> std::optional<std::string> {
-        for (const std::string& option : given) {
-            if (std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
-                return option;
-            }
-        }
-        return std::nullopt;
-    };
     if (has("--index") && has("--verify")) {
         return {std::nullopt, "--index und --verify lassen sich nicht verbinden"};
     }
-    if (options.mode == Mode::Index) {
-        if (const auto other = firstOutside({"--index", "--output", "--force"})) {
-            return {std::nullopt,
-                    "--index lässt sich nur mit --output und --force verbinden, nicht mit " + *other};
-        }
-    }
-    if (options.mode == Mode::Verify) {
-        if (const auto other = firstOutside({"--verify"})) {
-            return {std::nullopt,
-                    "--verify lässt sich mit keiner anderen Option verbinden, hier mit " + *other};
+    if (options.mode == Mode::Index || options.mode == Mode::Verify) {
+        const OptionSpec& command = *findOption(options.mode == Mode::Index ? "--index" : "--verify");
+        if (auto refused = outsideMode(command, given)) {
+            return {std::nullopt, *refused};
         }
     }
     // The system's source reads no clock, so a simulated one would silently change nothing.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vulo::cli {
@@ -33,6 +34,12 @@ struct ParseResult {
 };
 
 ParseResult parseOptions(const std::vector<std::string>& arguments);
+
+// The help's lines for every option, as --help shows them: name, value, text from the one option table.
+std::string optionHelp();
+
+// Every option's name, from the same table, for what must list them all.
+std::vector<std::string_view> optionNames();
 
 // "HH:MM:SS.mmm" as a UTC time of day.
 std::optional<std::uint32_t> parseTimeOfDay(const std::string& text);

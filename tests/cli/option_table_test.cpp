@@ -1,0 +1,67 @@
+// The option table is the one list of vulo-table's options; the README and the manual page describe the
+// same options, no more and no fewer.
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace vulo::cli {
+namespace {
+
+std::string contentOf(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> tableOptions() {
+    std::set<std::string> names;
+    for (const std::string_view name : optionNames()) {
+        names.emplace(name);
+    }
+    return names;
+}
+
+// The options the manual page gives an entry of its own: a tagged paragraph whose tag is the option.
+std::set<std::string> manualPageEntries() {
+    const std::string page = contentOf(VULO_SOURCE_DIR "/packaging/man/vulo-table.1");
+    EXPECT_FALSE(page.empty());
+    std::set<std::string> names;
+    const std::regex entry(R"(\.TP\n\.B[IR]? "?\\-\\-([a-z]+))");
+    for (auto match = std::sregex_iterator(page.begin(), page.end(), entry); match != std::sregex_iterator();
+         ++match) {
+        names.insert("--" + (*match)[1].str());
+    }
+    names.erase("--help");
+    names.erase("--version");
+    return names;
+}
+
+TEST(OptionTable, theManualPageHasAnEntryForEveryOptionAndNoOther) {
+    EXPECT_EQ(manualPageEntries(), tableOptions());
+}
+
+TEST(OptionTable, theReadmeNamesEveryOption) {
+    const std::string readme = contentOf(VULO_SOURCE_DIR "/README.md");
+    ASSERT_FALSE(readme.empty());
+    for (const std::string& name : tableOptions()) {
+        EXPECT_NE(readme.find("`" + name), std::string::npos) << name << " is not in the README";
+    }
+}
+
+TEST(OptionTable, theHelpListsEveryOptionAtTheStartOfALine) {
+    const std::string help = "\n" + optionHelp();
+    for (const std::string& name : tableOptions()) {
+        EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << name;
+    }
+    EXPECT_EQ(help.find("  --help"), std::string::npos);
+}
+
+} // namespace
+} // namespace vulo::cli
