@@ -2,6 +2,7 @@
 #include "keyfile/placed_groups.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace vulo::keyfile {
 
@@ -20,8 +21,10 @@ std::vector<PlacedGroup> placedGroups(const TCodeTable& table) {
 
 std::vector<PlacedGroup> sortedByGroup(std::span<const PlacedGroup> groups) {
     std::vector<PlacedGroup> sorted(groups.begin(), groups.end());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const PlacedGroup& a, const PlacedGroup& b) { return a.letters < b.letters; });
+    // By place too, so that the index's order never rests on the order the groups came in.
+    std::sort(sorted.begin(), sorted.end(), [](const PlacedGroup& a, const PlacedGroup& b) {
+        return std::tie(a.letters, a.place) < std::tie(b.letters, b.place);
+    });
     return sorted;
 }
 

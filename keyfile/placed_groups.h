@@ -36,7 +36,7 @@ struct RepeatedGroup {
 // when read back, without rendering and parsing it.
 std::vector<PlacedGroup> placedGroups(const TCodeTable& table);
 
-// Alphabetical by group; the places of one group keep reading order.
+// Alphabetical by group, and the places of one group in reading order, whatever order they came in.
 std::vector<PlacedGroup> sortedByGroup(std::span<const PlacedGroup> groups);
 
 // Every group that stands at more than one place, alphabetically, from groups sorted by sortedByGroup.

@@ -25,7 +25,7 @@ PlacedGroup placed(std::string_view letters, GroupPlace place) {
 
 struct IndexCase {
     const char* name;
-    std::vector<PlacedGroup> groups; // reading order, as a key file gives them
+    std::vector<PlacedGroup> groups; // reading order, as a key file gives them, unless the name says not
     std::vector<std::string> lines;  // after the heading and the column headings
 };
 
@@ -46,6 +46,10 @@ const IndexCase IndexCases[] = {
       "qwert*10  7  1 zzzzz  2 13  5"}},
     {"a_repeat_last",
      {placed("zzzzz", {1, 1, 1}), placed("aaaaa", {1, 1, 2}), placed("zzzzz", {5, 5, 5})},
+     {"aaaaa  1  1  2 zzzzz* 1  1  1 zzzzz* 5  5  5"}},
+    // The places of one group in reading order, whatever order they are handed over in.
+    {"a_repeat_handed_over_backwards",
+     {placed("zzzzz", {5, 5, 5}), placed("aaaaa", {1, 1, 2}), placed("zzzzz", {1, 1, 1})},
      {"aaaaa  1  1  2 zzzzz* 1  1  1 zzzzz* 5  5  5"}},
     {"a_repeat_first",
      {placed("mmmmm", {3, 1, 1}), placed("bbbbb", {3, 1, 2}), placed("bbbbb", {3, 2, 1}),
