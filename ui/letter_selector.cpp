@@ -1,8 +1,6 @@
 // The letter selector: its edit field, its list keys and what pasting into it means.
 #include "ui/letter_selector.h"
 
-#include "ui/accessibility.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>

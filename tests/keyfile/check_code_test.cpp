@@ -1,5 +1,6 @@
 // The check code partners read to each other: what is hashed, and how a digest is spelled in letters.
 #include "keyfile/check_code.h"
+#include "tests/keyfile/hand_placed.h"
 
 #include <gtest/gtest.h>
 
@@ -75,14 +76,6 @@ INSTANTIATE_TEST_SUITE_P(Digests, CheckCodeFromDigest, testing::ValuesIn(DigestC
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- What is hashed, and the code of a few groups --------------------------------------------------
-
-PlacedGroup placed(std::string_view letters, GroupPlace place) {
-    PlacedGroup group{{}, place};
-    for (std::size_t i = 0; i < group.letters.size(); ++i) {
-        group.letters[i] = letters[i];
-    }
-    return group;
-}
 
 struct GroupsCase {
     const char* name;

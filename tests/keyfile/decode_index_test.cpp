@@ -1,5 +1,6 @@
 // The decode index of a few hand-placed groups: the order, the marks and the fixed widths, line by line.
 #include "keyfile/decode_index.h"
+#include "tests/keyfile/hand_placed.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@ namespace {
 const std::string Code = "gzlbh rgnme";
 const std::string Heading = "VULO-Index  Pruefcode gzlbh rgnme  S Seite, Z Zeile, Sp Spalte, * mehrfach";
 const std::string Columns = "Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp";
-
-PlacedGroup placed(std::string_view letters, GroupPlace place) {
-    PlacedGroup group{{}, place};
-    for (std::size_t i = 0; i < group.letters.size(); ++i) {
-        group.letters[i] = letters[i];
-    }
-    return group;
-}
 
 struct IndexCase {
     const char* name;
