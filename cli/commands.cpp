@@ -57,10 +57,13 @@ constexpr std::string_view UsageTail =
     "nichts geschrieben: eine falsche, doppelte oder überzählige Angabe, eine fehlende oder unlesbare\n"
     "Eingabe, ein Ziel, das nicht geschrieben werden darf oder kann (eine vorhandene Datei ohne --force,\n"
     "ein Name, der keine gewöhnliche Datei ist, ein fehlender oder schreibgeschützter Ordner, ein zu\n"
-    "langer Name, fehlende Berechtigung, der Index auf seine eigene Schlüsseldatei). 1, wenn die Arbeit\n"
-    "selbst scheitert: eine fehlerhafte Schlüsseldatei, ein fehlgeschlagenes Schreiben, eine geschlossene\n"
-    "oder volle Standardausgabe, eine versagende Zufallsquelle des Systems. Auch wenn der Leser einer\n"
-    "Pipe vorzeitig aufhört (vulo-table ... | head), endet vulo-table so, mit einer Meldung statt still.\n"
+    "langer Name, fehlende Berechtigung, eine Datei, die sich nicht ersetzen lässt, der Index auf seine\n"
+    "eigene Schlüsseldatei). Was am Ziel steht, wird auch nach der Arbeit mit 2 abgelehnt, wenn es\n"
+    "inzwischen an die Stelle der geprüften Datei oder an den freien Namen trat; auch dann ist nichts\n"
+    "geschrieben. 1, wenn die Arbeit selbst scheitert: eine fehlerhafte Schlüsseldatei, ein\n"
+    "fehlgeschlagenes Schreiben, eine geschlossene oder volle Standardausgabe, eine versagende\n"
+    "Zufallsquelle des Systems. Auch wenn der Leser einer Pipe vorzeitig aufhört (vulo-table ... | head),\n"
+    "endet vulo-table so, mit einer Meldung statt still.\n"
     "Jeder Fehler ist eine Zeile auf der Standardfehlerausgabe.\n";
 
 // The synopsis, every option from the option table, then what holds for all of them.
