@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with a real screen reader, Orca, listening, driven by real keys: what Orca
 # says (read from its debug log, where every phrase it sends to speech stands) must hold each action's
-# outcome. A warning that appears, a generate stopped with Escape and a generate that ends are heard.
+# outcome. A warning that appears, a generate stopped with Escape, a generate that ends and a group found in
+# its table are heard.
 # Exits 77 (skipped) where Orca or the accessibility bus is not to be had here.
 set -euo pipefail
 VULO=$1
@@ -72,6 +73,19 @@ expect_said "$before" "^.Erzeugen der Tabelle abgebrochen"
 before=$(said_lines)
 xdotool key Return # "Erzeuge Tabelle" again, where Escape left the focus
 expect_said "$before" "Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}"
+last=$(grep "SPEECH OUTPUT" "$spoken" | tail -n +"$((before + 1))" |
+    grep -oE "letzte Gruppe [a-z]( [a-z]){4}" | head -n1 | sed 's/letzte Gruppe //')
+
+# The partner's search: the field is heard when Ctrl+F opens it, and the places of a group are heard while
+# the focus stays in the field. The last group of the table stands at its last place, at least.
+before=$(said_lines)
+xdotool key ctrl+f
+expect_said "$before" "Gruppe suchen"
+before=$(said_lines)
+xdotool type --delay 20 "$(tr -d ' ' <<<"$last")"
+xdotool key Return
+expect_said "$before" "Gruppe $last: (Seite [0-9]+, Zeile [0-9]+, Spalte [0-9]+; )*Seite 10, Zeile 50, Spalte 10"
+xdotool key Escape
 
 # A group pasted into the selector that has the focus: the focus stays, and the outcome is still heard.
 click_in_window "$WIN" 30 44 # the leftmost selector's edit field
@@ -81,4 +95,4 @@ before=$(said_lines)
 xdotool key ctrl+v
 expect_said "$before" "Gruppe q w e r t eingefügt"
 ! grep -q "bad content sent to speak" "$spoken" || fail "Orca was sent what it cannot speak"
-echo "end-to-end screen reader: Orca said the warning, the start, stop and end of a generate, and a paste"
+echo "end-to-end screen reader: Orca said the warning, the start, stop and end of a generate, a found group and a paste"
