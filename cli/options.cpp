@@ -176,16 +176,16 @@ constexpr std::array<OptionSpec, 8> OptionTable{{
 
 const OptionSpec* findOption(const std::string& name) {
     const auto found = std::find_if(OptionTable.begin(), OptionTable.end(),
-                                    [&](const OptionSpec& spec) { return spec.name == name; });
+                                    [&](const OptionSpec& entry) { return entry.name == name; });
     return found != OptionTable.end() ? &*found : nullptr;
 }
 
 // "--output und --force": the options that may stand beside `command` in its mode.
 std::string companions(const OptionSpec& command) {
     std::vector<std::string_view> names;
-    for (const OptionSpec& spec : OptionTable) {
-        if (&spec != &command && (spec.modes & command.modes) != 0) {
-            names.push_back(spec.name);
+    for (const OptionSpec& entry : OptionTable) {
+        if (&entry != &command && (entry.modes & command.modes) != 0) {
+            names.push_back(entry.name);
         }
     }
     std::string text;
@@ -228,8 +228,8 @@ std::optional<std::uint32_t> parseTimeOfDay(const std::string& text) {
 
 std::vector<std::string_view> optionNames() {
     std::vector<std::string_view> names;
-    for (const OptionSpec& spec : OptionTable) {
-        names.push_back(spec.name);
+    for (const OptionSpec& entry : OptionTable) {
+        names.push_back(entry.name);
     }
     return names;
 }
@@ -237,13 +237,13 @@ std::vector<std::string_view> optionNames() {
 std::string optionHelp() {
     constexpr std::size_t TextColumn = 24;
     std::string help;
-    for (const OptionSpec& spec : OptionTable) {
-        for (const HelpRow& row : spec.help) {
+    for (const OptionSpec& entry : OptionTable) {
+        for (const HelpRow& row : entry.help) {
             if (row.text.empty()) {
                 continue;
             }
             std::string first =
-                "  " + std::string(spec.name) + (row.shown.empty() ? "" : " ") + std::string(row.shown);
+                "  " + std::string(entry.name) + (row.shown.empty() ? "" : " ") + std::string(row.shown);
             first.resize(std::max(first.size() + 2, TextColumn), ' ');
             std::string_view text = row.text;
             for (bool firstLine = true; !text.empty() || firstLine; firstLine = false) {
@@ -278,8 +278,8 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
     std::map<std::string, std::string> values; // each option's value, to name both when it comes twice
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        const OptionSpec* spec = findOption(option);
-        if (spec == nullptr) {
+        const OptionSpec* entry = findOption(option);
+        if (entry == nullptr) {
             if (option.size() > 1 && option.front() == '-') {
                 return {std::nullopt, "unbekannte Option: " + quote(option)};
             }
@@ -287,11 +287,11 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                                       " (ein Dateiname gehört hinter --output, --verify oder --index)"};
         }
         const bool repeated = std::find(given.begin(), given.end(), option) != given.end();
-        if (repeated && !spec->takesValue) {
+        if (repeated && !entry->takesValue) {
             return {std::nullopt, option + " steht zweimal"};
         }
         std::string value;
-        if (spec->takesValue) {
+        if (entry->takesValue) {
             if (i + 1 == arguments.size()) {
                 return {std::nullopt, option + " braucht einen Wert"};
             }
@@ -309,7 +309,7 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             values[option] = value;
         }
         given.push_back(option);
-        if (std::string refused = spec->apply(options, value); !refused.empty()) {
+        if (std::string refused = entry->apply(options, value); !refused.empty()) {
             return {std::nullopt, refused};
         }
     }
