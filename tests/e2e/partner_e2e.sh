@@ -68,11 +68,7 @@ copy_pane() {
 # How much the free space below the buttons varies in brightness: the search stands there, and without it
 # the space is all one colour.
 search_area_contrast() {
-    local shot
-    shot=$(mktemp --suffix=.png)
-    import -window "$WIN" -crop 129x249+552+216 +repage "$shot" 2>/dev/null
-    convert "$shot" -colorspace Gray -format '%[fx:standard_deviation]\n' info:
-    rm -f "$shot"
+    window_area_contrast 129x249+552+216
 }
 
 open_file() {

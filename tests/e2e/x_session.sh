@@ -46,14 +46,19 @@ start_program() {
     sleep 0.5
 }
 
-# How much the pane's top rows vary in brightness (0 for one colour): text makes them vary, while an empty
-# pane is white and a disabled one grey. The rows lie above where the progress stands while a table is made.
-pane_top_contrast() {
+# How much an area of the window (WIDTHxHEIGHT+X+Y) varies in brightness: 0 for one colour.
+window_area_contrast() {
     local shot
     shot=$(mktemp --suffix=.png)
-    import -window "$WIN" -crop 520x120+10+100 +repage "$shot" 2>/dev/null
+    import -window "$WIN" -crop "$1" +repage "$shot" 2>/dev/null
     convert "$shot" -colorspace Gray -format '%[fx:standard_deviation]\n' info:
     rm -f "$shot"
+}
+
+# How much the pane's top rows vary in brightness: text makes them vary, while an empty pane is white and a
+# disabled one grey. The rows lie above where the progress stands while a table is made.
+pane_top_contrast() {
+    window_area_contrast 520x120+10+100
 }
 
 # Waits until the pane shows a table. A table takes a little over five seconds, each step on a clock
