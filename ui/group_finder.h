@@ -4,6 +4,7 @@
 #include "keyfile/placed_groups.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -48,7 +49,7 @@ private:
     void selectInPane(const vulo::keyfile::GroupPlace& place);
 
     OutputPane& m_pane;
-    QWidget* m_returnFocusTo = nullptr;
+    QPointer<QWidget> m_returnFocusTo; // gone with its widget, should that go while the field is open
 };
 
 } // namespace vulo::ui
