@@ -122,10 +122,7 @@ std::optional<KeyFileReading> readLayout(Console& console, const std::string& pa
     if (reading.wellFormed()) {
         return reading;
     }
-    const std::string tooLong = input.tooLong ? "länger als eine Schlüsseldatei (höchstens " +
-                                                    std::to_string(LongestKeyFile) + " Bytes), "
-                                              : std::string();
-    complain(console, inputName(path) + ": " + tooLong + layoutFaultText(reading));
+    complain(console, inputName(path) + ": " + notAKeyFileText(reading, input.tooLong));
     return std::nullopt;
 }
 

@@ -245,6 +245,13 @@ std::string layoutFaultText(const KeyFileReading& reading) {
     return {};
 }
 
+std::string notAKeyFileText(const KeyFileReading& reading, bool tooLong) {
+    const std::string longer =
+        tooLong ? "länger als eine Schlüsseldatei (höchstens " + std::to_string(LongestKeyFile) + " Bytes), "
+                : std::string();
+    return longer + layoutFaultText(reading);
+}
+
 std::string quote(std::string_view argument) {
     // Each unit is one character as shown: a printable UTF-8 character or an escape.
     std::vector<std::string> units;

@@ -39,6 +39,10 @@ std::string unreplaceableText(ReplaceBlocker blocker);
 // "Zeile 2 der Datei: „Seite 2“ statt „Seite 1“".
 std::string layoutFaultText(const KeyFileReading& reading);
 
+// Why text read as a key file is none: the first fault, after the note that there was more than a key
+// file can hold when the read stopped at that limit (`tooLong`).
+std::string notAKeyFileText(const KeyFileReading& reading, bool tooLong);
+
 // Text from outside as it may stand in a message: in German quotes, control characters, bytes that are
 // not UTF-8 and characters that change the direction of text escaped as \xNN, a long one shortened in
 // the middle.

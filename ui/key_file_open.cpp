@@ -17,16 +17,6 @@ std::string shownName(const QString& path) {
     return vulo::keyfile::quote(QFile::encodeName(QFileInfo(path).fileName()).toStdString());
 }
 
-// Why the bytes read are no key file: the first bad line, shown as the pane would show it.
-std::string layoutFailure(const vulo::keyfile::BoundedInput& input,
-                          const vulo::keyfile::KeyFileReading& reading) {
-    const std::string tooLong = input.tooLong
-                                    ? "länger als eine Schlüsseldatei (höchstens " +
-                                          std::to_string(vulo::keyfile::LongestKeyFile) + " Bytes), "
-                                    : std::string();
-    return tooLong + vulo::keyfile::layoutFaultText(reading);
-}
-
 std::string readFailure(const vulo::keyfile::BoundedInput& input) {
     if (input.notRegularMode != 0) {
         return "ist " + vulo::keyfile::fileKindText(input.notRegularMode) + ", keine Schlüsseldatei";
@@ -50,8 +40,8 @@ KeyFileLoad loadKeyFile(const QString& path) {
     }
     const vulo::keyfile::KeyFileReading reading = vulo::keyfile::readKeyFileText(input.bytes);
     if (!reading.wellFormed()) {
-        load.failure = QString::fromStdString(
-            vulo::keyfile::asSentence(shownName(path) + ": " + layoutFailure(input, reading)));
+        load.failure = QString::fromStdString(vulo::keyfile::asSentence(
+            shownName(path) + ": " + vulo::keyfile::notAKeyFileText(reading, input.tooLong)));
         return load;
     }
     // A well-formed key file begins with the table text, all ASCII; what follows is at most one CR LF.
