@@ -421,11 +421,17 @@ void TForm1::holdControlsWhileGenerating() {
         m_heldControls.emplace_back(control, control->isEnabled());
         control->setEnabled(false);
     }
+    for (QShortcut* shortcut : {m_openShortcut, m_findShortcut}) {
+        shortcut->setEnabled(false);
+    }
     m_escape->setEnabled(true);
 }
 
 void TForm1::releaseControlsAfterGenerating() {
     m_escape->setEnabled(false);
+    for (QShortcut* shortcut : {m_openShortcut, m_findShortcut}) {
+        shortcut->setEnabled(true);
+    }
     const SilentSelectors silent;
     for (const auto& [control, wasEnabled] : m_heldControls) {
         control->setEnabled(wasEnabled);
@@ -496,9 +502,6 @@ bool TForm1::mayReplacePane() {
 }
 
 void TForm1::chooseKeyFileToOpen() {
-    if (generating()) {
-        return;
-    }
     const std::optional<QString> chosen =
         m_dialogs->chooseOpenFileName(this, QStringLiteral("Schlüsseldateien (*.VUL);;Alle Dateien (*)"));
     if (chosen) {
@@ -507,6 +510,7 @@ void TForm1::chooseKeyFileToOpen() {
 }
 
 void TForm1::openKeyFile(const QString& path) {
+    // A file dropped on the window, outside the held controls, must not replace a table being made.
     if (generating()) {
         return;
     }
@@ -534,9 +538,6 @@ void TForm1::openKeyFile(const QString& path) {
 }
 
 void TForm1::showGroupFinder() {
-    if (generating()) {
-        return;
-    }
     groupFinder->open(QApplication::focusWidget());
 }
 

@@ -8,6 +8,7 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/form_reading.h"
+#include "ui/group_finder.h"
 #include "ui/output_pane.h"
 #include "ui/paced_generate.h"
 #include "ui/unit1.h"
@@ -105,8 +106,13 @@ void GenerateTest::whileGeneratingOnlyTheWayOutIsUsable() {
     QTest::keyClicks(form.RE_Ausgabe, QStringLiteral("xyz"));
     QTest::keyClick(form.cancelButton, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.cancelButton);
+    QTest::keyClick(form.cancelButton, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(form.cancelButton, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), form.cancelButton);
+    QVERIFY(!form.groupFinder->isVisible());
     QCOMPARE(script.shown, QStringList());
     QCOMPARE(script.proposedName, QString());
+    QCOMPARE(script.openFilter, QString());
     QCOMPARE(form.RE_Ausgabe->toPlainText(), QStringLiteral("Notiz"));
     QCOMPARE(displayedGroup(form), QStringLiteral("hallo"));
 
