@@ -30,14 +30,25 @@ WriteResult failure(int error) {
 
 const WriteResult Written{WriteOutcome::Written, 0, 0};
 
+// What stands at `path` now, by its st_mode; 0 when nothing does.
+unsigned modeAt(const std::string& path) {
+    struct stat found {};
+    return ::lstat(path.c_str(), &found) == 0 ? static_cast<unsigned>(found.st_mode) : 0;
+}
+
 // A name that was taken meanwhile, without agreement to replace: by a file, or by something that must
 // not be called one.
 WriteResult takenName(const std::string& path) {
-    struct stat found {};
-    if (::lstat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
-        return {WriteOutcome::NotAFile, 0, static_cast<unsigned>(found.st_mode)};
+    const unsigned mode = modeAt(path);
+    if (mode != 0 && !S_ISREG(mode)) {
+        return {WriteOutcome::NotAFile, 0, mode};
     }
     return {WriteOutcome::AlreadyExists, EEXIST, 0};
+}
+
+// What stood at the name in the step that replaces was not the checked file; it stays, named for what it is.
+WriteResult changedTarget(const std::string& path) {
+    return {WriteOutcome::Changed, 0, modeAt(path)};
 }
 
 // Writes, sets the mode and waits for the disk; 0 or the error number.
@@ -151,12 +162,6 @@ int runReplaceHelper(const std::string& helper, int fd, const std::string& path,
     const int answer = WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
     // A helper that says it replaced, but did not, must not make a save look done.
     return answer == 0 && !standsAt(fd, path) ? EIO : answer;
-}
-
-WriteResult changedTarget(const std::string& path) {
-    struct stat now {};
-    const unsigned mode = ::lstat(path.c_str(), &now) == 0 ? static_cast<unsigned>(now.st_mode) : 0;
-    return {WriteOutcome::Changed, 0, mode};
 }
 
 WriteResult replaceResult(int error, const std::string& path) {
