@@ -107,28 +107,20 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
     }
     const QString& path = *chosen;
     const std::string name = QFile::encodeName(path).toStdString();
-    // Only a regular file is a key file to overwrite; a folder, device, FIFO, socket or symbolic link is
-    // refused before anything is asked.
-    bool replace = false;
+    // Only a regular file that can be replaced is a key file to overwrite; a folder, device, FIFO, socket
+    // or symbolic link, or a file the system would not let go, is refused before anything is asked.
+    if (const auto refused = vulo::keyfile::refusedTarget(name, true)) {
+        dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, *refused));
+        return SaveOutcome::Failed;
+    }
     // The file the user agrees to replace; whatever stands at the name instead when it is written stays.
-    std::optional<vulo::keyfile::FileIdentity> checked;
-    if (const auto refused = vulo::keyfile::refusedTarget(name, false)) {
-        if (refused->outcome != WriteOutcome::AlreadyExists) {
-            dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, *refused));
-            return SaveOutcome::Failed;
-        }
-        // No question about replacing a file that cannot be replaced.
-        if (const auto blocked = vulo::keyfile::refusedTarget(name, true)) {
-            dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, *blocked));
-            return SaveOutcome::Failed;
-        }
-        checked = vulo::keyfile::regularFileAt(name);
-        if (!dialogs.confirmOverwrite(&window, QStringLiteral("Wollen Sie ") + QFileInfo(path).fileName() +
-                                                   QStringLiteral(" wirklich überschreiben?"))) {
-            dialogs.showInformation(&window, NotSaved);
-            return SaveOutcome::Declined;
-        }
-        replace = true;
+    const std::optional<vulo::keyfile::FileIdentity> checked = vulo::keyfile::regularFileAt(name);
+    const bool replace = checked.has_value();
+    if (replace &&
+        !dialogs.confirmOverwrite(&window, QStringLiteral("Wollen Sie ") + QFileInfo(path).fileName() +
+                                               QStringLiteral(" wirklich überschreiben?"))) {
+        dialogs.showInformation(&window, NotSaved);
+        return SaveOutcome::Declined;
     }
 
     const vulo::keyfile::Windows1252Encoding encoded = vulo::keyfile::encodeWindows1252(
