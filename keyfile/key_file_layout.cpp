@@ -23,7 +23,7 @@ bool readRow(std::string_view line, int page, int row, std::vector<PlacedGroup>&
     }
     for (int column = 1; column <= ColumnCount; ++column) {
         PlacedGroup group{{}, {page, row, column}};
-        const std::size_t from = static_cast<std::size_t>(column - 1) * (GroupLength + 1);
+        const std::size_t from = GroupOffsetInRow(column);
         std::copy_n(line.begin() + static_cast<std::ptrdiff_t>(from), GroupLength, group.letters.begin());
         groups.push_back(group);
     }
@@ -82,7 +82,8 @@ KeyFileReading readKeyFileText(std::string_view text) {
         if (lineInPage == 1 && line != PageHeaderLine(page)) {
             return faulty(LayoutFault::PageHeaderExpected, lineNumber, line, page);
         }
-        if (lineInPage >= 2 && !readRow(line, page, lineInPage - 1, groups)) {
+        if (lineInPage >= FirstRowLineInPage &&
+            !readRow(line, page, lineInPage - FirstRowLineInPage + 1, groups)) {
             return faulty(LayoutFault::BadRow, lineNumber, line);
         }
     }

@@ -129,13 +129,12 @@ void GroupFinder::find() {
     say(QStringLiteral("Gruppe %1: %2").arg(spelledLetters(group), placesText(*places)));
 }
 
-// The table's lines stand in the pane as in the key file: a page is an empty line, its header and its rows.
+// The table's lines stand in the pane as in the key file, one block each.
 void GroupFinder::selectInPane(const vulo::keyfile::GroupPlace& place) {
-    const int line = (place.page - 1) * vulo::LinesPerPage + 2 + (place.row - 1);
-    const QTextBlock block = m_pane.document()->findBlockByNumber(line);
+    const QTextBlock block = m_pane.document()->findBlockByNumber(vulo::RowLineIndex(place.page, place.row));
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
-                        (place.column - 1) * (vulo::GroupLength + 1));
+                        static_cast<int>(vulo::GroupOffsetInRow(place.column)));
     cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, vulo::GroupLength);
     m_pane.setTextCursor(cursor);
     m_pane.ensureCursorVisible();
