@@ -145,9 +145,13 @@ void describeSilently(QWidget& control, const QString& description) {
     endSilence(descriptionSilence);
 }
 
+// Whether `widget` is `control` or a part of it, such as a selector's edit field.
+bool isWithin(const QWidget* widget, const QWidget& control) {
+    return widget != nullptr && (widget == &control || control.isAncestorOf(widget));
+}
+
 bool holdsFocus(const QWidget& control) {
-    const QWidget* focused = QApplication::focusWidget();
-    return focused != nullptr && (focused == &control || control.isAncestorOf(focused));
+    return isWithin(QApplication::focusWidget(), control);
 }
 
 // Where the focus stays, a screen reader hears an outcome only as a notification that appears: a label
@@ -184,7 +188,7 @@ public:
 
 private:
     void focusMoved(QWidget*, QWidget* now) {
-        if (now == &m_control || (now != nullptr && m_control.isAncestorOf(now))) {
+        if (isWithin(now, m_control)) {
             return;
         }
         describeSilently(m_control, QString());
