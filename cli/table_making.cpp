@@ -2,11 +2,11 @@
 // paced, sleeping between steps.
 #include "cli/table_making.h"
 
-#include "cli/system_random.h"
 #include "cli/terminal_progress.h"
 #include "generator/clock_source.h"
 #include "generator/paced_clock.h"
 #include "generator/step_random.h"
+#include "platform/system_random.h"
 
 #include <optional>
 
@@ -14,7 +14,7 @@ namespace vulo::cli {
 
 MadeTable makeTable(const Options& options, std::ostream* progress) {
     if (options.source == DrawSource::System) {
-        SystemRandomBytes bytes;
+        BlockRandomBytes bytes(platform::fillRandom);
         UniformStepDraws draws(bytes);
         MadeTable made{GenerateTable(options.start, draws)};
         made.randomSourceError = bytes.error();

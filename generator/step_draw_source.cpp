@@ -1,7 +1,30 @@
-// Uniform draws from random bytes by rejection.
+// Random bytes a block at a time, and uniform draws from them by rejection.
 #include "generator/step_draw_source.h"
 
+#include <utility>
+
 namespace vulo {
+
+BlockRandomBytes::BlockRandomBytes(RandomFill fill)
+    : m_fill(std::move(fill))
+    , m_next(m_buffer.size()) {}
+
+std::uint8_t BlockRandomBytes::nextByte() {
+    if (m_next == m_buffer.size()) {
+        refill();
+    }
+    return m_buffer[m_next++];
+}
+
+void BlockRandomBytes::refill() {
+    m_next = 0;
+    if (m_error == 0) {
+        m_error = m_fill(m_buffer);
+    }
+    if (m_error != 0) {
+        m_buffer.fill(0);
+    }
+}
 
 std::uint8_t UniformBelow(RandomBytes& bytes, unsigned n) {
     const unsigned bound = acceptedBytesBelow(n);

@@ -3,7 +3,11 @@
 
 #include "generator/successor_step.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 
 namespace vulo {
 
@@ -19,6 +23,27 @@ class RandomBytes {
 public:
     virtual ~RandomBytes() = default;
     virtual std::uint8_t nextByte() = 0;
+};
+
+// Fills a buffer whole with uniformly random bytes: 0, or the error number why it could not.
+using RandomFill = std::function<int(std::span<std::uint8_t>)>;
+
+// Bytes taken from `fill` a block at a time. After a failed fill every byte is 0, and whatever was drawn
+// from them must not be used: error() tells the first failure, 0 while none failed.
+class BlockRandomBytes final : public RandomBytes {
+public:
+    explicit BlockRandomBytes(RandomFill fill);
+
+    std::uint8_t nextByte() override;
+    int error() const { return m_error; }
+
+private:
+    void refill();
+
+    RandomFill m_fill;
+    std::array<std::uint8_t, 256> m_buffer{};
+    std::size_t m_next;
+    int m_error = 0;
 };
 
 // Bytes at or above this bound are thrown away when drawing below n: the bytes below it fall evenly on

@@ -1,7 +1,7 @@
-// The system's random source behind --source system: fetches resumed or failing, and draws that a
+// The system's random source behind the step draws: fetches resumed or failing, and draws that a
 // chi-square check finds evenly spread, while it does find the bias of a plain byte modulo.
-#include "cli/system_random.h"
 #include "generator/step_draw_source.h"
+#include "platform/system_random.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-namespace vulo::cli {
+namespace vulo::platform {
 namespace {
 
 // --- Fetching ---------------------------------------------------------------------------------------
 
 // One answer of the stand-in for getrandom: that many bytes, or -1 with an error number.
 struct Fetch {
-    ssize_t result;
+    long result;
     int error = 0;
 };
 
@@ -30,7 +30,7 @@ std::uint8_t g_nextValue = 0;
 int g_callsPastScript = 0;
 bool g_flagsOtherThanZero = false;
 
-ssize_t scriptedFill(void* buffer, std::size_t length, unsigned flags) {
+long scriptedFill(void* buffer, std::size_t length, unsigned flags) {
     g_flagsOtherThanZero |= flags != 0;
     if (g_scriptAt == g_script.size()) {
         ++g_callsPastScript;
@@ -46,7 +46,7 @@ ssize_t scriptedFill(void* buffer, std::size_t length, unsigned flags) {
     for (std::size_t i = 0; i < count; ++i) {
         static_cast<std::uint8_t*>(buffer)[i] = g_nextValue++;
     }
-    return static_cast<ssize_t>(count);
+    return static_cast<long>(count);
 }
 
 struct FetchCase {
@@ -82,7 +82,8 @@ TEST_P(SystemBytes, comeInOrderOrStopAtTheFirstFailure) {
     g_callsPastScript = 0;
     g_flagsOtherThanZero = false;
 
-    SystemRandomBytes bytes(&scriptedFill);
+    BlockRandomBytes bytes(
+        [](std::span<std::uint8_t> block) { return fillRandomThrough(&scriptedFill, block); });
     std::vector<unsigned> got;
     for (std::size_t i = 0; i < BytesRead; ++i) {
         got.push_back(bytes.nextByte());
@@ -157,7 +158,7 @@ class SystemDraws : public testing::TestWithParam<SpreadCase> {};
 
 TEST_P(SystemDraws, areEvenlySpreadByAChiSquareCheck) {
     const SpreadCase& c = GetParam();
-    SystemRandomBytes bytes;
+    BlockRandomBytes bytes(fillRandom);
     std::vector<double> counts(c.n, 0.0);
     for (unsigned i = 0; i < c.draws; ++i) {
         const unsigned value = c.draw(bytes, c.n);
@@ -179,4 +180,4 @@ INSTANTIATE_TEST_SUITE_P(Rows, SystemDraws, testing::ValuesIn(SpreadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace vulo::cli
+} // namespace vulo::platform
