@@ -62,16 +62,18 @@ bool isScrollAreaViewport(const QWidget* widget) {
     return widget->objectName() == QLatin1String("qt_scrollarea_viewport") && widget->focusProxy() != nullptr;
 }
 
+const QMetaObject* mainWindowClass = nullptr;
+
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     if (object == nullptr || !object->isWidgetType()) {
         return nullptr;
     }
     auto* widget = static_cast<QWidget*>(object);
-    // A plain widget reads as a "filler"; a window made of one, as the main window is, is a frame named by
-    // its caption. Dialogs, menus and tips are other classes and keep Qt's own reading.
+    // A plain widget reads as a "filler"; the main window, made of one, is a frame named by its caption.
+    // Only that class: a menu is a plain widget's direct heir too, and read as a frame it would have no
+    // entries.
     const bool mostDerived = className == QLatin1String(object->metaObject()->className());
-    if (mostDerived && widget->isWindow() &&
-        object->metaObject()->superClass() == &QWidget::staticMetaObject) {
+    if (mostDerived && object->metaObject() == mainWindowClass) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
     if (className == QLatin1String(LetterSelector::staticMetaObject.className())) {
@@ -203,7 +205,8 @@ private:
 
 } // namespace
 
-void installWindowAccessibility() {
+void installWindowAccessibility(const QMetaObject& mainWindow) {
+    mainWindowClass = &mainWindow;
     // Qt asks the factory installed last first, so this one must come after the application's own, which
     // it installs as it starts; and a factory installed twice would be asked twice.
     static const bool installed = [] {

@@ -10,10 +10,10 @@ class QWidget;
 namespace vulo::ui {
 
 // Installs, once per process and after the application exists, the accessible objects of the window's own
-// widgets: a window that is a plain widget as a frame named by its caption, each selector named by its
+// widgets: the main window of class `mainWindow` as a frame named by its caption, each selector named by its
 // position, and the pane's viewport as a part that never claims the pane's focus. The window calls it
 // before it makes its first control.
-void installWindowAccessibility();
+void installWindowAccessibility(const QMetaObject& mainWindow);
 
 // While one lives, the letter selectors send no accessibility events. The program sets them (accepting,
 // clearing, restoring, generating), and a screen reader would hear every letter and follow the field's

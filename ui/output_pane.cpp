@@ -59,6 +59,13 @@ bool OutputPane::wouldPassLimit(const QString& inserted) const {
 }
 
 void OutputPane::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 opens the menu where the menu key does, at the text cursor; X sends only the menu key.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint at = cursorRect().center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        contextMenuEvent(&menuEvent);
+        return;
+    }
     const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const QString inserted = lineBreak ? QStringLiteral("\n") : event->text();
     const bool printable = lineBreak || (!inserted.isEmpty() && inserted.at(0).isPrint()) || inserted == "\t";

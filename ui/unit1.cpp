@@ -103,7 +103,7 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepTiming timing, QWidget*
     setPalette(face);
     setAutoFillBackground(true);
 
-    installWindowAccessibility();
+    installWindowAccessibility(staticMetaObject);
 
     // A child from the start, so that the controls on it are made in the window's font.
     m_canvas = new QWidget(this);

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -166,6 +167,7 @@ private Q_SLOTS:
     void windowLiesWhollyOnASmallScreen();
     void warningSpeaksForItselfWhenShown();
     void outcomeWhereTheFocusStaysIsANotification();
+    void paneMenuReadsAsAMenuWithItsEntries();
 
 private:
     void showActive(TForm1& form);
@@ -641,6 +643,32 @@ void KeyboardTest::outcomeWhereTheFocusStaysIsANotification() {
     // Where the focus moves, the control's description says it; no notification is needed.
     performAll(form, QStringLiteral("accept"));
     QVERIFY(!notice->isVisible());
+}
+
+// Shift+F10 opens the pane's menu, as the menu key does; a screen reader must find it a menu of named
+// entries with their shortcuts, not an empty frame.
+void KeyboardTest::paneMenuReadsAsAMenuWithItsEntries() {
+    TForm1 form({}, timing());
+    showActive(form);
+    performAll(form, QStringLiteral("pane"));
+    pressKey(Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(menu);
+    QVERIFY(read != nullptr);
+    QCOMPARE(read->role(), QAccessible::PopupMenu);
+    QStringList entries;
+    for (int i = 0; i < read->childCount(); ++i) {
+        QAccessibleInterface* entry = read->child(i);
+        if (entry->role() == QAccessible::MenuItem) {
+            const QString shortcut = entry->text(QAccessible::Accelerator);
+            entries << entry->text(QAccessible::Name) + (shortcut.isEmpty() ? QString() : " " + shortcut);
+        }
+    }
+    QVERIFY2(entries.contains(QStringLiteral("Schlüsseldatei öffnen… Ctrl+O")),
+             qPrintable(entries.join('|')));
+    QVERIFY2(entries.contains(QStringLiteral("Gruppe suchen… Ctrl+F")), qPrintable(entries.join('|')));
+    menu->close();
 }
 
 QTEST_MAIN(KeyboardTest)
