@@ -19,6 +19,7 @@
 #include "generator/successor_step.h"
 #include "keyfile/bounded_read.h"
 #include "keyfile/key_file_layout.h"
+#include "platform/system_random.h"
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
 
@@ -203,7 +204,7 @@ AttackedTable makeTableOfKind(Kind kind, std::mt19937_64& random, int stepsPerMi
     case Kind::TightLoop:
         return onClock(start, systemClock());
     case Kind::Paced: {
-        // The pieces vulo-table's makeTable uses without --clock, with the readings recorded.
+        // The pieces vulo-table's makeTable uses with --source clock alone, with the readings recorded.
         SleepingWait sleeping;
         PacedClock paced(systemClock(), sleeping);
         return onClock(start, paced);
@@ -212,7 +213,7 @@ AttackedTable makeTableOfKind(Kind kind, std::mt19937_64& random, int stepsPerMi
         cli::Options options;
         options.start = start;
         options.source = cli::DrawSource::System;
-        const cli::MadeTable made = cli::makeTable(options, nullptr);
+        const cli::MadeTable made = cli::makeTable(options, nullptr, platform::fillRandom);
         if (made.randomSourceError != 0) {
             std::cerr << "vulo-attack-measure: getrandom failed\n";
             std::exit(1);

@@ -3,6 +3,7 @@
 #include "cli/options.h"
 #include "cli/table_making.h"
 #include "generator/code_table.h"
+#include "platform/system_random.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,14 +23,15 @@ double processCpuSeconds() {
 }
 
 void BM_PacedRealClockTable(benchmark::State& state) {
-    const cli::Options options; // no simulated clock: the real one, paced
+    cli::Options options;
+    options.source = cli::DrawSource::Clock; // no simulated clock: the real one, paced
     double wallSeconds = 0;
     double cpuSeconds = 0;
     std::size_t distinct = 0;
     for (auto _ : state) {
         const auto wallStart = std::chrono::steady_clock::now();
         const double cpuStart = processCpuSeconds();
-        const GeneratedTable generated = cli::makeTable(options, nullptr).generated;
+        const GeneratedTable generated = cli::makeTable(options, nullptr, platform::fillRandom).generated;
         cpuSeconds += processCpuSeconds() - cpuStart;
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 

@@ -25,7 +25,7 @@ namespace {
 using namespace vulo::keyfile;
 
 constexpr std::string_view UsageHead =
-    "Aufruf: vulo-table [--start GRUPPE] [--source clock|system] [--clock HH:MM:SS.mmm [--tick MS]]\n"
+    "Aufruf: vulo-table [--start GRUPPE] [--source system|clock] [--clock HH:MM:SS.mmm [--tick MS]]\n"
     "                  [--output DATEI [--force]]\n"
     "       vulo-table --verify DATEI\n"
     "       vulo-table --index DATEI [--output INDEX [--force]]\n"
@@ -41,14 +41,15 @@ constexpr std::string_view UsageTail =
     "längste Schlüsseldatei. Ein Wert, der mit -- beginnt, wird als Option abgelehnt; Dateinamen mit -\n"
     "am Anfang als ./-name angeben.\n"
     "\n"
-    "Ohne --clock liest jeder Schritt die Systemuhr in einer eigenen Millisekunde; eine Tabelle\n"
-    "braucht so etwas über fünf Sekunden.\n"
+    "Ohne --source und --clock kommen die Zufallszüge aus der Zufallsquelle des Systems, und die\n"
+    "Tabelle ist sofort fertig. Mit --source clock liest jeder Schritt die Systemuhr in einer eigenen\n"
+    "Millisekunde; eine Tabelle braucht so etwas über fünf Sekunden.\n"
     "\n"
     "Sicherheit: Eine Tabelle aus der Uhr hängt nur an den Uhrzeiten ihrer Schritte. Wer den Tag und\n"
     "zwei nacheinander erzeugte Gruppen mit ihren Stellen kennt (in einer Spalte untereinander), kann\n"
-    "einen Teil der Tabelle wiederherstellen, bei Tabellen aus dem Fenster mehr als bei solchen aus\n"
-    "vulo-table, auf einem schnellen Rechner die ganze. Mit --source system gewinnt er nichts über die\n"
-    "bekannten Gruppen hinaus. Für Tabellen, die geheim bleiben müssen: --source system.\n"
+    "einen Teil der Tabelle wiederherstellen. Aus der Zufallsquelle des Systems (der Vorgabe) gewinnt er\n"
+    "nichts über die bekannten Gruppen hinaus. Die Uhr ist nur für den Nachbau einer Tabelle mit --clock\n"
+    "oder für Tabellen genau nach der ursprünglichen Art gedacht.\n"
     "\n"
     "Der Prüfcode sind zwei Gruppen aus dem SHA-256 der 5000 Gruppen in Lesefolge; gleiche Tabellen\n"
     "haben den gleichen Prüfcode.\n"
@@ -258,13 +259,13 @@ int writeIndex(Console& console, const Options& options) {
                     checked);
 }
 
-int generate(Console& console, const Options& options) {
+int generate(Console& console, const Options& options, const RandomFill& random) {
     // A paced table takes seconds; a target that cannot be written is reported before, not after.
     std::optional<FileIdentity> checked;
     if (const int refused = checkTarget(console, options, checked); refused != ExitOk) {
         return refused;
     }
-    const MadeTable made = makeTable(options, console.errorIsTerminal() ? &console.error() : nullptr);
+    const MadeTable made = makeTable(options, console.errorIsTerminal() ? &console.error() : nullptr, random);
     if (made.randomSourceError != 0) {
         complain(console, "Zufallsquelle des Systems (getrandom): Lesen fehlgeschlagen: " +
                               errorCause(made.randomSourceError, FileAccess::Read) +
@@ -284,7 +285,7 @@ int generate(Console& console, const Options& options) {
 
 } // namespace
 
-int runVuloTable(const std::vector<std::string>& arguments, Console& console) {
+int runVuloTable(const std::vector<std::string>& arguments, Console& console, const RandomFill& random) {
     const ParseResult parsed = parseOptions(arguments);
     if (!parsed.options) {
         complain(console, parsed.error);
@@ -303,7 +304,7 @@ int runVuloTable(const std::vector<std::string>& arguments, Console& console) {
     case Mode::Generate:
         break;
     }
-    return generate(console, options);
+    return generate(console, options, random);
 }
 
 } // namespace vulo::cli

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "cli/console.h"
+#include "generator/step_draw_source.h"
+#include "platform/system_random.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@ inline constexpr int ExitFailed = 1;
 inline constexpr int ExitRefused = 2;
 
 // Runs vulo-table with `arguments` (without the program's name); every message goes to `console` as
-// one line on standard error.
-int runVuloTable(const std::vector<std::string>& arguments, Console& console);
+// one line on standard error. A table's draws come from `random` unless the options choose the clock.
+int runVuloTable(const std::vector<std::string>& arguments, Console& console,
+                 const RandomFill& random = platform::fillRandom);
 
 } // namespace vulo::cli

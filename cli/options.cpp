@@ -130,15 +130,18 @@ constexpr std::array<OptionSpec, 8> OptionTable{{
      true,
      InGenerate,
      applySource,
-     {{{"clock", "die Zufallszüge jedes Schritts aus der Uhr, wie im Fenster (Vorgabe)"},
-       {"system", "die Zufallszüge jedes Schritts aus der kryptographischen Zufallsquelle\n"
-                  "des Systems (getrandom), gleichverteilt; Tabelle sofort fertig; nicht\n"
-                  "mit --clock oder --tick"}}}},
+     {{{"system", "die Zufallszüge jedes Schritts aus der kryptographischen Zufallsquelle\n"
+                  "des Systems (getrandom), gleichverteilt; Tabelle sofort fertig (Vorgabe);\n"
+                  "nicht mit --clock oder --tick"},
+       {"clock", "die Zufallszüge jedes Schritts aus der Uhr, jeder Schritt in einer\n"
+                 "eigenen Millisekunde (gut fünf Sekunden); unsicher: nur zum Nachbau\n"
+                 "einer Tabelle oder für Tabellen genau nach der ursprünglichen Art"}}}},
     {"--clock",
      true,
      InGenerate,
      applyClock,
-     {{{"HH:MM:SS.mmm", "simulierte UTC-Uhrzeit für den ersten Schritt statt der Systemuhr"}}}},
+     {{{"HH:MM:SS.mmm", "simulierte UTC-Uhrzeit für den ersten Schritt statt der Systemuhr;\n"
+                        "die Züge kommen dann aus der Uhr, auch ohne --source clock"}}}},
     {"--tick",
      true,
      InGenerate,
@@ -326,14 +329,17 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             return {std::nullopt, *refused};
         }
     }
-    // The system's source reads no clock, so a simulated one would silently change nothing.
-    if (options.source == DrawSource::System) {
-        for (const char* clockOption : {"--clock", "--tick"}) {
-            if (has(clockOption)) {
-                return {std::nullopt, std::string("--source system lässt sich nicht mit ") + clockOption +
-                                          " verbinden; die Uhr gilt nur für --source clock"};
-            }
+    // A simulated clock asks for the clock; beside the system's source, named as such, it would silently
+    // change nothing.
+    for (const char* clockOption : {"--clock", "--tick"}) {
+        if (!has(clockOption)) {
+            continue;
         }
+        if (has("--source") && options.source == DrawSource::System) {
+            return {std::nullopt, std::string("--source system lässt sich nicht mit ") + clockOption +
+                                      " verbinden; die Uhr gilt nur für --source clock"};
+        }
+        options.source = DrawSource::Clock;
     }
     if (has("--tick") && !options.clockStart) {
         return {std::nullopt, "--tick nur zusammen mit --clock"};

@@ -13,13 +13,13 @@ namespace vulo::cli {
 
 enum class Mode { Generate, Verify, Index, Help, Version };
 
-// Where the steps' draws come from: the clock-seeded step random source, or the system's random source.
-enum class DrawSource { Clock, System };
+// Where the steps' draws come from: the system's random source, or the clock-seeded step random source.
+enum class DrawSource { System, Clock };
 
 struct Options {
     Mode mode = Mode::Generate;
     TCodeGroup start{{0, 0, 0, 0, 0}}; // aaaaa, what accepting empty selectors gives
-    DrawSource source = DrawSource::Clock;
+    DrawSource source = DrawSource::System;
     std::optional<std::uint32_t> clockStart;
     std::uint32_t tickMilliseconds = 0;
     std::optional<std::string> outputPath;

@@ -6,15 +6,14 @@
 #include "generator/clock_source.h"
 #include "generator/paced_clock.h"
 #include "generator/step_random.h"
-#include "platform/system_random.h"
 
 #include <optional>
 
 namespace vulo::cli {
 
-MadeTable makeTable(const Options& options, std::ostream* progress) {
+MadeTable makeTable(const Options& options, std::ostream* progress, const RandomFill& systemRandom) {
     if (options.source == DrawSource::System) {
-        BlockRandomBytes bytes(platform::fillRandom);
+        BlockRandomBytes bytes(systemRandom);
         UniformStepDraws draws(bytes);
         MadeTable made{GenerateTable(options.start, draws)};
         made.randomSourceError = bytes.error();

@@ -3,6 +3,7 @@
 
 #include "cli/options.h"
 #include "generator/code_table.h"
+#include "generator/step_draw_source.h"
 
 #include <ostream>
 
@@ -14,9 +15,9 @@ struct MadeTable {
     int randomSourceError = 0;
 };
 
-// With --source system every draw from the system's random source, at once. With --clock the simulated
-// clock, instant and exact. Otherwise the system clock paced to one reading per step, about five seconds a
-// table, with progress shown on `progress` when it is given.
-MadeTable makeTable(const Options& options, std::ostream* progress);
+// By default every draw from `systemRandom`, the system's random source, at once. With --clock the simulated
+// clock, instant and exact. With --source clock alone the system clock paced to one reading per step, about
+// five seconds a table, with progress shown on `progress` when it is given.
+MadeTable makeTable(const Options& options, std::ostream* progress, const RandomFill& systemRandom);
 
 } // namespace vulo::cli

@@ -55,9 +55,10 @@ private:
     std::ostringstream m_err;
 };
 
-inline Ran runCommands(const std::vector<std::string>& arguments, ConsoleSetup setup = {}) {
+inline Ran runCommands(const std::vector<std::string>& arguments, ConsoleSetup setup = {},
+                       const RandomFill& random = platform::fillRandom) {
     CapturedConsole console(setup);
-    const int status = cli::runVuloTable(arguments, console);
+    const int status = cli::runVuloTable(arguments, console, random);
     return {status, console.out(), console.err()};
 }
 

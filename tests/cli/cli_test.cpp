@@ -237,7 +237,7 @@ void CliTest::readerThatStopsEarlyGetsOneLineAndStatus1() {
 void CliTest::realClockTableOnATerminalShowsProgressAndVaries() {
     QTemporaryDir dir;
     const QString path = dir.filePath("key.VUL");
-    const Run run = runOnTerminal({"--output", path});
+    const Run run = runOnTerminal({"--source", "clock", "--output", path});
     QCOMPARE(run.exitCode, 0);
     const QByteArray shown = run.out;
     const QByteArray last = "\rvulo-table: erzeuge Tabelle, 100 %";

@@ -21,9 +21,11 @@
 #include <grp.h>
 #include <linux/fs.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
+#include <span>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -173,7 +175,7 @@ const TableLineCase TableLineCases[] = {
     {"ticking_row_2", {"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"}, 3, "zznvs"},
     {"ticking_row_5", {"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"}, 6, "zzucc"},
     {"ticking_row_8", {"--start", "zzzzz", "--clock", "12:00:00.000", "--tick", "1"}, 9, "zbbxs"},
-    // The clock is the default source; naming it changes nothing.
+    // --clock means the clock; naming it as the source too changes nothing.
     {"source_clock_first_row",
      {"--source", "clock", "--clock", "00:00:00.000"},
      2,
@@ -298,6 +300,70 @@ TEST(SystemSourceTable, isNewEveryTimeAChainOfStepsFromTheStartAndAWellFormedKey
     }
 }
 
+// Bytes in place of the system's random source: 0, 1, 2 ... 255, 0, 1 ... across all fills. The first
+// step then draws 0, 1, 2, 3 % 3 and 4 % 2, the second 5, 6, 7, 8 % 3 and 9 % 2.
+RandomFill countingBytes() {
+    auto next = std::make_shared<std::uint8_t>(0);
+    return [next](std::span<std::uint8_t> block) {
+        for (std::uint8_t& byte : block) {
+            byte = (*next)++;
+        }
+        return 0;
+    };
+}
+
+struct DefaultSourceCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> firstGroups; // down column 1 of page 1
+};
+
+// From aaaaa, draws (0, 1, 2, 0, 0) move position 1 by one and add 1 to positions 2 and 3: aabbb. Then
+// (5, 6, 7, 2, 1): position 1 by five, and for a = 5, b >= 6, c >= 1 position 3 by one: aacbg.
+const DefaultSourceCase DefaultSourceCases[] = {
+    {"no_options", {}, {"aabbb", "aacbg"}},
+    {"source_system_named", {"--source", "system"}, {"aabbb", "aacbg"}},
+    // From zzzzz the same draws carry: position 2 passes 16 and position 3 passes 26, adding d = 0 to 4.
+    {"start_given", {"--start", "zzzzz"}, {"zzbaa", "zzcaf"}},
+};
+
+void PrintTo(const DefaultSourceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DefaultSource : public ::testing::TestWithParam<DefaultSourceCase> {};
+
+TEST_P(DefaultSource, drawsEveryStepFromTheSystemsRandomBytes) {
+    const DefaultSourceCase& c = GetParam();
+    const Ran ran = runCommands(c.arguments, {}, countingBytes());
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const std::vector<std::string> lines = crLfLines(ran.out);
+    ASSERT_EQ(lines.size(), 520u);
+    for (std::size_t i = 0; i < c.firstGroups.size(); ++i) {
+        EXPECT_EQ(lines[2 + i].substr(0, 5), c.firstGroups[i]) << "successor " << i + 1;
+    }
+    EXPECT_EQ(ran.out, runCommands(c.arguments, {}, countingBytes()).out) << "the same bytes, the same table";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DefaultSource, ::testing::ValuesIn(DefaultSourceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DefaultSource, thatFailsMakesNoTableAndEndsWithStatus1) {
+    const TemporaryFolder folder;
+    const std::string path = folder.file("key.VUL");
+    const RandomFill failing = [](std::span<std::uint8_t>) { return ENOSYS; };
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"--output", path}}) {
+        const Ran ran = runCommands(arguments, {}, failing);
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_EQ(ran.out, "");
+        EXPECT_EQ(ran.err,
+                  "vulo-table: Zufallsquelle des Systems (getrandom): Lesen fehlgeschlagen: das System "
+                  "kann das nicht; keine Tabelle gemacht\n");
+        EXPECT_TRUE(folder.entries().empty()) << "a key file was written";
+    }
+}
+
 TEST(SystemSourceTable, goesToStandardOutputAsTheClockTablesDo) {
     const Ran ran = runCommands({"--source", "system"});
     ASSERT_EQ(ran.status, 0) << ran.err;
@@ -372,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, WritingATable, ::testing::ValuesIn(RepeatWarningC
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RealClockTable, showsNoProgressWhereStandardErrorIsNoTerminal) {
-    const Ran ran = runCommands({});
+    const Ran ran = runCommands({"--source", "clock"});
     ASSERT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.out.size(), 30611u);
     const int repeated = repeatedGroupCount(groupsOf(ran.out));
@@ -866,7 +932,12 @@ const UnusableCase UnusableCases[] = {
      false,
      1,
      "länger als eine Schlüsseldatei"},
-    {"verify_1_gib_on_standard_input", TargetKind::SparseFile, {"--verify", "-"}, true, 1, "Zeile 1 der Datei:"},
+    {"verify_1_gib_on_standard_input",
+     TargetKind::SparseFile,
+     {"--verify", "-"},
+     true,
+     1,
+     "Zeile 1 der Datei:"},
     {"verify_a_missing_file",
      TargetKind::Nothing,
      {"--verify", "{}"},
