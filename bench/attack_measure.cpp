@@ -175,7 +175,7 @@ std::vector<TCodeGroup> groupsOfText(const std::string& text) {
 // first that differs from the step before, so repeats in a row are one step's.
 AttackedTable inTheWindow(const TCodeGroup& start) {
     RecordingClock recording(systemClock());
-    TForm1 form(nullptr, StepTiming{.clock = &recording});
+    TForm1 form(nullptr, StepSources{.clock = &recording});
     form.show();
     QComboBox* const selectors[] = {form.CB_Pos1, form.CB_Pos2, form.CB_Pos3, form.CB_Pos4, form.CB_Pos5};
     for (int position = 1; position <= GroupLength; ++position) {

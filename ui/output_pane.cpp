@@ -99,11 +99,7 @@ void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu(event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    QAction* open =
-        menu->addAction(QStringLiteral("Schlüsseldatei öffnen…"), this, &OutputPane::openRequested);
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* find = menu->addAction(QStringLiteral("Gruppe suchen…"), this, &OutputPane::findRequested);
-    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    menu->addActions(m_menuActions);
     menu->popup(event->globalPos());
 }
 

@@ -27,10 +27,10 @@ public:
     // The first local file among dropped or dragged data, if there is one.
     static std::optional<QString> droppedFile(const QMimeData* data);
 
+    // The window's actions, offered after the editing ones in the pane's context menu.
+    void setMenuActions(const QList<QAction*>& actions) { m_menuActions = actions; }
+
 Q_SIGNALS:
-    // Asked for through the pane's context menu.
-    void openRequested();
-    void findRequested();
     // A file was dropped on the pane: it is to be opened, not its name inserted as text.
     void fileDropped(const QString& path);
 
@@ -44,6 +44,8 @@ protected:
 
 private:
     bool wouldPassLimit(const QString& inserted) const;
+
+    QList<QAction*> m_menuActions;
 };
 
 } // namespace vulo::ui

@@ -7,9 +7,9 @@
 
 namespace vulo::ui {
 
-PacedGenerate::PacedGenerate(StepTiming timing, QObject* parent)
+PacedGenerate::PacedGenerate(StepSources sources, QObject* parent)
     : QObject(parent)
-    , m_timing(timing) {}
+    , m_sources(std::move(sources)) {}
 
 PacedGenerate::~PacedGenerate() {
     stop();
@@ -48,7 +48,7 @@ vulo::GeneratedTable PacedGenerate::takeTable() {
 // On the generate's own thread: nothing here touches the window, it only posts to this object's thread.
 void PacedGenerate::run(std::stop_token stop, vulo::TCodeGroup start, int run) {
     int shownPercent = 0;
-    vulo::PacedClock paced(*m_timing.clock, *m_timing.wait, [&](int readings) {
+    vulo::PacedClock paced(*m_sources.clock, *m_sources.wait, [&](int readings) {
         const int percent = readings * 100 / vulo::GroupsPerTable;
         if (percent != shownPercent) {
             shownPercent = percent;

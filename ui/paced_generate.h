@@ -6,6 +6,8 @@
 #include "generator/code_group.h"
 #include "generator/code_table.h"
 #include "generator/paced_clock.h"
+#include "generator/step_draw_source.h"
+#include "platform/system_random.h"
 
 #include <QObject>
 
@@ -15,10 +17,12 @@
 
 namespace vulo::ui {
 
-// Where the window's steps get their time: the clock they read, and the wait for its next millisecond.
-struct StepTiming {
+// Where the window's steps get their draws: the system's random bytes, or on the clock, the clock they
+// read and the wait for its next millisecond.
+struct StepSources {
     vulo::ClockSource* clock = &vulo::systemClock();
     vulo::MillisecondWait* wait = &vulo::sleepingWait();
+    vulo::RandomFill random = vulo::platform::fillRandom;
 };
 
 // Every step waits for a clock millisecond of its own, so a table takes a little over five seconds. The
@@ -28,7 +32,7 @@ class PacedGenerate final : public QObject {
     Q_OBJECT
 
 public:
-    explicit PacedGenerate(StepTiming timing, QObject* parent = nullptr);
+    explicit PacedGenerate(StepSources sources, QObject* parent = nullptr);
     // Stops a running generate and waits for its thread, which ends within one step.
     ~PacedGenerate() override;
 
@@ -52,7 +56,7 @@ private:
     void complete(int run, std::shared_ptr<vulo::GeneratedTable> table);
     void joinStopped();
 
-    StepTiming m_timing;
+    StepSources m_sources;
     std::jthread m_thread;
     std::shared_ptr<vulo::GeneratedTable> m_table;
     // Each generate has a number; what a stopped one still posts carries an old number and is ignored.

@@ -5,6 +5,7 @@
 #include "generator/step_random.h"
 #include "generator/successor_step.h"
 #include "generator/table_text.h"
+#include "keyfile/messages.h"
 #include "ui/accessibility.h"
 #include "ui/group_finder.h"
 #include "ui/key_file_open.h"
@@ -14,6 +15,7 @@
 #include "ui/table_printing.h"
 #include "ui/user_dialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -87,11 +89,12 @@ QString spelled(const vulo::TCodeGroup& group) {
 
 } // namespace
 
-TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepTiming timing, QWidget* parent)
+TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepSources sources, QWidget* parent)
     : QWidget(parent)
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtUserDialogs>())
-    , m_stepRandom(*timing.clock)
-    , m_generate(new PacedGenerate(timing, this)) {
+    , m_stepRandom(*sources.clock)
+    , m_randomFill(sources.random)
+    , m_generate(new PacedGenerate(std::move(sources), this)) {
     registerPictures();
     preferNarrowSansSerif();
     setObjectName(QStringLiteral("Form1"));
@@ -112,6 +115,7 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepTiming timing, QWidget*
     createPaneAndOptions();
     createGeneratePanel();
     createPartnerTools();
+    createActions();
     connectHandlers();
     setTabOrder();
 
@@ -294,9 +298,22 @@ void TForm1::createGeneratePanel() {
 void TForm1::createPartnerTools() {
     groupFinder = new GroupFinder(*RE_Ausgabe, m_canvas);
     groupFinder->setGeometry(552, 216, 129, 249);
-    m_openShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    m_findShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     setAcceptDrops(true);
+}
+
+// The actions without a button of their own. On the window, their shortcuts work wherever the focus is;
+// in the pane's context menu, a screen reader finds them by name.
+void TForm1::createActions() {
+    openKeyFileAction = new QAction(QStringLiteral("Schlüsseldatei öffnen…"), this);
+    openKeyFileAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    findGroupAction = new QAction(QStringLiteral("Gruppe suchen…"), this);
+    findGroupAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    // The window keeps no settings: every start is with the system's random source.
+    clockChoice = new QAction(QStringLiteral("Zufall aus der Uhrzeit (unsicher)"), this);
+    clockChoice->setCheckable(true);
+    const QList<QAction*> actions{openKeyFileAction, findGroupAction, clockChoice};
+    addActions(actions);
+    RE_Ausgabe->setMenuActions(actions);
 }
 
 void TForm1::connectHandlers() {
@@ -310,12 +327,10 @@ void TForm1::connectHandlers() {
     connect(cancelButton, &QPushButton::clicked, this, &TForm1::cancelGenerating);
     connect(m_escape, &QShortcut::activated, this, &TForm1::cancelGenerating);
     connect(m_generate, &PacedGenerate::progressed, generateProgress, &QProgressBar::setValue);
-    connect(m_generate, &PacedGenerate::finished, this, &TForm1::showGenerated);
-    connect(m_openShortcut, &QShortcut::activated, this, &TForm1::chooseKeyFileToOpen);
-    connect(RE_Ausgabe, &OutputPane::openRequested, this, &TForm1::chooseKeyFileToOpen);
+    connect(m_generate, &PacedGenerate::finished, this, &TForm1::showPacedTable);
+    connect(openKeyFileAction, &QAction::triggered, this, &TForm1::chooseKeyFileToOpen);
     connect(RE_Ausgabe, &OutputPane::fileDropped, this, &TForm1::openKeyFile);
-    connect(m_findShortcut, &QShortcut::activated, this, &TForm1::showGroupFinder);
-    connect(RE_Ausgabe, &OutputPane::findRequested, this, &TForm1::showGroupFinder);
+    connect(findGroupAction, &QAction::triggered, this, &TForm1::showGroupFinder);
 }
 
 void TForm1::setTabOrder() {
@@ -398,7 +413,30 @@ void TForm1::CB_CheckVULOClick() {
 }
 
 void TForm1::f_VULO() {
-    setGroup(vulo::SuccessorStep(currentGroup(), m_stepRandom));
+    if (clockChoice->isChecked()) {
+        setGroup(vulo::SuccessorStep(currentGroup(), m_stepRandom));
+        return;
+    }
+    vulo::UniformStepDraws draws(systemRandomBytes());
+    const vulo::TCodeGroup next = vulo::NextGroup(currentGroup(), draws.nextDraws());
+    if (takeRandomFailure() == 0) {
+        setGroup(next);
+    }
+}
+
+vulo::BlockRandomBytes& TForm1::systemRandomBytes() {
+    if (!m_randomBytes) {
+        m_randomBytes.emplace(m_randomFill);
+    }
+    return *m_randomBytes;
+}
+
+int TForm1::takeRandomFailure() {
+    const int error = m_randomBytes ? m_randomBytes->error() : 0;
+    if (error != 0) {
+        m_randomBytes.reset();
+    }
+    return error;
 }
 
 bool TForm1::generating() const {
@@ -410,41 +448,61 @@ QWidget* TForm1::focusAfterGenerating() const {
 }
 
 // Only the way out stays usable: half a table can never be saved or printed, and nothing changes under
-// the generate.
+// the generate. Controls and actions alike are switched by their "enabled" property.
 void TForm1::holdControlsWhileGenerating() {
-    QWidget* const controls[] = {GroupBox1, Bt_Check, Bt_compute, BT_clear,     RE_Ausgabe,
-                                 Bt_Save,   BT_Print, Button1,    CB_CheckVULO, groupFinder};
+    QObject* const held[] = {GroupBox1,         Bt_Check,        Bt_compute, BT_clear,     RE_Ausgabe,
+                             Bt_Save,           BT_Print,        Button1,    CB_CheckVULO, groupFinder,
+                             openKeyFileAction, findGroupAction, clockChoice};
     m_heldControls.clear();
     // Each part of a selector, its list included, would tell screen readers of its state on its own.
     const SilentSelectors silent;
-    for (QWidget* control : controls) {
-        m_heldControls.emplace_back(control, control->isEnabled());
-        control->setEnabled(false);
-    }
-    for (QShortcut* shortcut : {m_openShortcut, m_findShortcut}) {
-        shortcut->setEnabled(false);
+    for (QObject* control : held) {
+        m_heldControls.emplace_back(control, control->property("enabled").toBool());
+        control->setProperty("enabled", false);
     }
     m_escape->setEnabled(true);
 }
 
 void TForm1::releaseControlsAfterGenerating() {
     m_escape->setEnabled(false);
-    for (QShortcut* shortcut : {m_openShortcut, m_findShortcut}) {
-        shortcut->setEnabled(true);
-    }
     const SilentSelectors silent;
     for (const auto& [control, wasEnabled] : m_heldControls) {
-        control->setEnabled(wasEnabled);
+        control->setProperty("enabled", wasEnabled);
     }
     m_heldControls.clear();
 }
 
-// The steps run on values with the window's clock, as f_VULO's would, but each waits for a millisecond of
-// its own; the selectors are set once, to the last group, when the table is complete.
 void TForm1::Bt_computeClick() {
     if (generating()) {
         return;
     }
+    if (clockChoice->isChecked()) {
+        generateOnTheClock();
+    } else {
+        generateFromSystemRandom();
+    }
+}
+
+// At once, on the window's thread: the table is there before a progress bar could be seen, and the
+// window moves on exactly as after a paced generate.
+void TForm1::generateFromSystemRandom() {
+    vulo::UniformStepDraws draws(systemRandomBytes());
+    const vulo::GeneratedTable generated = vulo::GenerateTable(currentGroup(), draws);
+    if (const int error = takeRandomFailure(); error != 0) {
+        // Drawn from a failed source, the table would be anything but random: it is never shown.
+        m_dialogs->showError(this, QStringLiteral("Es wurde keine Tabelle erzeugt: Die Zufallsquelle des "
+                                                  "Systems (getrandom) versagt: %1.")
+                                       .arg(QString::fromStdString(vulo::keyfile::errorCause(
+                                           error, vulo::keyfile::FileAccess::Read))));
+        return;
+    }
+    showTable(generated);
+    Q_EMIT generateEnded();
+}
+
+// The steps run on values with the window's clock, as f_VULO's would, but each waits for a millisecond of
+// its own; the selectors are set once, to the last group, when the table is complete.
+void TForm1::generateOnTheClock() {
     const vulo::TCodeGroup start = currentGroup();
     generateProgress->setValue(0);
     generatePanel->raise();
@@ -456,9 +514,15 @@ void TForm1::Bt_computeClick() {
     m_generate->start(start);
 }
 
-void TForm1::showGenerated() {
+void TForm1::showPacedTable() {
     const vulo::GeneratedTable generated = m_generate->takeTable();
     releaseControlsAfterGenerating();
+    showTable(generated);
+    generatePanel->hide();
+    Q_EMIT generateEnded();
+}
+
+void TForm1::showTable(const vulo::GeneratedTable& generated) {
     Bt_compute->setEnabled(false);
     Bt_Check->setEnabled(true);
     // Saving is the natural next step, and no single key there harms the new table: the focus must not
@@ -467,11 +531,9 @@ void TForm1::showGenerated() {
                      QStringLiteral("Tabelle mit %1 Gruppen erzeugt, letzte Gruppe %2")
                          .arg(vulo::GroupsPerTable)
                          .arg(spelled(generated.lastGroup)));
-    generatePanel->hide();
     setGroup(generated.lastGroup);
     RE_Ausgabe->appendWhole(QString::fromLatin1(vulo::RenderTableText(generated.table)));
     m_unsavedTable = true;
-    Q_EMIT generateEnded();
 }
 
 void TForm1::cancelGenerating() {

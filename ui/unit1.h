@@ -2,6 +2,8 @@
 #pragma once
 
 #include "generator/code_group.h"
+#include "generator/code_table.h"
+#include "generator/step_draw_source.h"
 #include "generator/step_random.h"
 #include "ui/paced_generate.h"
 #include "ui/user_dialogs.h"
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -33,9 +36,10 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // Without `dialogs` the window uses the toolkit's real dialogs; by default its steps read the system
-    // clock and sleep until its next millisecond.
-    explicit TForm1(std::unique_ptr<UserDialogs> dialogs = nullptr, StepTiming timing = {},
+    // Without `dialogs` the window uses the toolkit's real dialogs. By default its steps draw from the
+    // system's random bytes; with the clock chosen they read the system clock and sleep until its next
+    // millisecond.
+    explicit TForm1(std::unique_ptr<UserDialogs> dialogs = nullptr, StepSources sources = {},
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -58,7 +62,8 @@ public:
     void cancelGenerating();
     bool generating() const;
 
-    // One successor step on the group the selectors hold, written back position 5 first.
+    // One successor step on the group the selectors hold, written back position 5 first, with its draws
+    // from the source a generate would use. Where the system's random source fails, nothing changes.
     void f_VULO();
 
     // The group the selectors hold: each position is its selector's selected item, or empty.
@@ -89,6 +94,13 @@ public:
     // Beside the pane, below the buttons, while the user looks for a group.
     GroupFinder* groupFinder = nullptr;
 
+    // The window's actions beyond its buttons, each with its shortcut, in the pane's context menu too.
+    QAction* openKeyFileAction = nullptr;
+    QAction* findGroupAction = nullptr;
+    // Checked, a table is made on the clock as the original design makes it, paced to a millisecond a
+    // step; unchecked, at every start, from the system's random source.
+    QAction* clockChoice = nullptr;
+
     // The last accepted starting group, one item index per position (index 0 is position 1).
     std::array<std::uint8_t, vulo::GroupLength> SavedInitialGroup{};
 
@@ -109,6 +121,7 @@ private:
     void createPaneAndOptions();
     void createGeneratePanel();
     void createPartnerTools();
+    void createActions();
     void connectHandlers();
     void setTabOrder();
 
@@ -120,21 +133,29 @@ private:
     QWidget* focusAfterGenerating() const;
     void holdControlsWhileGenerating();
     void releaseControlsAfterGenerating();
-    void showGenerated();
+    void generateFromSystemRandom();
+    void generateOnTheClock();
+    void showPacedTable();
+    void showTable(const vulo::GeneratedTable& generated);
+    // The system's random bytes, one stream for the window's steps until the source fails.
+    vulo::BlockRandomBytes& systemRandomBytes();
+    // The error number of the source's first failure since the last look, 0 for none; a failed stream is
+    // given up, so that the next use asks the source anew.
+    int takeRandomFailure();
     void keepOnScreen();
     bool mayReplacePane();
 
     std::unique_ptr<UserDialogs> m_dialogs;
-    // f_VULO's source, on the window's clock; a generate paces its own readings of the same clock.
+    // f_VULO's source on the clock, the window's clock; a generate paces its own readings of the same clock.
     vulo::TStepRandom m_stepRandom;
+    vulo::RandomFill m_randomFill;
+    std::optional<vulo::BlockRandomBytes> m_randomBytes;
     PacedGenerate* m_generate = nullptr;
     QShortcut* m_escape = nullptr;
-    QShortcut* m_openShortcut = nullptr;
-    QShortcut* m_findShortcut = nullptr;
     // The pane holds a generated table that was neither saved nor came from a file.
     bool m_unsavedTable = false;
-    // The controls a generate disabled, each with whether it was enabled before.
-    std::vector<std::pair<QWidget*, bool>> m_heldControls;
+    // The controls and actions a generate disabled, each with whether it was enabled before.
+    std::vector<std::pair<QObject*, bool>> m_heldControls;
     // The controls stand on a canvas of the designed size; a window smaller than that scrolls over it.
     QWidget* m_canvas = nullptr;
     QScrollArea* m_scroller = nullptr;

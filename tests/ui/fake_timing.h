@@ -1,5 +1,6 @@
-// A clock for the window's generate that moves only when the generate waits for it, so that a table is
-// made at once; it can hold the generate half way, and counts what it was asked.
+// What the window's steps draw from, in place of the system's: a clock for the generate on the clock that
+// moves only when the generate waits for it, so that a table is made at once, which can hold the generate
+// half way and counts what it was asked; and fixed bytes in place of the system's random source.
 #pragma once
 
 #include "generator/clock_source.h"
@@ -7,13 +8,35 @@
 #include "ui/paced_generate.h"
 #include "ui/unit1.h"
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <span>
+
+// Bytes in place of the system's random source: 0, 1, 2 ... 255, 0, 1 ... across all fills. A step from
+// aaaaa then draws 0, 1, 2, 0, 0 and gives aabbb; the next draws 5, 6, 7, 2, 1 and gives aacbg.
+inline vulo::RandomFill countingBytes() {
+    auto next = std::make_shared<std::uint8_t>(0);
+    return [next](std::span<std::uint8_t> block) {
+        for (std::uint8_t& byte : block) {
+            byte = (*next)++;
+        }
+        return 0;
+    };
+}
+
+// The clock chosen in the window, as the entry of the pane's menu chooses it.
+inline void chooseClock(vulo::ui::TForm1& form) {
+    QVERIFY(!form.clockChoice->isChecked());
+    form.clockChoice->trigger();
+    QVERIFY(form.clockChoice->isChecked());
+}
 
 // Stands still between the generate's waits, and moves one millisecond at each: the generate then reads
 // start, start + 1, ..., the table of `vulo-table --clock START --tick 1`. The generate reads it on its own
@@ -23,7 +46,8 @@ public:
     explicit WaitMovedClock(std::uint32_t start = 0)
         : m_now(start) {}
 
-    vulo::ui::StepTiming timing() { return {this, this}; }
+    // This clock for a generate on the clock, counting bytes for one from the random source.
+    vulo::ui::StepSources timing() { return {this, this, countingBytes()}; }
     std::uint32_t now() const { return m_now.load(); }
 
     std::uint32_t millisecondsSinceMidnightUtc() override {

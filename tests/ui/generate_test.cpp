@@ -1,9 +1,11 @@
-// The window's paced generate: what can be used while it runs, the progress it shows, the way out, and
-// closing the window half way.
+// The window's generate: by default at once from the system's random source, the same table vulo-table
+// makes from the same bytes, and a failing source that changes nothing; with the clock chosen paced, with
+// what can be used while it runs, the progress it shows, the way out, and closing the window half way.
 #include "generator/code_table.h"
 #include "generator/step_random.h"
 #include "generator/table_text.h"
 #include "keyfile/key_file_layout.h"
+#include "tests/cli/captured_console.h"
 #include "tests/support/worked_examples.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
@@ -14,15 +16,20 @@
 #include "ui/unit1.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace vulo::ui;
 using formreading::displayedGroup;
@@ -61,6 +68,24 @@ void showAccepted(TForm1& form) {
     QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
 }
 
+// The same with the clock chosen, for a paced generate.
+void showAcceptedOnTheClock(TForm1& form) {
+    chooseClock(form);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const char* letters = "hallo";
+    for (int position = 5; position >= 1; --position) {
+        formreading::selectorAt(form, position)->setCurrentIndex(letters[5 - position] - 'a');
+    }
+    QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Starts a generate with the mouse and lets it run until the clock holds it half way.
 void generateUntilHeld(TForm1& form, WaitMovedClock& clock) {
     clock.holdAt(HeldAtWait);
@@ -75,6 +100,11 @@ class GenerateTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void defaultGenerateIsAtOnceAndReadsNoClock();
+    void windowAndVuloTableMakeTheSameKeyFileFromTheSameBytes();
+    void failingRandomSourceShowsABoxAndChangesNothing();
+    void clockChoiceGivesTheWorkedExamples_data();
+    void clockChoiceGivesTheWorkedExamples();
     void whileGeneratingOnlyTheWayOutIsUsable();
     void progressIsABarWithTheShareDone();
     void wayOutLeavesNoTable_data();
@@ -84,17 +114,148 @@ private Q_SLOTS:
     void realClockGivesATableOfItsOwnReadings();
 };
 
+// By default the table is there as the click returns: no clock is read or waited for, no progress bar
+// appears, and the window moves on as after any generate.
+void GenerateTest::defaultGenerateIsAtOnceAndReadsNoClock() {
+    WaitMovedClock clock(vulo::worked::Noon);
+    TForm1 form({}, clock.timing());
+    QVERIFY(!form.clockChoice->isChecked());
+    showAccepted(form);
+    QSignalSpy ended(&form, &TForm1::generateEnded);
+    bool panelSeen = false;
+    connect(form.generateProgress, &QProgressBar::valueChanged, this, [&] { panelSeen = true; });
+    QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!form.generating());
+    QVERIFY(!panelSeen);
+    QVERIFY(!form.generatePanel->isVisible());
+    QCOMPARE(clock.reads.load(), 0);
+    QCOMPARE(clock.waits.load(), 0);
+    const QString text = form.RE_Ausgabe->textWithCrLf();
+    const vulo::keyfile::KeyFileReading table = vulo::keyfile::readKeyFileText(text.toStdString());
+    QVERIFY2(table.wellFormed(), qPrintable(QStringLiteral("bad line %1").arg(table.line)));
+    // The counting bytes from hallo: draws 0, 1, 2, 0, 0 move position 1 by one and 2 and 3 by one each.
+    QCOMPARE(text.mid(11, 5), QStringLiteral("hammp"));
+    QCOMPARE(enabledControls(form),
+             QStringLiteral("CB_Pos5 CB_Pos4 CB_Pos3 CB_Pos2 CB_Pos1 Bt_Check BT_clear "
+                            "RE_Ausgabe Bt_Save BT_Print Button1 CB_CheckVULO"));
+    QCOMPARE(QApplication::focusWidget(), form.Bt_Save);
+    QCOMPARE(form.Bt_Save->accessibleDescription(),
+             QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe l k g t y"));
+    QVERIFY(text.endsWith(selectedGroup(form) + "\r\n"));
+}
+
+// The same random bytes make the same key file in the window and in vulo-table, byte for byte.
+void GenerateTest::windowAndVuloTableMakeTheSameKeyFileFromTheSameBytes() {
+    QTemporaryDir dir;
+    DialogScript script;
+    script.saveFileName = dir.filePath(QStringLiteral("window.VUL"));
+    WaitMovedClock clock;
+    TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
+    showAccepted(form);
+    QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    QTest::mouseClick(form.Bt_Save, Qt::LeftButton);
+    QCOMPARE(script.shown.size(), 1);
+
+    const QString made = dir.filePath(QStringLiteral("vulo-table.VUL"));
+    const vulo::test::Ran ran =
+        vulo::test::runCommands({"--start", "hallo", "--output", made.toStdString()}, {}, countingBytes());
+    QCOMPARE(ran.status, 0);
+    const QByteArray fromTheWindow = contentOf(*script.saveFileName);
+    QCOMPARE(fromTheWindow.size(), 30613);
+    QCOMPARE(fromTheWindow, contentOf(made));
+    QCOMPARE(clock.reads.load(), 0);
+}
+
+// A source that fails leaves no table: the box says why, the pane and the selectors stay as they were,
+// and "Erzeuge Tabelle" may be tried again, which asks the source anew.
+void GenerateTest::failingRandomSourceShowsABoxAndChangesNothing() {
+    DialogScript script;
+    WaitMovedClock clock;
+    int fills = 0;
+    const vulo::RandomFill failing = [&fills](std::span<std::uint8_t>) {
+        ++fills;
+        return ENOSYS;
+    };
+    TForm1 form(std::make_unique<FakeDialogs>(script), {&clock, &clock, failing});
+    showAccepted(form);
+    form.RE_Ausgabe->setPlainText(QStringLiteral("Notiz"));
+    QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+
+    QCOMPARE(script.shown, QStringList{QStringLiteral("Fehler: Es wurde keine Tabelle erzeugt: Die "
+                                                      "Zufallsquelle des Systems (getrandom) versagt: das "
+                                                      "System kann das nicht.")});
+    QCOMPARE(form.RE_Ausgabe->toPlainText(), QStringLiteral("Notiz"));
+    QCOMPARE(displayedGroup(form), QStringLiteral("hallo"));
+    QCOMPARE(selectedGroup(form), QStringLiteral("hallo"));
+    QVERIFY(form.Bt_compute->isEnabled());
+    QVERIFY(form.Bt_Check->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form.Bt_compute);
+    QCOMPARE(clock.reads.load(), 0);
+    QCOMPARE(fills, 1);
+    // The window's own step does not move either.
+    form.f_VULO();
+    QCOMPARE(selectedGroup(form), QStringLiteral("hallo"));
+    QCOMPARE(fills, 2);
+    QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    QCOMPARE(fills, 3);
+    QCOMPARE(script.shown.size(), 2);
+}
+
+void GenerateTest::clockChoiceGivesTheWorkedExamples_data() {
+    QTest::addColumn<int>("sequence");
+    for (std::size_t i = 0; i < vulo::worked::Sequences.size(); ++i) {
+        // A clock that stands still is paced into one millisecond a step, so only ticking ones apply.
+        if (vulo::worked::Sequences[i].tick > 0) {
+            QTest::newRow(vulo::worked::Sequences[i].name) << int(i);
+        }
+    }
+}
+
+// With the clock chosen, the window's generate reads the clock once per step: a clock that moves by the
+// example's tick at every reading gives the example's groups down column 1 of page 1.
+void GenerateTest::clockChoiceGivesTheWorkedExamples() {
+    QFETCH(int, sequence);
+    const vulo::worked::Sequence& example = vulo::worked::Sequences[static_cast<std::size_t>(sequence)];
+    vulo::SteppingClock clock(example.firstReading, example.tick);
+    WaitMovedClock neverWaited;
+    TForm1 form({}, {&clock, &neverWaited, countingBytes()});
+    chooseClock(form);
+    const auto start = *vulo::GroupFromText(example.start);
+    for (int position = 1; position <= 5; ++position) {
+        formreading::selectorAt(form, position)->setCurrentIndex(start.at(position));
+    }
+    form.Bt_CheckClick();
+    form.Bt_computeClick();
+    QVERIFY(waitForGenerateEnd(form));
+    const QStringList lines = form.RE_Ausgabe->toPlainText().split('\n');
+    QStringList column;
+    for (std::size_t i = 0; i < example.groups.size(); ++i) {
+        column << lines.at(qsizetype(2 + i)).left(5);
+    }
+    QStringList expected;
+    for (const std::string& group : example.groups) {
+        expected << QString::fromStdString(group);
+    }
+    QCOMPARE(column, expected);
+    QCOMPARE(neverWaited.waits.load(), 0);
+}
+
 void GenerateTest::whileGeneratingOnlyTheWayOutIsUsable() {
     WaitMovedClock clock(vulo::worked::Noon);
     DialogScript script;
     script.saveFileName = QStringLiteral("/nonexistent/never.VUL");
     script.printerAccepted = true;
     TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
-    showAccepted(form);
+    showAcceptedOnTheClock(form);
     form.RE_Ausgabe->setPlainText(QStringLiteral("Notiz"));
     generateUntilHeld(form, clock);
 
     QCOMPARE(enabledControls(form), QString());
+    for (QAction* action : {form.openKeyFileAction, form.findGroupAction, form.clockChoice}) {
+        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    }
     QVERIFY(form.generatePanel->isVisible());
     QVERIFY(form.cancelButton->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form.cancelButton);
@@ -123,6 +284,10 @@ void GenerateTest::whileGeneratingOnlyTheWayOutIsUsable() {
              QStringLiteral("CB_Pos5 CB_Pos4 CB_Pos3 CB_Pos2 CB_Pos1 Bt_Check BT_clear "
                             "RE_Ausgabe Bt_Save BT_Print Button1 CB_CheckVULO"));
     QCOMPARE(QApplication::focusWidget(), form.Bt_Save);
+    for (QAction* action : {form.openKeyFileAction, form.findGroupAction, form.clockChoice}) {
+        QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+    }
+    QVERIFY(form.clockChoice->isChecked());
     const QString text = form.RE_Ausgabe->textWithCrLf();
     QVERIFY(text.startsWith(QStringLiteral("Notiz\r\nSeite 1\r\n")));
     const vulo::keyfile::KeyFileReading table = vulo::keyfile::readKeyFileText(text.mid(5).toStdString());
@@ -134,7 +299,7 @@ void GenerateTest::whileGeneratingOnlyTheWayOutIsUsable() {
 void GenerateTest::progressIsABarWithTheShareDone() {
     WaitMovedClock clock(vulo::worked::Noon);
     TForm1 form({}, clock.timing());
-    showAccepted(form);
+    showAcceptedOnTheClock(form);
     QCOMPARE(form.generatePanel->isVisible(), false);
     generateUntilHeld(form, clock);
     // The wait that holds it comes within step 2,501, after 2,500 readings: half the table.
@@ -173,7 +338,7 @@ void GenerateTest::wayOutLeavesNoTable() {
     QFETCH(bool, checked);
     WaitMovedClock clock(vulo::worked::Noon);
     TForm1 form({}, clock.timing());
-    showAccepted(form);
+    showAcceptedOnTheClock(form);
     if (checked) {
         QTest::mouseClick(form.CB_CheckVULO, Qt::LeftButton);
     }
@@ -253,7 +418,7 @@ void GenerateTest::aStoppedGenerateIsNeverHeardAgain() {
 void GenerateTest::closingDuringAGenerateStopsIt() {
     WaitMovedClock clock(vulo::worked::Noon);
     auto form = std::make_unique<TForm1>(nullptr, clock.timing());
-    showAccepted(*form);
+    showAcceptedOnTheClock(*form);
     generateUntilHeld(*form, clock);
     QVERIFY(form->close());
     QVERIFY(!form->isVisible());
@@ -267,7 +432,7 @@ void GenerateTest::closingDuringAGenerateStopsIt() {
 // the few groups that chance repeats (a window table on one reading has 26 to a few thousand).
 void GenerateTest::realClockGivesATableOfItsOwnReadings() {
     TForm1 form;
-    showAccepted(form);
+    showAcceptedOnTheClock(form);
     QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
     QVERIFY(waitForGenerateEnd(form));
     const QString text = form.RE_Ausgabe->textWithCrLf();

@@ -72,6 +72,7 @@ void performOnly(TForm1& form, const QString& action);
 //                                                            click that control
 //   paste=TEXT  TEXT on the clipboard, then Ctrl+V; "~" stands for a space in TEXT; shiftinsert=TEXT
 //               the same with Shift+Insert
+//   clock       the clock chosen as the source of the next tables, the focus left where it is
 //   anything else: typed character by character into the focused control ("H" is typed with Shift).
 // A generate that the action started runs to its end before the next action.
 void perform(TForm1& form, const QString& action) {
@@ -98,6 +99,8 @@ void performOnly(TForm1& form, const QString& action) {
         QTest::mouseClick(form.Button1, Qt::LeftButton);
     } else if (action == QLatin1String("check")) {
         QTest::mouseClick(form.CB_CheckVULO, Qt::LeftButton);
+    } else if (action == QLatin1String("clock")) {
+        chooseClock(form);
     } else if (action.startsWith(QLatin1String("paste=")) ||
                action.startsWith(QLatin1String("shiftinsert="))) {
         const QString text = action.section(QLatin1Char('='), 1);
@@ -168,10 +171,11 @@ private Q_SLOTS:
     void warningSpeaksForItselfWhenShown();
     void outcomeWhereTheFocusStaysIsANotification();
     void paneMenuReadsAsAMenuWithItsEntries();
+    void clockIsChosenInThePaneMenuByKeyboard();
 
 private:
     void showActive(TForm1& form);
-    vulo::ui::StepTiming timing() { return m_clock->timing(); }
+    vulo::ui::StepSources timing() { return m_clock->timing(); }
 
     // A fresh clock for each test, standing at midnight but for the generate's waits.
     std::unique_ptr<WaitMovedClock> m_clock;
@@ -214,7 +218,7 @@ void KeyboardTest::typedGroupIsTheGroup_data() {
                                              << "hallo"
                                              << "hallo"
                                              << "";
-    QTest::newRow("accepted and generated") << "click5 h Tab a Tab l Tab l Tab o accept generate"
+    QTest::newRow("accepted and generated") << "clock click5 h Tab a Tab l Tab l Tab o accept generate"
                                             << ""
                                             << ""
                                             << "hallo";
@@ -254,7 +258,7 @@ void KeyboardTest::typedGroupIsTheGroup_data() {
                                                            << "-----"
                                                            << "";
     QTest::newRow("typed after a table, the next table starts there")
-        << "accept generate click5 h Tab a Tab l Tab l Tab o accept generate"
+        << "clock accept generate click5 h Tab a Tab l Tab l Tab o accept generate"
         << ""
         << ""
         << "hallo";
@@ -347,7 +351,7 @@ void KeyboardTest::typedGroupIsTheGroup_data() {
                                                            << "qwert"
                                                            << "qwert"
                                                            << "";
-    QTest::newRow("a pasted group is the table's start") << "click5 paste=hallo accept generate"
+    QTest::newRow("a pasted group is the table's start") << "clock click5 paste=hallo accept generate"
                                                          << ""
                                                          << ""
                                                          << "hallo";
@@ -565,9 +569,15 @@ void KeyboardTest::everyActionIsHeard_data() {
                              << "Bt_Check" << QStringLiteral("Initialfolge c d e f g wiederhergestellt");
     QTest::newRow("generate") << "accept generate"
                               << "Bt_Save"
-                              << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe b o k k e");
+                              << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe b e o i k");
     QTest::newRow("generate while checked")
         << "check accept generate"
+        << "CB_CheckVULO" << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe b e o i k");
+    QTest::newRow("generate on the clock")
+        << "clock accept generate"
+        << "Bt_Save" << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe b o k k e");
+    QTest::newRow("generate on the clock while checked")
+        << "clock check accept generate"
         << "CB_CheckVULO" << QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe b o k k e");
     // The warning speaks for itself as a notification (warningSpeaksForItselfWhenShown).
     QTest::newRow("check box checked") << "check"
@@ -669,6 +679,55 @@ void KeyboardTest::paneMenuReadsAsAMenuWithItsEntries() {
              qPrintable(entries.join('|')));
     QVERIFY2(entries.contains(QStringLiteral("Gruppe suchen… Ctrl+F")), qPrintable(entries.join('|')));
     menu->close();
+}
+
+// The clock choice is the menu's last entry: Shift+F10, Up, Return. It reads as a checkable entry, checked
+// once chosen, unchecked in a new window, and the next generate is paced.
+void KeyboardTest::clockIsChosenInThePaneMenuByKeyboard() {
+    TForm1 form({}, timing());
+    showActive(form);
+    QVERIFY(!form.clockChoice->isChecked());
+    const auto openMenu = [&]() -> QMenu* {
+        performAll(form, QStringLiteral("pane"));
+        pressKey(Qt::Key_F10, Qt::ShiftModifier);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    };
+    const auto readEntry = [](QMenu* menu) -> QAccessibleInterface* {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; read != nullptr && i < read->childCount(); ++i) {
+            if (read->child(i)->text(QAccessible::Name) ==
+                QStringLiteral("Zufall aus der Uhrzeit (unsicher)")) {
+                return read->child(i);
+            }
+        }
+        return nullptr;
+    };
+
+    QMenu* menu = openMenu();
+    QVERIFY(menu != nullptr);
+    QAccessibleInterface* entry = readEntry(menu);
+    QVERIFY(entry != nullptr);
+    QCOMPARE(entry->role(), QAccessible::MenuItem);
+    QVERIFY(entry->state().checkable);
+    QVERIFY(!entry->state().checked);
+    QTest::keyClick(menu, Qt::Key_Up);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    QVERIFY(form.clockChoice->isChecked());
+
+    menu = openMenu();
+    QVERIFY(menu != nullptr);
+    entry = readEntry(menu);
+    QVERIFY(entry != nullptr);
+    QVERIFY(entry->state().checked);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+
+    // Paced: the clock is waited for once between every two steps.
+    performAll(form, QStringLiteral("accept generate"));
+    QCOMPARE(m_clock->waits.load(), vulo::GroupsPerTable - 1);
+    TForm1 next({}, timing());
+    QVERIFY(!next.clockChoice->isChecked());
 }
 
 QTEST_MAIN(KeyboardTest)

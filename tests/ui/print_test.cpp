@@ -63,6 +63,7 @@ void PrintTest::initTestCase() {
 
 void PrintTest::oneTablePrintsEveryLineInOrder() {
     TForm1 form({}, m_clock.timing());
+    chooseClock(form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Bt_CheckClick();

@@ -249,6 +249,7 @@ void SaveTest::checkCodeInTheSavedBox() {
     WaitMovedClock clock(vulo::worked::Midnight);
     TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
     if (generate) {
+        chooseClock(form);
         form.Bt_CheckClick();
         form.Bt_computeClick();
         QVERIFY(waitForGenerateEnd(form));

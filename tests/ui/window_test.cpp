@@ -44,6 +44,8 @@ void perform(TForm1& form, const QString& action) {
         selectorAt(form, action.mid(4, 1).toInt())->setCurrentIndex(action.at(6).unicode() - 'a');
     } else if (action.startsWith("type=")) {
         QTest::keyClicks(form.RE_Ausgabe, action.mid(5));
+    } else if (action == "clock") {
+        chooseClock(form);
     } else {
         QFAIL(qPrintable("unknown action " + action));
     }
@@ -71,7 +73,7 @@ private Q_SLOTS:
     void paneLimitNeverCutsATable();
 
 private:
-    vulo::ui::StepTiming timing() { return m_clock->timing(); }
+    vulo::ui::StepSources timing() { return m_clock->timing(); }
 
     // A fresh clock for each test, standing at midnight but for the generate's waits.
     std::unique_ptr<WaitMovedClock> m_clock;
@@ -184,17 +186,17 @@ void WindowTest::actionSequences_data() {
     QTest::newRow("clear then restore") << picked + " accept clear restore"
                                         << "cdefg"
                                         << "cdefg" << true << false << true << false << "";
-    QTest::newRow("generate") << "accept generate"
+    QTest::newRow("generate") << "clock accept generate"
                               << "bokke"
                               << "bokke" << true << false << true << false << "table";
     QTest::newRow("second accept clears and continues from the last group")
-        << "accept generate accept"
+        << "clock accept generate accept"
         << "bokke"
         << "bokke" << true << true << true << false << "";
-    QTest::newRow("second table") << "accept generate accept generate"
+    QTest::newRow("second table") << "clock accept generate accept generate"
                                   << "fohhy"
                                   << "fohhy" << true << false << true << false << "table";
-    QTest::newRow("restore after generate") << picked + " accept generate restore"
+    QTest::newRow("restore after generate") << "clock " + picked + " accept generate restore"
                                             << "cdefg"
                                             << "cdefg" << true << false << true << false << "table";
     QTest::newRow("check box checked") << "check"
@@ -204,12 +206,23 @@ void WindowTest::actionSequences_data() {
                                                << "aaaaa"
                                                << "-----" << true << false << true << false << "";
     QTest::newRow("typed text stays in front of the table")
-        << "accept type=Notiz generate"
+        << "clock accept type=Notiz generate"
         << "bokke"
         << "bokke" << true << false << true << false << "Notiz+table";
-    QTest::newRow("generate while checked") << "check accept generate"
+    QTest::newRow("generate while checked") << "clock check accept generate"
                                             << "bokke"
                                             << "bokke" << true << false << false << true << "table";
+    // The same states with the system's random source, here the counting bytes.
+    QTest::newRow("generate from random bytes") << "accept generate"
+                                                << "beoik"
+                                                << "beoik" << true << false << true << false << "table";
+    QTest::newRow("second table from random bytes") << "accept generate accept generate"
+                                                    << "ctwsc"
+                                                    << "ctwsc" << true << false << true << false << "table";
+    QTest::newRow("restore after a table from random bytes")
+        << picked + " accept generate restore"
+        << "cdefg"
+        << "cdefg" << true << false << true << false << "table";
 }
 
 void WindowTest::actionSequences() {
@@ -260,6 +273,8 @@ void WindowTest::stepThroughSelectors_data() {
     QTest::addColumn<QStringList>("groups");
     QTest::newRow("noon") << "aaaaa"
                           << "12:00:00.000" << 0 << QStringList{"aabkj", "aadus", "aafeb", "aagok", "aaiyt"};
+    // No reading: the counting bytes in place of the system's random source.
+    QTest::newRow("random bytes") << "aaaaa" << QString() << 0 << QStringList{"aabbb", "aacbg"};
     QTest::newRow("tick from midnight")
         << "aaaaa"
         << "00:00:00.000" << 1 << QStringList{"aabab", "aadcc", "aaeid", "aajof", "aanoi", "aapsm"};
@@ -277,7 +292,10 @@ void WindowTest::stepThroughSelectors() {
     const QTime time = QTime::fromString(firstReading, "hh:mm:ss.zzz");
     m_stepping = vulo::SteppingClock(static_cast<std::uint32_t>(time.msecsSinceStartOfDay()),
                                      static_cast<std::uint32_t>(tick));
-    TForm1 form({}, {.clock = &m_stepping});
+    TForm1 form({}, {.clock = &m_stepping, .random = countingBytes()});
+    if (!firstReading.isEmpty()) {
+        chooseClock(form);
+    }
     for (int position = 1; position <= 5; ++position) {
         selectorAt(form, position)->setCurrentIndex(start.at(5 - position).unicode() - 'a');
     }
@@ -293,6 +311,7 @@ void WindowTest::stepThroughSelectors() {
 // pacing, all 5,000 steps would read midnight and the table would be the one with 26 different groups.
 void WindowTest::generateGivesTheExactTableText() {
     TForm1 form({}, timing());
+    chooseClock(form);
     form.Bt_CheckClick();
     form.Bt_computeClick();
     QVERIFY(waitForGenerateEnd(form));
@@ -321,11 +340,14 @@ void WindowTest::generateIsFiveThousandSteps_data() {
                                               << "23:59:58.000" << 3;
     QTest::newRow("a position emptied after accepting") << "qw-rt"
                                                         << "08:15:00.000" << 2;
+    // No reading: every step's draws from the counting bytes in place of the system's random source.
+    QTest::newRow("random bytes") << "hallo" << QString() << 0;
+    QTest::newRow("random bytes with a position emptied") << "qw-rt" << QString() << 0;
 }
 
 // The window sets its selectors once per table, but the table and the last group must be what 5,000 of
-// its own steps through the selectors give from the same clock readings. A clock standing still is paced
-// into one millisecond per step.
+// its own steps through the selectors give from the same clock readings or the same random bytes. A clock
+// standing still is paced into one millisecond per step.
 void WindowTest::generateIsFiveThousandSteps() {
     QFETCH(QString, start);
     QFETCH(QString, firstReading);
@@ -345,8 +367,12 @@ void WindowTest::generateIsFiveThousandSteps() {
         }
     };
 
+    const bool onTheClock = !firstReading.isEmpty();
     m_stepping = vulo::SteppingClock(reading, static_cast<std::uint32_t>(std::max(tick, 1)));
-    TForm1 stepped({}, {.clock = &m_stepping});
+    TForm1 stepped({}, {.clock = &m_stepping, .random = countingBytes()});
+    if (onTheClock) {
+        chooseClock(stepped);
+    }
     setStart(stepped);
     vulo::GeneratedTable expected;
     vulo::FillTable(expected, [&] {
@@ -356,7 +382,11 @@ void WindowTest::generateIsFiveThousandSteps() {
 
     vulo::SteppingClock generateClock(reading, static_cast<std::uint32_t>(tick));
     WaitMovedClock standing(reading);
-    TForm1 form({}, tick == 0 ? standing.timing() : vulo::ui::StepTiming{&generateClock, &standing});
+    TForm1 form({}, tick == 0 ? standing.timing()
+                              : vulo::ui::StepSources{&generateClock, &standing, countingBytes()});
+    if (onTheClock) {
+        chooseClock(form);
+    }
     setStart(form);
     form.Bt_computeClick();
     QVERIFY(waitForGenerateEnd(form));
