@@ -5,10 +5,15 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace vulo::ui {
 
@@ -58,6 +63,167 @@ public:
     }
 };
 
+// Qt reads an entry of a menu through the first menu it was found in, and keeps that reading for as long as
+// the action lives: the window's actions outlive each context menu, so from the second menu on they would
+// read as nothing. Qt also has no role for a checkable entry, so it reads as a plain one whatever its
+// state. This reading looks for the menu that shows the action now, and reads a checkable one as a check
+// box, which screen readers speak with its state.
+class MenuActionAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit MenuActionAccessible(QAction* action)
+        : m_action(action) {}
+
+    // Valid while the action lives, shown or not: a change of its state must reach screen readers, which
+    // keep what they read of it from one menu to the next.
+    bool isValid() const override { return !m_action.isNull(); }
+    QObject* object() const override { return m_action; }
+    QWindow* window() const override {
+        const QMenu* menu = shownIn();
+        return menu != nullptr ? menu->windowHandle() : nullptr;
+    }
+
+    QAccessibleInterface* parent() const override {
+        QMenu* menu = shownIn();
+        return menu != nullptr ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override {
+        if (m_action.isNull()) {
+            return {};
+        }
+        switch (kind) {
+        case QAccessible::Name:
+            return QString(m_action->text()).remove(QLatin1Char('&'));
+        case QAccessible::Accelerator:
+            return m_action->shortcut().toString(QKeySequence::NativeText);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        const QMenu* menu = shownIn();
+        if (menu == nullptr) {
+            return {};
+        }
+        const QRect local = menu->actionGeometry(m_action);
+        return QRect(menu->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override {
+        if (m_action.isNull()) {
+            return QAccessible::MenuItem;
+        }
+        return m_action->isSeparator()   ? QAccessible::Separator
+               : m_action->isCheckable() ? QAccessible::CheckBox
+                                         : QAccessible::MenuItem;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (m_action.isNull()) {
+            state.invisible = true;
+            return state;
+        }
+        // What the action is holds in and out of a menu; whether it is shown and focused is the menu's.
+        state.disabled = !m_action->isEnabled();
+        state.checkable = m_action->isCheckable();
+        state.checked = m_action->isChecked();
+        const QMenu* menu = shownIn();
+        state.invisible = menu == nullptr;
+        state.focusable = menu != nullptr;
+        state.focused = menu != nullptr && menu->activeAction() == m_action;
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override {
+        return {!m_action.isNull() && m_action->isCheckable() ? toggleAction() : pressAction()};
+    }
+    void doAction(const QString& actionName) override {
+        if (actionNames().contains(actionName) && shownIn() != nullptr && m_action->isEnabled()) {
+            // As a click on the entry would: the menu closes, then the action runs.
+            shownIn()->close();
+            m_action->trigger();
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override {
+        const QString shortcut = text(QAccessible::Accelerator);
+        return shortcut.isEmpty() ? QStringList() : QStringList{shortcut};
+    }
+
+private:
+    QMenu* shownIn() const {
+        if (m_action.isNull()) {
+            return nullptr;
+        }
+        for (QObject* holder : m_action->associatedObjects()) {
+            auto* menu = qobject_cast<QMenu*>(holder);
+            if (menu != nullptr && menu->isVisible()) {
+                return menu;
+            }
+        }
+        return nullptr;
+    }
+
+    QPointer<QAction> m_action;
+};
+
+QList<QPointer<QAction>> actionsReadInMenus;
+
+bool isReadInMenus(QObject* object) {
+    return std::any_of(actionsReadInMenus.begin(), actionsReadInMenus.end(),
+                       [object](const QPointer<QAction>& action) { return action == object; });
+}
+
+// The reading of `action` as an entry, made once and kept by Qt's cache for as long as the action lives.
+QAccessibleInterface* entryFor(QAction* action) {
+    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(action)) {
+        return known;
+    }
+    auto* entry = new MenuActionAccessible(action);
+    QAccessible::registerAccessibleInterface(entry);
+    return entry;
+}
+
+// A menu that holds the window's actions reads all its entries as above: Qt's own menu finds the place of
+// an entry only for entries of its own roles, and a screen reader takes an entry without a place for one
+// that is gone.
+class MenuAccessible final : public QAccessibleWidget {
+public:
+    explicit MenuAccessible(QWidget* menu)
+        : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+    int childCount() const override { return static_cast<int>(menu()->actions().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAction*> actions = menu()->actions();
+        return index >= 0 && index < actions.size() ? entryFor(actions.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child == nullptr
+                   ? -1
+                   : static_cast<int>(menu()->actions().indexOf(qobject_cast<QAction*>(child->object())));
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAction* action = menu()->actionAt(menu()->mapFromGlobal(QPoint(x, y)));
+        return action != nullptr ? entryFor(action) : nullptr;
+    }
+
+private:
+    QMenu* menu() const { return static_cast<QMenu*>(widget()); }
+};
+
+bool holdsActionReadInMenus(const QMenu* menu) {
+    const QList<QAction*> actions = menu->actions();
+    return std::any_of(actions.begin(), actions.end(), [](QAction* action) { return isReadInMenus(action); });
+}
+
 bool isScrollAreaViewport(const QWidget* widget) {
     return widget->objectName() == QLatin1String("qt_scrollarea_viewport") && widget->focusProxy() != nullptr;
 }
@@ -65,6 +231,9 @@ bool isScrollAreaViewport(const QWidget* widget) {
 const QMetaObject* mainWindowClass = nullptr;
 
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
+    if (object != nullptr && isReadInMenus(object)) {
+        return new MenuActionAccessible(static_cast<QAction*>(object));
+    }
     if (object == nullptr || !object->isWidgetType()) {
         return nullptr;
     }
@@ -75,6 +244,10 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     const bool mostDerived = className == QLatin1String(object->metaObject()->className());
     if (mostDerived && object->metaObject() == mainWindowClass) {
         return new QAccessibleWidget(widget, QAccessible::Window);
+    }
+    if (auto* menu = qobject_cast<QMenu*>(widget);
+        menu != nullptr && mostDerived && holdsActionReadInMenus(menu)) {
+        return new MenuAccessible(menu);
     }
     if (className == QLatin1String(LetterSelector::staticMetaObject.className())) {
         return new LetterSelectorAccessible(widget);
@@ -214,6 +387,20 @@ void installWindowAccessibility(const QMetaObject& mainWindow) {
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void readActionsInMenus(const QList<QAction*>& actions) {
+    actionsReadInMenus.removeAll(nullptr);
+    for (QAction* action : actions) {
+        actionsReadInMenus.append(action);
+        // Sent, or a screen reader would still read the state it saw in the last menu.
+        QObject::connect(action, &QAction::toggled, action, [action] {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(action, changed);
+            QAccessible::updateAccessibility(&event);
+        });
+    }
 }
 
 SilentSelectors::SilentSelectors() {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QLabel>
+#include <QList>
 #include <QtGlobal>
 
+class QAction;
 class QWidget;
 
 namespace vulo::ui {
@@ -14,6 +16,11 @@ namespace vulo::ui {
 // position, and the pane's viewport as a part that never claims the pane's focus. The window calls it
 // before it makes its first control.
 void installWindowAccessibility(const QMetaObject& mainWindow);
+
+// The window's own actions, which stand in context menus made anew each time one opens: each reads as an
+// entry of the menu that shows it now, with its name, shortcut and enabled state, and a checkable one as a
+// check box with its state.
+void readActionsInMenus(const QList<QAction*>& actions);
 
 // While one lives, the letter selectors send no accessibility events. The program sets them (accepting,
 // clearing, restoring, generating), and a screen reader would hear every letter and follow the field's

@@ -314,6 +314,7 @@ void TForm1::createActions() {
     const QList<QAction*> actions{openKeyFileAction, findGroupAction, clockChoice};
     addActions(actions);
     RE_Ausgabe->setMenuActions(actions);
+    readActionsInMenus(actions);
 }
 
 void TForm1::connectHandlers() {

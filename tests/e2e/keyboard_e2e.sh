@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb at the keyboard: type a starting group with real keys, accept with Tab and
 # Space, generate with Return and save with keypad Enter where the focus lands; the key file must be the
-# table of the typed group. Then the same again from a group typed after the first table.
+# table of the typed group, its first group one step from it. Then the same again from a group typed after
+# the first table.
 set -euo pipefail
 VULO=$1
 VULO_TABLE=$2
@@ -12,8 +13,6 @@ start_x_session
 work=$(mktemp -d)
 start_program "$VULO"
 
-utc_ms_of_day() { echo $(( $(date +%s%3N) % 86400000 )); }
-
 # Types GROUP into the selectors from the leftmost, accepts and generates with the keyboard, and saves the
 # table as KEY_FILE with the keys alone.
 type_generate_save() {
@@ -23,18 +22,16 @@ type_generate_save() {
     xdotool key --delay 60 "${group:0:1}" Tab "${group:1:1}" Tab "${group:2:1}" Tab "${group:3:1}" Tab "${group:4:1}"
     xdotool key --delay 100 Tab space       # "Prüfe Initialfolge"; the focus moves on to "Erzeuge Tabelle"
     sleep 0.2
-    FROM_MS=$(utc_ms_of_day)
     xdotool key Return                     # generate; the focus then rests on "Speicher VULO"
     wait_for_table
     sleep 0.3
     xdotool key KP_Enter                   # save
-    wait_for_window '^(Speichern|Save)' >/dev/null
-    TO_MS=$(utc_ms_of_day)                 # the table was done before the dialog could open
     name_file_in_save_dialog "$key"
     answer_box Information Return
 }
 
-# The key file must be a whole table whose first group is one step from GROUP at a reading of the run.
+# The key file must be a whole table whose first group is one step from GROUP, under whatever draws the
+# system's random source gave.
 check_table_of() {
     local group=$1 key=$2
     [ -f "$key" ] || { echo "no key file written for $group"; exit 1; }
@@ -42,10 +39,9 @@ check_table_of() {
     [ "$(stat -c %s "$key")" = 30613 ] || { echo "key file for $group has $(stat -c %s "$key") bytes"; exit 1; }
     local first
     first=$(sed -n 3p "$key" | cut -c1-5)
-    local reading
-    reading=$("$STEP_WITNESS" "$group" "$first" "$FROM_MS" "$TO_MS") ||
-        { echo "first group $first is no step from typed $group between ms $FROM_MS and $TO_MS"; exit 1; }
-    echo "typed $group: table starts with $first (clock reading $reading ms)"
+    local draws
+    draws=$("$STEP_WITNESS" "$group" "$first") || { echo "first group $first is no step from typed $group"; exit 1; }
+    echo "typed $group: table starts with $first ($draws)"
 }
 
 type_generate_save hallo "$work/hallo.VUL"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with a real screen reader, Orca, listening, driven by real keys: what Orca
 # says (read from its debug log, where every phrase it sends to speech stands) must hold each action's
-# outcome. A warning that appears, a generate stopped with Escape, a generate that ends and a group found in
-# its table are heard.
+# outcome. A warning that appears, a table made at once, the clock chosen in the pane's menu, a paced
+# generate stopped with Escape, one that ends and a group found in its table are heard.
 # Exits 77 (skipped) where Orca or the accessibility bus is not to be had here.
 set -euo pipefail
 VULO=$1
@@ -60,6 +60,29 @@ xdotool key Tab Tab Tab Tab Tab Tab # the five selectors, then "Prüfe Initialfo
 xdotool key Return
 expect_said "$before" "Initialfolge a a a a a übernommen"
 
+# By default the table is there at once: its end is heard, and no progress.
+before=$(said_lines)
+xdotool key Return # "Erzeuge Tabelle"
+expect_said "$before" "Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}"
+! grep "SPEECH OUTPUT" "$spoken" | tail -n +"$((before + 1))" | grep -q "Tabelle wird erzeugt" ||
+    fail "a table made at once was announced as being made"
+
+# The clock, chosen by keyboard in the pane's menu, is heard as a check box with its state.
+xdotool key shift+Tab # from "Speicher VULO" to the pane
+sleep 0.5
+before=$(said_lines)
+xdotool key Menu
+sleep 0.5
+xdotool key Up
+expect_said "$before" "^.Zufall aus der Uhrzeit \(unsicher\) check box not checked"
+xdotool key Return
+sleep 0.5
+xdotool key shift+Tab shift+Tab # "Lösche Initialfolge", then past the disabled "Erzeuge Tabelle"
+sleep 0.5
+xdotool key Return # "Prüfe Initialfolge"
+sleep 0.5
+
+# On the clock the table is paced: the way out is heard, and stopping it.
 before=$(said_lines)
 xdotool key Return # "Erzeuge Tabelle"
 expect_said "$before" "^.Abbrechen push button"

@@ -707,13 +707,16 @@ void KeyboardTest::clockIsChosenInThePaneMenuByKeyboard() {
     QVERIFY(menu != nullptr);
     QAccessibleInterface* entry = readEntry(menu);
     QVERIFY(entry != nullptr);
-    QCOMPARE(entry->role(), QAccessible::MenuItem);
+    // No role of Qt's says "check menu item"; a check box is spoken with its state.
+    QCOMPARE(entry->role(), QAccessible::CheckBox);
     QVERIFY(entry->state().checkable);
     QVERIFY(!entry->state().checked);
     QTest::keyClick(menu, Qt::Key_Up);
     QTest::keyClick(menu, Qt::Key_Return);
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     QVERIFY(form.clockChoice->isChecked());
+    // The change is sent as the menu closes: it must read with its new state when no menu shows it.
+    QVERIFY(QAccessible::queryAccessibleInterface(form.clockChoice)->state().checked);
 
     menu = openMenu();
     QVERIFY(menu != nullptr);
