@@ -23,6 +23,7 @@
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -143,7 +144,7 @@ AttackedTable onClock(const TCodeGroup& start, ClockSource& clock) {
     return {inGenerationOrder(GenerateTable(start, random).table), recording.readings};
 }
 
-enum class Kind { Window, WindowSimulated, TightLoop, Paced, System };
+enum class Kind { Window, WindowClock, WindowSimulated, TightLoop, Paced, System };
 
 struct KindInfo {
     Kind kind;
@@ -151,6 +152,7 @@ struct KindInfo {
 };
 
 const KindInfo Kinds[] = {{Kind::Window, "window"},
+                          {Kind::WindowClock, "window-clock"},
                           {Kind::WindowSimulated, "window-sim"},
                           {Kind::TightLoop, "tight"},
                           {Kind::Paced, "paced"},
@@ -169,13 +171,17 @@ std::vector<TCodeGroup> groupsOfText(const std::string& text) {
     return inGenerationOrder(table);
 }
 
-// The real window on the real clock, shown on the offscreen platform: accept the start, generate as the
-// window does (every step paced to a millisecond of its own), read the pane. The window's clock readings
-// are recorded on their way; a paced step reads again after each wait, and the reading it kept is the
-// first that differs from the step before, so repeats in a row are one step's.
-AttackedTable inTheWindow(const TCodeGroup& start) {
+// The real window, shown on the offscreen platform: accept the start, generate as the window does, read
+// the pane. By default its draws come from the system's random source, and no clock is read. With the
+// clock chosen, every step is paced to a millisecond of its own; the window's clock readings are recorded
+// on their way, and as a paced step reads again after each wait and keeps the first reading that differs
+// from the step before, repeats in a row are one step's.
+AttackedTable inTheWindow(const TCodeGroup& start, bool onTheClock) {
     RecordingClock recording(systemClock());
     TForm1 form(nullptr, StepSources{.clock = &recording});
+    if (onTheClock) {
+        form.clockChoice->trigger();
+    }
     form.show();
     QComboBox* const selectors[] = {form.CB_Pos1, form.CB_Pos2, form.CB_Pos3, form.CB_Pos4, form.CB_Pos5};
     for (int position = 1; position <= GroupLength; ++position) {
@@ -183,9 +189,15 @@ AttackedTable inTheWindow(const TCodeGroup& start) {
     }
     form.Bt_CheckClick();
     QEventLoop untilGenerated;
-    QObject::connect(&form, &TForm1::generateEnded, &untilGenerated, &QEventLoop::quit);
+    bool ended = false;
+    QObject::connect(&form, &TForm1::generateEnded, &untilGenerated, [&] {
+        ended = true;
+        untilGenerated.quit();
+    });
     form.Bt_computeClick();
-    untilGenerated.exec();
+    if (!ended) { // a table from the system's random source has ended already
+        untilGenerated.exec();
+    }
     std::vector<std::uint32_t> readings = recording.readings;
     readings.erase(std::unique(readings.begin(), readings.end()), readings.end());
     return {groupsOfText(form.RE_Ausgabe->textWithCrLf().toLatin1().toStdString()), std::move(readings)};
@@ -195,7 +207,9 @@ AttackedTable makeTableOfKind(Kind kind, std::mt19937_64& random, int stepsPerMi
     const TCodeGroup start = randomStart(random);
     switch (kind) {
     case Kind::Window:
-        return inTheWindow(start);
+        return inTheWindow(start, false);
+    case Kind::WindowClock:
+        return inTheWindow(start, true);
     case Kind::WindowSimulated: {
         EveryNStepsClock clock(static_cast<std::uint32_t>(random() % MillisecondsPerDay), stepsPerMillisecond,
                                static_cast<int>(random() % static_cast<unsigned>(stepsPerMillisecond)));
@@ -594,7 +608,8 @@ void reportAttacks(const std::string& name, const std::vector<Job>& jobs, Model 
 }
 
 struct Settings {
-    std::vector<Kind> kinds{Kind::Window, Kind::WindowSimulated, Kind::TightLoop, Kind::Paced, Kind::System};
+    std::vector<Kind> kinds{Kind::Window,    Kind::WindowClock, Kind::WindowSimulated,
+                            Kind::TightLoop, Kind::Paced,       Kind::System};
     int tables = 10;
     int pacedTables = 8;
     int runs = 4;
@@ -609,8 +624,9 @@ struct Settings {
 [[noreturn]] void usage(const std::string& complaint) {
     std::cerr
         << "vulo-attack-measure: " << complaint << "\n"
-        << "usage: vulo-attack-measure [--kinds window,window-sim,tight,paced,system] [--tables N]\n"
-           "                           [--paced-tables N]"
+        << "usage: vulo-attack-measure [--kinds window,window-clock,window-sim,tight,paced,system]\n"
+           "                           [--tables N]"
+           " [--paced-tables N]"
            " [--runs N] [--known K] [--steps-per-ms N] [--seed N] [--each]\n"
            "       vulo-attack-measure --file KEY.VUL [--at PAGE:ROW:COLUMN]... [--runs N] [--known K]\n";
     std::exit(2);
