@@ -44,6 +44,16 @@ using keyfile::quote;
 // Which commands an option belongs to.
 enum Modes : unsigned { InGenerate = 1, InVerify = 2, InIndex = 4 };
 
+enum class OptionId { Start, Source, Clock, Tick, Output, Force, Verify, Index };
+
+// An option refused beside `other`: given with `otherValue`, or with any value where that is empty; `why`
+// follows the refusal of a given value.
+struct Exclusion {
+    OptionId other;
+    std::string_view otherValue;
+    std::string_view why;
+};
+
 // One line of the help: what follows the option's name in the first column, and the text, whose further
 // lines ("\n") go on under the text's column.
 struct HelpRow {
@@ -52,11 +62,15 @@ struct HelpRow {
 };
 
 // Every option of vulo-table, in the order --help lists them: the one place that knows its name, whether
-// it takes a value, which commands allow it, what it does to the options, and its help.
+// it takes a value, which commands allow it, which other option it needs or is refused beside, what it
+// does to the options, and its help.
 struct OptionSpec {
+    OptionId id;
     std::string_view name;
     bool takesValue;
     unsigned modes;
+    std::optional<OptionId> needs;
+    std::optional<Exclusion> excludes;
     std::string (*apply)(Options& options, const std::string& value); // empty, or why the value is refused
     std::array<HelpRow, 2> help;                                      // a second row for a second form
 };
@@ -78,8 +92,11 @@ std::string applySource(Options& options, const std::string& value) {
     return {};
 }
 
+// A simulated clock asks for the clock as the source; beside the system's source, named as such, it would
+// silently change nothing, which the table's exclusion refuses.
 std::string applyClock(Options& options, const std::string& value) {
     options.clockStart = parseTimeOfDay(value);
+    options.source = DrawSource::Clock;
     return options.clockStart ? std::string() : "--clock: keine Uhrzeit HH:MM:SS.mmm: " + quote(value);
 }
 
@@ -89,6 +106,7 @@ std::string applyTick(Options& options, const std::string& value) {
         return "--tick: keine Millisekundenzahl von 0 bis 86399999: " + quote(value);
     }
     options.tickMilliseconds = *tick;
+    options.source = DrawSource::Clock;
     return {};
 }
 
@@ -120,15 +138,23 @@ std::string applyIndex(Options& options, const std::string& value) {
     return {};
 }
 
+constexpr Exclusion SystemSourceHasNoClock{OptionId::Source, "system", "die Uhr gilt nur für --source clock"};
+
 constexpr std::array<OptionSpec, 8> OptionTable{{
-    {"--start",
+    {OptionId::Start,
+     "--start",
      true,
      InGenerate,
+     {},
+     {},
      applyStart,
      {{{"GRUPPE", "Startgruppe aus fünf Buchstaben a bis z, Position 5 zuerst (Vorgabe aaaaa)"}}}},
-    {"--source",
+    {OptionId::Source,
+     "--source",
      true,
      InGenerate,
+     {},
+     {},
      applySource,
      {{{"system", "die Zufallszüge jedes Schritts aus der kryptographischen Zufallsquelle\n"
                   "des Systems (getrandom), gleichverteilt; Tabelle sofort fertig (Vorgabe);\n"
@@ -136,40 +162,58 @@ constexpr std::array<OptionSpec, 8> OptionTable{{
        {"clock", "die Zufallszüge jedes Schritts aus der Uhr, jeder Schritt in einer\n"
                  "eigenen Millisekunde (gut fünf Sekunden); unsicher: nur zum Nachbau\n"
                  "einer Tabelle oder für Tabellen genau nach der ursprünglichen Art"}}}},
-    {"--clock",
+    {OptionId::Clock,
+     "--clock",
      true,
      InGenerate,
+     {},
+     SystemSourceHasNoClock,
      applyClock,
      {{{"HH:MM:SS.mmm", "simulierte UTC-Uhrzeit für den ersten Schritt statt der Systemuhr;\n"
                         "die Züge kommen dann aus der Uhr, auch ohne --source clock"}}}},
-    {"--tick",
+    {OptionId::Tick,
+     "--tick",
      true,
      InGenerate,
+     OptionId::Clock,
+     SystemSourceHasNoClock,
      applyTick,
      {{{"MS", "Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)"}}}},
-    {"--output",
+    {OptionId::Output,
+     "--output",
      true,
      InGenerate | InIndex,
+     {},
+     {},
      applyOutput,
      {{{"DATEI", "Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe;\n"
                  "die Datei ist immer nur für ihren Eigentümer les- und schreibbar (0600),\n"
                  "auch eine ersetzte; - als DATEI gibt es nicht (ohne --output geht die Ausgabe\n"
                  "auf die Standardausgabe)"}}}},
-    {"--force",
+    {OptionId::Force,
+     "--force",
      false,
      InGenerate | InIndex,
+     OptionId::Output,
+     {},
      applyForce,
      {{{"", "eine vorhandene gewöhnliche DATEI ersetzen; Ordner, Gerätedateien, FIFOs,\n"
             "Sockets und symbolische Verknüpfungen werden nie ersetzt oder durchschrieben"}}}},
-    {"--verify",
+    {OptionId::Verify,
+     "--verify",
      true,
      InVerify,
+     {},
+     {},
      applyVerify,
      {{{"DATEI", "prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist; nennt den Prüfcode\n"
                  "und mehrfach stehende Gruppen mit Seite, Zeile und Spalte"}}}},
-    {"--index",
+    {OptionId::Index,
+     "--index",
      true,
      InIndex,
+     {},
+     Exclusion{OptionId::Verify, "", ""},
      applyIndex,
      {{{"DATEI", "Verzeichnis zum Entschlüsseln: alle Gruppen von DATEI alphabetisch mit\n"
                  "Seite, Zeile und Spalte, mehrfach stehende mit *; jede Zeile höchstens\n"
@@ -181,6 +225,11 @@ const OptionSpec* findOption(const std::string& name) {
     const auto found = std::find_if(OptionTable.begin(), OptionTable.end(),
                                     [&](const OptionSpec& entry) { return entry.name == name; });
     return found != OptionTable.end() ? &*found : nullptr;
+}
+
+const OptionSpec& optionWith(OptionId id) {
+    return *std::find_if(OptionTable.begin(), OptionTable.end(),
+                         [id](const OptionSpec& entry) { return entry.id == id; });
 }
 
 // "--output und --force": the options that may stand beside `command` in its mode.
@@ -209,6 +258,48 @@ std::optional<std::string> outsideMode(const OptionSpec& command, const std::vec
                                     " lässt sich mit keiner anderen Option verbinden, hier mit " + name
                               : std::string(command.name) + " lässt sich nur mit " + others +
                                     " verbinden, nicht mit " + name;
+    }
+    return std::nullopt;
+}
+
+// The first rule between the given options that they break, from the table's columns: two options that
+// exclude each other, an option outside its command's mode, an option beside a value that makes it
+// pointless, an option without the one it needs. `values` are the given options' values by name.
+std::optional<std::string> brokenRule(const Options& options, const std::vector<std::string>& given,
+                                      const std::map<std::string, std::string>& values) {
+    const auto has = [&](OptionId id) {
+        return std::find(given.begin(), given.end(), optionWith(id).name) != given.end();
+    };
+    const auto valueOf = [&](OptionId id) {
+        const auto found = values.find(std::string(optionWith(id).name));
+        return found != values.end() ? found->second : std::string();
+    };
+    for (const OptionSpec& entry : OptionTable) {
+        if (entry.excludes && entry.excludes->otherValue.empty() && has(entry.id) &&
+            has(entry.excludes->other)) {
+            return std::string(entry.name) + " und " + std::string(optionWith(entry.excludes->other).name) +
+                   " lassen sich nicht verbinden";
+        }
+    }
+    if (options.mode == Mode::Index || options.mode == Mode::Verify) {
+        if (auto refused = outsideMode(
+                optionWith(options.mode == Mode::Index ? OptionId::Index : OptionId::Verify), given)) {
+            return refused;
+        }
+    }
+    for (const OptionSpec& entry : OptionTable) {
+        if (entry.excludes && !entry.excludes->otherValue.empty() && has(entry.id) &&
+            valueOf(entry.excludes->other) == entry.excludes->otherValue) {
+            return std::string(optionWith(entry.excludes->other).name) + " " +
+                   std::string(entry.excludes->otherValue) + " lässt sich nicht mit " +
+                   std::string(entry.name) + " verbinden; " + std::string(entry.excludes->why);
+        }
+    }
+    for (const OptionSpec& entry : OptionTable) {
+        if (entry.needs && has(entry.id) && !has(*entry.needs)) {
+            return std::string(entry.name) + " nur zusammen mit " +
+                   std::string(optionWith(*entry.needs).name);
+        }
     }
     return std::nullopt;
 }
@@ -317,35 +408,8 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
         }
     }
 
-    const auto has = [&](const char* option) {
-        return std::find(given.begin(), given.end(), option) != given.end();
-    };
-    if (has("--index") && has("--verify")) {
-        return {std::nullopt, "--index und --verify lassen sich nicht verbinden"};
-    }
-    if (options.mode == Mode::Index || options.mode == Mode::Verify) {
-        const OptionSpec& command = *findOption(options.mode == Mode::Index ? "--index" : "--verify");
-        if (auto refused = outsideMode(command, given)) {
-            return {std::nullopt, *refused};
-        }
-    }
-    // A simulated clock asks for the clock; beside the system's source, named as such, it would silently
-    // change nothing.
-    for (const char* clockOption : {"--clock", "--tick"}) {
-        if (!has(clockOption)) {
-            continue;
-        }
-        if (has("--source") && options.source == DrawSource::System) {
-            return {std::nullopt, std::string("--source system lässt sich nicht mit ") + clockOption +
-                                      " verbinden; die Uhr gilt nur für --source clock"};
-        }
-        options.source = DrawSource::Clock;
-    }
-    if (has("--tick") && !options.clockStart) {
-        return {std::nullopt, "--tick nur zusammen mit --clock"};
-    }
-    if (options.force && !options.outputPath) {
-        return {std::nullopt, "--force nur zusammen mit --output"};
+    if (std::optional<std::string> refused = brokenRule(options, given, values)) {
+        return {std::nullopt, *refused};
     }
     return {options, {}};
 }
