@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/console.h"
+#include "platform/operating_system.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ inline constexpr int ExitFailed = 1;
 inline constexpr int ExitRefused = 2;
 
 // Runs vulo-table with `arguments` (without the program's name); every message goes to `console` as
-// one line on standard error.
-int runVuloTable(const std::vector<std::string>& arguments, Console& console);
+// one line on standard error. Files are read and written through `system`.
+int runVuloTable(const std::vector<std::string>& arguments, Console& console,
+                 platform::OperatingSystem& system = platform::hostSystem());
 
 } // namespace vulo::cli

@@ -18,8 +18,8 @@ std::string shownName(const QString& path) {
 }
 
 std::string readFailure(const vulo::keyfile::BoundedInput& input) {
-    if (input.notRegularMode != 0) {
-        return "ist " + vulo::keyfile::fileKindText(input.notRegularMode) + ", keine Schlüsseldatei";
+    if (input.notRegular) {
+        return "ist " + vulo::keyfile::fileKindText(*input.notRegular) + ", keine Schlüsseldatei";
     }
     return "lässt sich nicht lesen: " +
            vulo::keyfile::errorCause(input.error, vulo::keyfile::FileAccess::Read);

@@ -49,11 +49,15 @@ QString lastName(QString path) {
 std::string whatStandsThere(const WriteResult& result) {
     switch (result.outcome) {
     case WriteOutcome::Changed:
-        return vulo::keyfile::changedTargetText(result.existingMode);
+    case WriteOutcome::IsTheSource:
+        return vulo::keyfile::changedTargetText(result.existingKind);
     case WriteOutcome::Unreplaceable:
         return vulo::keyfile::unreplaceableText(result.blocker);
+    case WriteOutcome::HelperFailed:
+    case WriteOutcome::Stopped:
+        return vulo::keyfile::notReplacedText(result);
     default:
-        return vulo::keyfile::notAFileText(result.existingMode);
+        return vulo::keyfile::notAFileText(result.existingKind);
     }
 }
 
@@ -63,7 +67,10 @@ QString failureReason(const QString& path, const WriteResult& result) {
     switch (result.outcome) {
     case WriteOutcome::NotAFile:
     case WriteOutcome::Changed:
+    case WriteOutcome::IsTheSource:
     case WriteOutcome::Unreplaceable:
+    case WriteOutcome::HelperFailed:
+    case WriteOutcome::Stopped:
         sentence = vulo::keyfile::quote(QFile::encodeName(lastName(path)).toStdString()) + " " +
                    whatStandsThere(result);
         break;
@@ -131,8 +138,8 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
         return SaveOutcome::Failed;
     }
     const std::string bytes = vulo::keyfile::keyFileText(encoded.bytes);
-    const WriteResult result = vulo::keyfile::writeKeyFile(
-        name, bytes, replace, vulo::keyfile::TemporaryFile::UnnamedIfPossible, checked);
+    const WriteResult result =
+        vulo::keyfile::writeKeyFile(name, bytes, {.replace = replace, .guard = {.checked = checked}});
     if (result.outcome != WriteOutcome::Written) {
         dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, result));
         return SaveOutcome::Failed;

@@ -385,8 +385,8 @@ void CliTest::swappedAtTheReplacingStepStays_data() {
     QTest::newRow("the index's folder swapped for a link to the key file's")
         << "--index {}/a/key.VUL --output {}/b/key.VUL --force"
         << "mv {}/b {}/b.aside && ln -s a {}/b"
-        << "vulo-table: „{}/b/key.VUL“ wurde inzwischen durch eine andere Datei ersetzt; sie bleibt "
-           "unverändert\n";
+        << "vulo-table: „{}/b/key.VUL“ ist inzwischen dieselbe Datei wie „{}/a/key.VUL“, aus der der Index "
+           "gelesen wird; sie bleibt unverändert\n";
 }
 
 // vulo-table checks its target before the work; just before the step that replaces it, something else

@@ -141,10 +141,8 @@ void PartnerTest::fileThatIsNoKeyFileLeavesThePaneAsItWas_data() {
     QTest::newRow("an empty file")
         << "empty"
         << "{}: Zeile 1 der Datei fehlt: der Text endet vor der letzten Zeile der Tabelle.";
-    QTest::newRow("a FIFO without a writer")
-        << "fifo"
-        << "{} ist " + QString::fromStdString(vulo::keyfile::fileKindText(S_IFIFO)) +
-               ", keine Schlüsseldatei.";
+    QTest::newRow("a FIFO without a writer") << "fifo"
+                                             << "{} ist ein FIFO (benannte Pipe), keine Schlüsseldatei.";
     QTest::newRow("a folder") << "folder"
                               << "{} ist ein Ordner, keine Schlüsseldatei.";
     QTest::newRow("a missing file") << "missing"

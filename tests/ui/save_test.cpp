@@ -270,10 +270,10 @@ void SaveTest::failuresAreNeverReportedAsSaved_data() {
     QTest::addColumn<QString>("reason"); // the second line
     QTest::newRow("folder as the name")
         << "folder.VUL"
-        << "abc" << sentence(vulo::keyfile::quote("folder.VUL") + " " + vulo::keyfile::notAFileText(S_IFDIR));
+        << "abc" << QStringLiteral("„folder.VUL“ ist ein Ordner, keine Datei.");
     QTest::newRow("folder as the name, ending in /")
         << "folder.VUL/"
-        << "abc" << sentence(vulo::keyfile::quote("folder.VUL") + " " + vulo::keyfile::notAFileText(S_IFDIR));
+        << "abc" << QStringLiteral("„folder.VUL“ ist ein Ordner, keine Datei.");
     QTest::newRow("missing folder") << "missing/key.VUL"
                                     << "abc" << writeCause(ENOENT);
     QTest::newRow("file name over the system's limit")
@@ -320,8 +320,10 @@ void SaveTest::namesThatAreNoFileAreLeftAlone() {
     const QStringList shown = saveThroughWindow(script, "abc");
 
     // No overwrite question: there is no key file to overwrite.
-    QCOMPARE(shown, QStringList{Failed + sentence(vulo::keyfile::quote("target") + " " +
-                                                  vulo::keyfile::notAFileText(placed.before.st_mode))});
+    QCOMPARE(shown,
+             QStringList{Failed + QStringLiteral("„target“ ") +
+                         QString::fromStdString(vulo::test::notAFileWording(vulo::test::TargetKind(kind))) +
+                         QLatin1Char('.')});
     QCOMPARE(QString::fromStdString(placed.changes()), QString());
     QVERIFY(folder.entries() == before);
 }
