@@ -206,7 +206,8 @@ int Run::refuseOutputOntoInput(const std::string& path, const BoundedInput& inpu
     if (output.error != 0 || output.identity != *input.file) {
         return ExitOk;
     }
-    complain(m_console, "Standardausgabe ist dieselbe Datei wie " + quote(path) + ", " + readFor);
+    const std::string read = path == "-" ? std::string("die Standardeingabe") : quote(path);
+    complain(m_console, "Standardausgabe ist dieselbe Datei wie " + read + ", " + readFor);
     return ExitRefused;
 }
 

@@ -344,6 +344,10 @@ void CliTest::limitsAndSelfOverwriteGiveOneLine_data() {
                                                  "00:00:00.000"}
                                   << "out" << 1
                                   << "vulo-table: nicht genug Arbeitsspeicher; nichts geschrieben\n";
+    QTest::newRow("check of a key file onto itself through standard output")
+        << QStringList{"{vulo-table}", "--verify", "{}/key.VUL"} << "key.VUL" << 2
+        << "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, die geprüft wird; der Bericht "
+           "braucht eine eigene Datei\n";
     QTest::newRow("index onto its key file through standard output")
         << QStringList{"{vulo-table}", "--index", "{}/key.VUL"} << "key.VUL" << 2
         << "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, aus der der Index gelesen wird; "

@@ -665,6 +665,70 @@ TEST_P(IndexOntoItsKeyFile, isRefusedAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Rows, IndexOntoItsKeyFile, ::testing::ValuesIn(SameFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Standard output opened onto the key file that is read (vulo-table --verify K 1<>K) would overwrite it
+// with what is written about it, in every mode that reads a key file.
+struct OutputOntoInputCase {
+    const char* name;
+    std::vector<std::string> arguments; // {} is the folder, which holds key.VUL
+    bool keyAsInput;                    // standard input is key.VUL
+    std::string message;                // {} is the folder
+};
+
+const OutputOntoInputCase OutputOntoInputCases[] = {
+    {"check_by_name",
+     {"--verify", "{}/key.VUL"},
+     false,
+     "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, die geprüft wird; der Bericht braucht "
+     "eine eigene Datei\n"},
+    {"check_of_standard_input",
+     {"--verify", "-"},
+     true,
+     "vulo-table: Standardausgabe ist dieselbe Datei wie die Standardeingabe, die geprüft wird; der Bericht "
+     "braucht eine eigene Datei\n"},
+    {"index_by_name",
+     {"--index", "{}/key.VUL"},
+     false,
+     "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, aus der der Index gelesen wird; der "
+     "Index braucht eine eigene Datei\n"},
+    {"index_of_standard_input",
+     {"--index", "-"},
+     true,
+     "vulo-table: Standardausgabe ist dieselbe Datei wie die Standardeingabe, aus der der Index gelesen "
+     "wird; "
+     "der Index braucht eine eigene Datei\n"},
+};
+
+void PrintTo(const OutputOntoInputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OutputOntoItsInput : public ::testing::TestWithParam<OutputOntoInputCase> {};
+
+TEST_P(OutputOntoItsInput, isRefusedAndTheKeyFileStays) {
+    const OutputOntoInputCase& c = GetParam();
+    const TemporaryFolder folder;
+    const std::string key = folder.file("key.VUL");
+    const std::string table = handMadeKeyFile({});
+    writeFile(key, table);
+    ConsoleSetup setup;
+    setup.output = ::open(key.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    setup.input = c.keyAsInput ? ::open(key.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    ASSERT_GE(setup.output, 0);
+
+    const Ran ran = runCommands(inFolder(c.arguments, folder.path()), setup);
+    for (const int fd : {setup.input, setup.output}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    EXPECT_EQ(ran.err, inFolder({c.message}, folder.path()).front());
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(contentOf(key), table) << "the key file was written to";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OutputOntoItsInput, ::testing::ValuesIn(OutputOntoInputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- Refused arguments ----------------------------------------------------------------------------
 
 struct ArgumentCase {

@@ -1,9 +1,11 @@
 // How outside text is quoted and file errors are worded: one line, readable, German.
 #include "keyfile/messages.h"
+#include "tests/support/hostile_targets.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -85,6 +87,20 @@ TEST(ErrorCauseTest, aMissingNameIsTheFileWhenReadingAndTheFolderWhenWriting) {
     EXPECT_NE(errorCause(ENOENT, FileAccess::Read), errorCause(ENOENT, FileAccess::Write));
     EXPECT_NE(errorCause(ENOENT, FileAccess::Read).find("Datei"), std::string::npos);
     EXPECT_NE(errorCause(ENOENT, FileAccess::Write).find("Ordner"), std::string::npos);
+}
+
+// The system's own text for an error outside the table comes through its message catalogue, which
+// converts it to the characters of the locale it is asked in. Asked in a locale of messages alone, that is
+// the "C" locale's ASCII, and "für" came out as "f?r". A German locale made here for the test stands in
+// for a German machine.
+TEST(ErrorCauseTest, theSystemsGermanTextKeepsItsLettersInAnyLocale) {
+    const vulo::test::TemporaryFolder locales;
+    const std::string make = "localedef -i de_DE -f UTF-8 '" + locales.file("de_DE.UTF-8") + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "scripts/install-deps installs the locale sources";
+    ::setenv("LOCPATH", locales.path().c_str(), 1);
+    const std::string cause = errorCause(ETIMEDOUT, FileAccess::Write);
+    ::unsetenv("LOCPATH");
+    EXPECT_EQ(cause, "Die Wartezeit für die Verbindung ist abgelaufen");
 }
 
 TEST(ErrorCauseTest, anErrorOutsideTheTableIsNeverEnglish) {
