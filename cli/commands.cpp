@@ -71,8 +71,14 @@ std::string usage() {
     return std::string(UsageHead) + optionHelp() + std::string(UsageTail);
 }
 
+// The whole line, made before it is written: a line that must follow a write is made before the write, so
+// that memory running out can no longer stop it once something is written.
+std::string complaint(const std::string& message) {
+    return "vulo-table: " + oneLine(message) + '\n';
+}
+
 void complain(Console& console, const std::string& message) {
-    console.error() << "vulo-table: " << oneLine(message) << '\n' << std::flush;
+    console.error() << complaint(message) << std::flush;
 }
 
 // Why writing to standard output failed. A descriptor opened for reading only (1</dev/null) fails like a
@@ -322,11 +328,12 @@ int Run::generate() {
     }
     const GeneratedTable& generated = made.generated;
     const std::string text = RenderTableText(generated.table);
+    const std::optional<std::string> warning =
+        repeatWarning(repeatsAmongSorted(sortedByGroup(placedGroups(generated.table))));
+    const std::string warningLine = warning ? complaint(*warning) : std::string();
     const int written = writeOut(m_options.outputPath ? keyFileText(text) : text, {.checked = checked});
-    const std::vector<RepeatedGroup> repeats =
-        repeatsAmongSorted(sortedByGroup(placedGroups(generated.table)));
-    if (const auto warning = repeatWarning(repeats); warning && written == ExitOk) {
-        complain(m_console, *warning);
+    if (written == ExitOk) {
+        m_console.error() << warningLine << std::flush;
     }
     return written;
 }

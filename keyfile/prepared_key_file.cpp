@@ -147,6 +147,8 @@ WriteResult PreparedKeyFile::putInPlace(const Naming& naming) {
     if (m_error != 0) {
         return failure(m_error);
     }
+    // Made before the name is given: once the file has its name, nothing may stop for want of memory.
+    const std::string folder = folderOf(m_path);
     WriteResult result = Written;
     if (m_named) {
         result = putNamedInPlace(naming);
@@ -160,7 +162,7 @@ WriteResult PreparedKeyFile::putInPlace(const Naming& naming) {
         result = replaceUnnamed(naming);
     }
     if (result.outcome == WriteOutcome::Written) {
-        m_system.syncFolder(folderOf(m_path));
+        m_system.syncFolder(folder);
     }
     return result;
 }

@@ -375,6 +375,11 @@ bool signalThread(ThreadId thread, int signal) noexcept {
     return ::pthread_kill(static_cast<pthread_t>(thread), signal) == 0;
 }
 
+void letWritesFailInsteadOfSignals() {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 void handleEndingSignals(void (*handler)(int)) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction before {};

@@ -28,6 +28,10 @@ bool sameThread(ThreadId first, ThreadId second) noexcept;
 // Sends `signal` to `thread` of this process; false when that fails. Async-signal-safe.
 bool signalThread(ThreadId thread, int signal) noexcept;
 
+// A reader that stops early and a file size limit make a write fail (EPIPE, EFBIG) instead of ending the
+// program by a signal.
+void letWritesFailInsteadOfSignals();
+
 // Lets `handler` take SIGINT, SIGTERM and SIGHUP. A signal the program was started with ignored (nohup)
 // stays ignored.
 void handleEndingSignals(void (*handler)(int));
