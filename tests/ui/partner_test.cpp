@@ -18,6 +18,7 @@
 #include "ui/window_arguments.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void theFindFieldSaysEveryPlace_data();
     void theFindFieldSaysEveryPlace();
     void findSelectsTheGroupInThePane();
+    void aGroupPastedWithSpacesAroundIsFound_data();
+    void aGroupPastedWithSpacesAroundIsFound();
     void escapeClosesTheFindFieldAndGivesTheFocusBack();
     void commandLine_data();
     void commandLine();
@@ -401,6 +404,50 @@ void PartnerTest::findSelectsTheGroupInThePane() {
         QCOMPARE(cursor.block().blockNumber(), line);
         QCOMPARE(cursor.selectionStart() - cursor.block().position(), (first.column - 1) * 6);
     }
+}
+
+// A group copied out of a message often has spaces around it; the selectors take such a group, and so does
+// the search. Anything else is refused as typing it is. "aabkj" stands once in the received table.
+void PartnerTest::aGroupPastedWithSpacesAroundIsFound_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("field"); // what the field holds afterwards
+    QTest::addColumn<QString>("said");  // after Return
+    const QString found = QStringLiteral("Gruppe a a b k j: Seite 1, Zeile 1, Spalte 1");
+    QTest::newRow("spaces around") << " aabkj "
+                                   << "aabkj" << found;
+    QTest::newRow("a tab before, a line end after") << "\taabkj\n"
+                                                    << "aabkj" << found;
+    QTest::newRow("upper case, spaces around") << "  AABKJ  "
+                                               << "AABKJ" << found;
+    QTest::newRow("fewer letters with spaces") << " aab "
+                                               << "aab"
+                                               << "Bitte fünf Buchstaben eingeben";
+    QTest::newRow("a space between the letters") << "aa bkj"
+                                                 << ""
+                                                 << "Bitte fünf Buchstaben eingeben";
+    QTest::newRow("six letters") << "aabkjx"
+                                 << ""
+                                 << "Bitte fünf Buchstaben eingeben";
+    QTest::newRow("a digit") << " aabk1 "
+                             << ""
+                             << "Bitte fünf Buchstaben eingeben";
+}
+
+void PartnerTest::aGroupPastedWithSpacesAroundIsFound() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, field);
+    QFETCH(QString, said);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.RE_Ausgabe->setPlainText(paneText());
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(form.groupFinder->field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.groupFinder->field->text(), field);
+    QTest::keyClick(form.groupFinder->field, Qt::Key_Return);
+    QCOMPARE(form.groupFinder->result->text(), said);
 }
 
 void PartnerTest::escapeClosesTheFindFieldAndGivesTheFocusBack() {
