@@ -1402,6 +1402,7 @@ enum class Swap {
     FolderForLinkToKeyFolder, // b gives way to a link to a, so b/key.VUL leads to the key file a/key.VUL
     TargetForLink,            // b/out.VUL gives way to a link to a file put aside
     TargetForHardLinkToKey,   // b/key.VUL gives way to a second name of the key file a/key.VUL
+    TargetAway,               // b/out.VUL is renamed, and nothing stands at its name
 };
 
 struct StagedCase {
@@ -1439,6 +1440,9 @@ const StagedCase StagedCases[] = {
      1, Swap::TargetForLink, false, 2,
      "vulo-table: „{}/b/out.VUL“ wurde inzwischen ersetzt und ist eine symbolische Verknüpfung; "
      "Schlüsseldateien werden nicht durch Verknüpfungen hindurch geschrieben, sie bleibt unverändert\n"},
+    {"table_target_renamed_after_the_helper_replaced", TableOntoB, nullptr, StagedSystem::Step::ChildEnded,
+     "", 1, Swap::TargetAway, false, 2,
+     "vulo-table: „{}/b/out.VUL“ wurde inzwischen umbenannt oder entfernt\n"},
     {"helper_that_says_done_and_did_nothing", TableOntoB, "exit 0", StagedSystem::Step::Look, "", 1,
      Swap::None, false, 1,
      "vulo-table: „{}/b/out.VUL“ wurde nicht ersetzt: der Helfer „{helper}“ meldete Erfolg, hat die Datei "
@@ -1503,6 +1507,8 @@ TEST_P(StagedTarget, isNamedForWhatTookItAndTheKeyFileStays) {
             } else if (c.swap == Swap::TargetForHardLinkToKey) {
                 ASSERT_EQ(::unlink(folder.file("b/key.VUL").c_str()), 0);
                 ASSERT_EQ(::link(folder.file("a/key.VUL").c_str(), folder.file("b/key.VUL").c_str()), 0);
+            } else if (c.swap == Swap::TargetAway) {
+                ASSERT_EQ(::rename(folder.file("b/out.VUL").c_str(), folder.file("aside").c_str()), 0);
             } else if (c.swap == Swap::TargetForLink) {
                 ASSERT_EQ(::rename(folder.file("b/out.VUL").c_str(), folder.file("aside").c_str()), 0);
                 ASSERT_EQ(::symlink("../aside", folder.file("b/out.VUL").c_str()), 0);
