@@ -281,8 +281,10 @@ int Run::writeIndex() {
         return ExitRefused;
     }
     const std::string readFor = "aus der der Index gelesen wird; der Index braucht eine eigene Datei";
-    if (const int refused = refuseOutputOntoInput(keyPath, *input, readFor); refused != ExitOk) {
-        return refused;
+    if (!m_options.outputPath) {
+        if (const int refused = refuseOutputOntoInput(keyPath, *input, readFor); refused != ExitOk) {
+            return refused;
+        }
     }
     // Replacing the key file with its own index would lose the table the index is for.
     const std::string source =

@@ -671,31 +671,38 @@ struct OutputOntoInputCase {
     const char* name;
     std::vector<std::string> arguments; // {} is the folder, which holds key.VUL
     bool keyAsInput;                    // standard input is key.VUL
-    std::string message;                // {} is the folder
+    int status;
+    std::string message; // {} is the folder
 };
 
 const OutputOntoInputCase OutputOntoInputCases[] = {
     {"check_by_name",
      {"--verify", "{}/key.VUL"},
      false,
+     2,
      "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, die geprüft wird; der Bericht braucht "
      "eine eigene Datei\n"},
     {"check_of_standard_input",
      {"--verify", "-"},
      true,
+     2,
      "vulo-table: Standardausgabe ist dieselbe Datei wie die Standardeingabe, die geprüft wird; der Bericht "
      "braucht eine eigene Datei\n"},
     {"index_by_name",
      {"--index", "{}/key.VUL"},
      false,
+     2,
      "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, aus der der Index gelesen wird; der "
      "Index braucht eine eigene Datei\n"},
     {"index_of_standard_input",
      {"--index", "-"},
      true,
+     2,
      "vulo-table: Standardausgabe ist dieselbe Datei wie die Standardeingabe, aus der der Index gelesen "
      "wird; "
      "der Index braucht eine eigene Datei\n"},
+    // Written to a file of its own, the index does not go to standard output, wherever that leads.
+    {"index_to_a_file_of_its_own", {"--index", "{}/key.VUL", "--output", "{}/index.txt"}, false, 0, ""},
 };
 
 void PrintTo(const OutputOntoInputCase& c, std::ostream* out) {
@@ -722,7 +729,7 @@ TEST_P(OutputOntoItsInput, isRefusedAndTheKeyFileStays) {
         }
     }
     EXPECT_EQ(ran.err, inFolder({c.message}, folder.path()).front());
-    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.status, c.status);
     EXPECT_EQ(contentOf(key), table) << "the key file was written to";
 }
 
