@@ -2,6 +2,7 @@
 #include "keyfile/ending_signals.h"
 #include "ui/unit1.h"
 #include "ui/window_arguments.h"
+#include "ui/window_lost.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -37,24 +38,34 @@ void loadGermanCatalogue(QTranslator& translator) {
 int main(int argc, char** argv) {
     // A session that ends while a key file is saved to a memory stick must not leave its hidden copy.
     vulo::keyfile::removeTemporaryFileOnEndingSignals();
-    QApplication application(argc, argv);
-    describeApplication();
-
-    // The toolkit has taken its own options by now; what is left is the program's.
-    const vulo::ui::WindowArguments arguments =
-        vulo::ui::parseWindowArguments(application.arguments().mid(1));
+    // The command line is read before the toolkit is made, which would take its own options from it and act
+    // on them (-platformpluginpath loads every file of a folder), and as the bytes the system passed, so that
+    // a name that is no text in the locale's encoding still names its file.
+    QByteArrayList given;
+    for (int i = 1; i < argc; ++i) {
+        given << QByteArray(argv[i]);
+    }
+    const vulo::ui::WindowArguments arguments = vulo::ui::parseWindowArguments(given);
     if (arguments.refused()) {
         std::fprintf(stderr, "vulo: %s\n", arguments.refusal.toUtf8().constData());
         return 2;
     }
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    QApplication application(toolkitArgc, toolkitArgv);
+    describeApplication();
     QTranslator translator;
     loadGermanCatalogue(translator);
 
     vulo::ui::TForm1 Form1;
     Form1.show();
+    // Destroyed by another X client, the window is gone for good: the program ends as if it was closed.
+    vulo::ui::WindowLostWatch lostWatch(Form1);
+    QObject::connect(&lostWatch, &vulo::ui::WindowLostWatch::lost, &application, &QApplication::quit);
+    application.installNativeEventFilter(&lostWatch);
     if (arguments.keyFile) {
         // Once the window stands, so that its boxes have it to stand over.
-        QTimer::singleShot(0, &Form1, [&Form1, file = *arguments.keyFile] { Form1.openKeyFile(file); });
+        QTimer::singleShot(0, &Form1, [&Form1, file = *arguments.keyFile] { Form1.openKeyFileByName(file); });
     }
     return QApplication::exec();
 }

@@ -15,14 +15,14 @@
 #include "keyfile/placed_groups.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 
 namespace vulo::cli {
 namespace {
 
 using namespace vulo::keyfile;
+using platform::FileKind;
+using platform::OperatingSystem;
 
 constexpr std::string_view UsageHead =
     "Aufruf: vulo-table [--start GRUPPE] [--source system|clock] [--clock HH:MM:SS.mmm [--tick MS]]\n"
@@ -72,26 +72,31 @@ std::string usage() {
     return std::string(UsageHead) + optionHelp() + std::string(UsageTail);
 }
 
+// The whole line, made before it is written: a line that must follow a write is made before the write, so
+// that memory running out can no longer stop it once something is written.
+std::string complaint(const std::string& message) {
+    return "vulo-table: " + oneLine(message) + '\n';
+}
+
 void complain(Console& console, const std::string& message) {
-    console.error() << "vulo-table: " << oneLine(message) << '\n' << std::flush;
+    console.error() << complaint(message) << std::flush;
 }
 
 // Why writing to standard output failed. A descriptor opened for reading only (1</dev/null) fails like a
 // closed one, but it is there, and saying it is not would send the user looking for the wrong mistake.
-std::string outputFailure(const Console& console, int error) {
-    if (error == EBADF && console.standardOutput() >= 0) {
-        const int flags = ::fcntl(console.standardOutput(), F_GETFL);
-        if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) {
-            return "sie ist nur zum Lesen geöffnet";
-        }
+std::string outputFailure(const Console& console, int error, OperatingSystem& system) {
+    if (error == EBADF && console.standardOutput() >= 0 &&
+        system.openForReadingOnly(console.standardOutput())) {
+        return "sie ist nur zum Lesen geöffnet";
     }
     return errorCause(error, FileAccess::Write);
 }
 
 // Everything for standard output goes through here, so that a failed write is never a success.
-int output(Console& console, std::string_view text) {
+int output(Console& console, std::string_view text, OperatingSystem& system) {
     if (const int error = console.output(text); error != 0) {
-        complain(console, "Standardausgabe: Schreiben fehlgeschlagen: " + outputFailure(console, error));
+        complain(console,
+                 "Standardausgabe: Schreiben fehlgeschlagen: " + outputFailure(console, error, system));
         return ExitFailed;
     }
     return ExitOk;
@@ -102,14 +107,14 @@ std::string inputName(const std::string& path) {
 }
 
 // The bytes of a key file to be read, or the complaint why they cannot be.
-std::optional<BoundedInput> readInput(Console& console, const std::string& path) {
-    BoundedInput input = readBoundedInput(path, LongestKeyFile, console.standardInput());
+std::optional<BoundedInput> readInput(Console& console, const std::string& path, OperatingSystem& system) {
+    BoundedInput input = readBoundedInput(path, LongestKeyFile, console.standardInput(), system);
     if (input.ok()) {
         return input;
     }
     complain(console,
-             input.notRegularMode != 0
-                 ? inputName(path) + " ist " + fileKindText(input.notRegularMode) +
+             input.notRegular
+                 ? inputName(path) + " ist " + fileKindText(*input.notRegular) +
                        ", keine gewöhnliche Datei; gelesen werden nur Dateien und mit - die Standardeingabe"
                  : inputName(path) +
                        ": Datei lässt sich nicht lesen: " + errorCause(input.error, FileAccess::Read));
@@ -129,19 +134,26 @@ std::optional<KeyFileReading> readLayout(Console& console, const std::string& pa
 
 // Why `path` is not written. A name refused for what stands there is refused whenever that is found;
 // a system error found by the check before the work is a refusal too, one met by the write is a failure.
-int targetNotWritten(Console& console, const std::string& path, const WriteResult& result,
-                     bool checkedBefore) {
+// `source` names what the text was read from, where it was read.
+int targetNotWritten(Console& console, const std::string& path, const WriteResult& result, bool checkedBefore,
+                     const std::string& source = {}) {
     const std::string name = quote(path);
     switch (result.outcome) {
     case WriteOutcome::AlreadyExists:
         complain(console, name + ": Datei besteht bereits (--force ersetzt sie)");
         return ExitRefused;
     case WriteOutcome::NotAFile:
-        complain(console, name + " " + notAFileText(result.existingMode) +
-                              (S_ISDIR(result.existingMode) ? "; --output braucht einen Dateinamen" : ""));
+        complain(console,
+                 name + " " + notAFileText(result.existingKind) +
+                     (result.existingKind == FileKind::Folder ? "; --output braucht einen Dateinamen" : ""));
         return ExitRefused;
     case WriteOutcome::Changed:
-        complain(console, name + " " + changedTargetText(result.existingMode));
+        complain(console, name + " " + changedTargetText(result.existingKind));
+        return ExitRefused;
+    case WriteOutcome::IsTheSource:
+        complain(console, name + " ist inzwischen " + source +
+                              ", aus der der Index gelesen wird; sie bleibt "
+                              "unverändert");
         return ExitRefused;
     case WriteOutcome::Unreplaceable:
         complain(console, name + " " + unreplaceableText(result.blocker));
@@ -149,6 +161,10 @@ int targetNotWritten(Console& console, const std::string& path, const WriteResul
     case WriteOutcome::NoFileName:
         complain(console, name + " " + noFileNameText() + "; --output braucht einen Dateinamen");
         return ExitRefused;
+    case WriteOutcome::HelperFailed:
+    case WriteOutcome::Stopped:
+        complain(console, name + " " + notReplacedText(result));
+        return ExitFailed;
     case WriteOutcome::Written:
     case WriteOutcome::Failed:
         break;
@@ -162,40 +178,85 @@ int targetNotWritten(Console& console, const std::string& path, const WriteResul
     return ExitFailed;
 }
 
-// ExitOk when --output, if given, names a target that can be written now. `checked` is the file found
-// there, the only one the write may replace.
-int checkTarget(Console& console, const Options& options, std::optional<FileIdentity>& checked) {
-    if (!options.outputPath) {
+// One run of vulo-table: its options, its console and the system it asks.
+class Run {
+public:
+    Run(Console& console, const Options& options, OperatingSystem& system)
+        : m_console(console)
+        , m_options(options)
+        , m_system(system) {}
+
+    int verify();
+    int writeIndex();
+    int generate(const RandomFill& random);
+
+private:
+    int refuseOutputOntoInput(const std::string& path, const BoundedInput& input, const std::string& readFor);
+    int checkTarget(std::optional<FileIdentity>& checked);
+    int writeOut(std::string_view text, const ReplaceGuard& guard, const std::string& source = {});
+    bool isTheInput(const std::string& path, const BoundedInput& input);
+
+    Console& m_console;
+    const Options& m_options;
+    OperatingSystem& m_system;
+};
+
+// Standard output opened onto the file read (vulo-table --verify K 1<>K) would overwrite it with what is
+// written about it. ExitOk when it is not.
+int Run::refuseOutputOntoInput(const std::string& path, const BoundedInput& input,
+                               const std::string& readFor) {
+    const int standardOutput = m_console.standardOutput();
+    if (standardOutput < 0 || !input.file) {
         return ExitOk;
     }
-    const std::optional<WriteResult> refused = checkOutputTarget(*options.outputPath, options.force);
+    const platform::FileFacts output = m_system.lookAtOpen(standardOutput);
+    if (output.error != 0 || output.identity != *input.file) {
+        return ExitOk;
+    }
+    const std::string read = path == "-" ? std::string("die Standardeingabe") : quote(path);
+    complain(m_console, "Standardausgabe ist dieselbe Datei wie " + read + ", " + readFor);
+    return ExitRefused;
+}
+
+// ExitOk when --output, if given, names a target that can be written now. `checked` is the file found
+// there, the only one the write may replace.
+int Run::checkTarget(std::optional<FileIdentity>& checked) {
+    if (!m_options.outputPath) {
+        return ExitOk;
+    }
+    const std::optional<WriteResult> refused =
+        checkOutputTarget(*m_options.outputPath, m_options.force, m_system);
     if (refused) {
-        return targetNotWritten(console, *options.outputPath, *refused, true);
+        return targetNotWritten(m_console, *m_options.outputPath, *refused, true);
     }
     // Nothing there: no file at all may be replaced, which no real file's identity matches.
-    checked = regularFileAt(*options.outputPath).value_or(FileIdentity{});
+    checked = regularFileAt(*m_options.outputPath, m_system).value_or(FileIdentity{});
     return ExitOk;
 }
 
-// To standard output, or to --output as safely as a key file, replacing only the file `checked` found.
-int writeOut(Console& console, const Options& options, std::string_view text,
-             std::optional<FileIdentity> checked) {
-    if (!options.outputPath) {
-        return output(console, text);
+// To standard output, or to --output as safely as a key file, replacing only what `guard` allows.
+int Run::writeOut(std::string_view text, const ReplaceGuard& guard, const std::string& source) {
+    if (!m_options.outputPath) {
+        return output(m_console, text, m_system);
     }
     const WriteResult result =
-        writeKeyFile(*options.outputPath, text, options.force, TemporaryFile::UnnamedIfPossible, checked);
+        writeKeyFile(*m_options.outputPath, text, {.replace = m_options.force, .guard = guard}, m_system);
     return result.outcome == WriteOutcome::Written
                ? ExitOk
-               : targetNotWritten(console, *options.outputPath, result, false);
+               : targetNotWritten(m_console, *m_options.outputPath, result, false, source);
 }
 
-int verify(Console& console, const Options& options) {
-    const std::optional<BoundedInput> input = readInput(console, options.verifyPath);
+int Run::verify() {
+    const std::optional<BoundedInput> input = readInput(m_console, m_options.verifyPath, m_system);
     if (!input) {
         return ExitRefused;
     }
-    const std::optional<KeyFileReading> reading = readLayout(console, options.verifyPath, *input);
+    if (const int refused = refuseOutputOntoInput(m_options.verifyPath, *input,
+                                                  "die geprüft wird; der Bericht braucht eine eigene Datei");
+        refused != ExitOk) {
+        return refused;
+    }
+    const std::optional<KeyFileReading> reading = readLayout(m_console, m_options.verifyPath, *input);
     if (!reading) {
         return ExitFailed;
     }
@@ -205,106 +266,106 @@ int verify(Console& console, const Options& options) {
     for (const RepeatedGroup& repeat : reading->repeats) {
         report += describeRepeat(repeat) + '\n';
     }
-    return output(console, report);
-}
-
-// True when `file` is the very file `input` was read from.
-bool isTheInputFile(const struct stat& file, const BoundedInput& input) {
-    return input.inode != 0 && file.st_dev == input.device && file.st_ino == input.inode;
+    return output(m_console, report, m_system);
 }
 
 // True when `path` names the very file `input` was read from, by whatever name or link.
-bool isTheInput(const std::string& path, const BoundedInput& input) {
-    struct stat target {};
-    return ::stat(path.c_str(), &target) == 0 && isTheInputFile(target, input);
+bool Run::isTheInput(const std::string& path, const BoundedInput& input) {
+    const platform::FileFacts target = m_system.lookThrough(path);
+    return input.file && target.error == 0 && target.identity == *input.file;
 }
 
-// True when the console's standard output is the very file `input` was read from.
-bool outputIsTheInput(const Console& console, const BoundedInput& input) {
-    struct stat output {};
-    return console.standardOutput() >= 0 && ::fstat(console.standardOutput(), &output) == 0 &&
-           isTheInputFile(output, input);
-}
-
-int writeIndex(Console& console, const Options& options) {
-    const std::optional<BoundedInput> input = readInput(console, options.indexPath);
+int Run::writeIndex() {
+    const std::string& keyPath = m_options.indexPath;
+    const std::optional<BoundedInput> input = readInput(m_console, keyPath, m_system);
     if (!input) {
         return ExitRefused;
     }
-    // Standard output opened onto the key file (vulo-table --index K 1<>K) would overwrite it the same way.
-    if (!options.outputPath && outputIsTheInput(console, *input)) {
-        complain(console, "Standardausgabe ist dieselbe Datei wie " + quote(options.indexPath) +
-                              ", aus der der Index gelesen wird; der Index braucht eine eigene Datei");
-        return ExitRefused;
+    const std::string readFor = "aus der der Index gelesen wird; der Index braucht eine eigene Datei";
+    if (!m_options.outputPath) {
+        if (const int refused = refuseOutputOntoInput(keyPath, *input, readFor); refused != ExitOk) {
+            return refused;
+        }
     }
     // Replacing the key file with its own index would lose the table the index is for.
-    if (options.outputPath && isTheInput(*options.outputPath, *input)) {
-        const std::string what = options.indexPath == "-" ? "dieselbe Datei wie die Standardeingabe"
-                                 : options.indexPath == *options.outputPath
-                                     ? "die Schlüsseldatei"
-                                     : "dieselbe Datei wie " + quote(options.indexPath);
-        complain(console, quote(*options.outputPath) + " ist " + what +
-                              ", aus der der Index gelesen wird; der Index braucht eine eigene Datei");
+    const std::string source =
+        keyPath == "-" ? "dieselbe Datei wie die Standardeingabe" : "dieselbe Datei wie " + quote(keyPath);
+    const auto refuseOntoKey = [&] {
+        const std::string what =
+            keyPath != "-" && keyPath == *m_options.outputPath ? "die Schlüsseldatei" : source;
+        complain(m_console, quote(*m_options.outputPath) + " ist " + what + ", " + readFor);
         return ExitRefused;
+    };
+    if (m_options.outputPath && isTheInput(*m_options.outputPath, *input)) {
+        return refuseOntoKey();
     }
     std::optional<FileIdentity> checked;
-    if (const int refused = checkTarget(console, options, checked); refused != ExitOk) {
+    if (const int refused = checkTarget(checked); refused != ExitOk) {
         return refused;
     }
-    const std::optional<KeyFileReading> reading = readLayout(console, options.indexPath, *input);
+    // The name may have come to lead to the key file since it was looked at above.
+    if (checked && input->file && *checked == *input->file) {
+        return refuseOntoKey();
+    }
+    const std::optional<KeyFileReading> reading = readLayout(m_console, keyPath, *input);
     if (!reading) {
         return ExitFailed;
     }
-    return writeOut(console, options, renderDecodeIndex(reading->groups, checkCode(reading->groups)),
-                    checked);
+    // And it may still do so in the step that replaces: that step itself leaves the key file alone.
+    return writeOut(renderDecodeIndex(reading->groups, checkCode(reading->groups)),
+                    {.checked = checked, .source = input->file}, source);
 }
 
-int generate(Console& console, const Options& options, const RandomFill& random) {
+int Run::generate(const RandomFill& random) {
     // A paced table takes seconds; a target that cannot be written is reported before, not after.
     std::optional<FileIdentity> checked;
-    if (const int refused = checkTarget(console, options, checked); refused != ExitOk) {
+    if (const int refused = checkTarget(checked); refused != ExitOk) {
         return refused;
     }
-    const MadeTable made = makeTable(options, console.errorIsTerminal() ? &console.error() : nullptr, random);
+    const MadeTable made =
+        makeTable(m_options, m_console.errorIsTerminal() ? &m_console.error() : nullptr, random);
     if (made.randomSourceError != 0) {
-        complain(console, "Zufallsquelle des Systems (getrandom): Lesen fehlgeschlagen: " +
-                              errorCause(made.randomSourceError, FileAccess::Read) +
-                              "; keine Tabelle gemacht");
+        complain(m_console, "Zufallsquelle des Systems (getrandom): Lesen fehlgeschlagen: " +
+                                errorCause(made.randomSourceError, FileAccess::Read) +
+                                "; keine Tabelle gemacht");
         return ExitFailed;
     }
     const GeneratedTable& generated = made.generated;
     const std::string text = RenderTableText(generated.table);
-    const int written = writeOut(console, options, options.outputPath ? keyFileText(text) : text, checked);
-    const std::vector<RepeatedGroup> repeats =
-        repeatsAmongSorted(sortedByGroup(placedGroups(generated.table)));
-    if (const auto warning = repeatWarning(repeats); warning && written == ExitOk) {
-        complain(console, *warning);
+    const std::optional<std::string> warning =
+        repeatWarning(repeatsAmongSorted(sortedByGroup(placedGroups(generated.table))));
+    const std::string warningLine = warning ? complaint(*warning) : std::string();
+    const int written = writeOut(m_options.outputPath ? keyFileText(text) : text, {.checked = checked});
+    if (written == ExitOk) {
+        m_console.error() << warningLine << std::flush;
     }
     return written;
 }
 
 } // namespace
 
-int runVuloTable(const std::vector<std::string>& arguments, Console& console, const RandomFill& random) {
+int runVuloTable(const std::vector<std::string>& arguments, Console& console, OperatingSystem& system,
+                 const RandomFill& random) {
     const ParseResult parsed = parseOptions(arguments);
     if (!parsed.options) {
         complain(console, parsed.error);
         return ExitRefused;
     }
     const Options& options = *parsed.options;
+    Run run(console, options, system);
     switch (options.mode) {
     case Mode::Help:
-        return output(console, usage());
+        return output(console, usage(), system);
     case Mode::Version:
-        return output(console, "vulo-table " VULO_VERSION "\n");
+        return output(console, "vulo-table " VULO_VERSION "\n", system);
     case Mode::Verify:
-        return verify(console, options);
+        return run.verify();
     case Mode::Index:
-        return writeIndex(console, options);
+        return run.writeIndex();
     case Mode::Generate:
         break;
     }
-    return generate(console, options, random);
+    return run.generate(random);
 }
 
 } // namespace vulo::cli

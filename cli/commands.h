@@ -3,6 +3,7 @@
 
 #include "cli/console.h"
 #include "generator/step_draw_source.h"
+#include "platform/operating_system.h"
 #include "platform/system_random.h"
 
 #include <string>
@@ -18,8 +19,10 @@ inline constexpr int ExitFailed = 1;
 inline constexpr int ExitRefused = 2;
 
 // Runs vulo-table with `arguments` (without the program's name); every message goes to `console` as
-// one line on standard error. A table's draws come from `random` unless the options choose the clock.
+// one line on standard error. Files are read and written through `system`; a table's draws come from
+// `random` unless the options choose the clock.
 int runVuloTable(const std::vector<std::string>& arguments, Console& console,
+                 platform::OperatingSystem& system = platform::hostSystem(),
                  const RandomFill& random = platform::fillRandom);
 
 } // namespace vulo::cli

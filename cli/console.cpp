@@ -1,17 +1,16 @@
 // The process's own standard streams as vulo-table's console.
 #include "cli/console.h"
 
-#include "keyfile/write_all.h"
+#include "platform/operating_system.h"
 
 #include <iostream>
-#include <unistd.h>
 
 namespace vulo::cli {
 
 // Written with write(2) rather than through std::cout, so that a full disk or a closed pipe behind a
 // redirection is seen at the write that meets it, not lost in a buffer.
 int ProcessConsole::output(std::string_view bytes) {
-    return keyfile::writeAll(STDOUT_FILENO, bytes);
+    return platform::hostSystem().writeAll(platform::StandardOutput, bytes);
 }
 
 std::ostream& ProcessConsole::error() {
@@ -19,15 +18,15 @@ std::ostream& ProcessConsole::error() {
 }
 
 bool ProcessConsole::errorIsTerminal() const {
-    return ::isatty(STDERR_FILENO) == 1;
+    return platform::hostSystem().isTerminal(platform::StandardError);
 }
 
 int ProcessConsole::standardOutput() const {
-    return STDOUT_FILENO;
+    return platform::StandardOutput;
 }
 
 int ProcessConsole::standardInput() const {
-    return STDIN_FILENO;
+    return platform::StandardInput;
 }
 
 } // namespace vulo::cli

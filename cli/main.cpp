@@ -1,9 +1,10 @@
 // vulo-table: makes a table or checks a key file without the window.
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/memory_shortage.h"
 #include "keyfile/ending_signals.h"
+#include "platform/signals.h"
 
-#include <csignal>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,15 +13,16 @@ int main(int argc, char** argv) {
     vulo::keyfile::removeTemporaryFileOnEndingSignals();
     // A reader that stops early (vulo-table --index KEY | head) makes the write fail with EPIPE, which is
     // reported in one line and exit status 1, instead of ending the program silently. A file size limit
-    // (ulimit -f) makes a write fail with EFBIG the same way, instead of SIGXFSZ ending it half written.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    // (ulimit -f) makes a write fail with EFBIG the same way, instead of ending it half written.
+    vulo::platform::letWritesFailInsteadOfSignals();
+    vulo::cli::endOnMemoryShortage();
     vulo::cli::ProcessConsole console;
     try {
         return vulo::cli::runVuloTable(std::vector<std::string>(argv + 1, argv + argc), console);
     } catch (const std::bad_alloc&) {
-        // Under a memory limit: one line, and nothing written, since the work stops before its output.
-        console.error() << "vulo-table: nicht genug Arbeitsspeicher; nichts geschrieben" << std::endl;
-        return 1;
+        // An array too long to ask for: one line, and nothing written, since the work stops before its
+        // output.
+        console.error() << vulo::cli::OutOfMemoryLine << std::flush;
+        return vulo::cli::ExitFailed;
     }
 }

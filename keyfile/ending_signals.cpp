@@ -2,9 +2,7 @@
 #include "keyfile/ending_signals.h"
 
 #include "keyfile/pending_temporary.h"
-
-#include <csignal>
-#include <unistd.h>
+#include "platform/signals.h"
 
 namespace vulo::keyfile {
 namespace {
@@ -15,26 +13,16 @@ extern "C" void removeTemporaryAndEnd(int signal) {
         return;
     }
     if (const char* pending = pendingTemporaryFile()) {
-        ::unlink(pending);
+        platform::removeNameNow(pending);
     }
-    // Ended by the same signal, as if there had been no handler; it arrives when the handler returns.
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
+    // Ended by the same signal, as if there had been no handler.
+    platform::endAsIfUnhandled(signal);
 }
 
 } // namespace
 
 void removeTemporaryFileOnEndingSignals() {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction before {};
-        if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction action {};
-        action.sa_handler = removeTemporaryAndEnd;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signal, &action, nullptr);
-    }
+    platform::handleEndingSignals(removeTemporaryAndEnd);
 }
 
 } // namespace vulo::keyfile

@@ -5,53 +5,28 @@
 #include "keyfile/prepared_key_file.h"
 
 #include <cerrno>
-#include <climits>
-#include <fcntl.h>
-#include <linux/capability.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace vulo::keyfile {
 namespace {
 
-// Whether this process may remove any name from a sticky folder (CAP_FOWNER), as root usually may.
-bool mayRemoveForeignNames() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-    return ::syscall(SYS_capget, &header, data) == 0 && (data[0].effective & (1U << CAP_FOWNER)) != 0;
-}
-
-bool foreignInStickyFolder(const std::string& path, const struct stat& file) {
-    struct stat folder {};
-    if (::stat(folderOf(path).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) {
-        return false;
-    }
-    const uid_t user = ::geteuid();
-    return file.st_uid != user && folder.st_uid != user && !mayRemoveForeignNames();
-}
-
-// Why the rename that replaces the regular file `file` at `path` would be refused, as far as the system
-// answers before it is tried. Asked before a table that takes seconds is made for nothing, and before a
-// hidden copy is made that could not be removed again.
-ReplaceBlocker replaceBlocker(const std::string& path, const struct stat& file) {
-    if (longestHiddenName(path) >= PATH_MAX) {
+// Why the rename that replaces the regular file at `path` would be refused, as far as the system answers
+// before it is tried. Asked before a table that takes seconds is made for nothing, and before a hidden
+// copy is made that could not be removed again.
+ReplaceBlocker replaceBlocker(OperatingSystem& system, const std::string& path) {
+    if (longestHiddenName(path) >= platform::LongestPath) {
         return ReplaceBlocker::HiddenNameTooLong;
     }
-    struct statx attributes {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &attributes) == 0) {
-        const auto known = attributes.stx_attributes_mask & attributes.stx_attributes;
-        if ((known & STATX_ATTR_IMMUTABLE) != 0) {
-            return ReplaceBlocker::ImmutableFile;
-        }
-        if ((known & STATX_ATTR_APPEND) != 0) {
-            return ReplaceBlocker::AppendOnlyFile;
-        }
+    const platform::ReplaceFacts facts = system.replaceFacts(path, folderOf(path));
+    if (facts.immutableFile) {
+        return ReplaceBlocker::ImmutableFile;
     }
-    if (folderLetsNamesGo(folderOf(path)) != 0) {
+    if (facts.appendOnlyFile) {
+        return ReplaceBlocker::AppendOnlyFile;
+    }
+    if (facts.appendOnlyFolder) {
         return ReplaceBlocker::AppendOnlyFolder;
     }
-    if (foreignInStickyFolder(path, file)) {
+    if (facts.foreignInStickyFolder) {
         return ReplaceBlocker::ForeignInStickyFolder;
     }
     return ReplaceBlocker::None;
@@ -59,57 +34,60 @@ ReplaceBlocker replaceBlocker(const std::string& path, const struct stat& file) 
 
 } // namespace
 
-std::optional<WriteResult> refusedTarget(const std::string& path, bool replace) {
-    struct stat existing {};
+std::optional<WriteResult> refusedTarget(const std::string& path, bool replace, OperatingSystem& system) {
+    const platform::FileFacts existing = system.look(path);
     const bool folderName = path.empty() || path.back() == '/';
-    if (::lstat(path.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) {
-            return WriteResult{WriteOutcome::NotAFile, 0, static_cast<unsigned>(existing.st_mode)};
+    if (existing.error == 0) {
+        if (existing.kind != FileKind::Regular) {
+            WriteResult result{.outcome = WriteOutcome::NotAFile};
+            result.existingKind = existing.kind;
+            return result;
         }
         if (!replace) {
-            return WriteResult{WriteOutcome::AlreadyExists, EEXIST, 0};
+            return WriteResult{.outcome = WriteOutcome::AlreadyExists, .error = EEXIST};
         }
-        if (const ReplaceBlocker blocker = replaceBlocker(path, existing); blocker != ReplaceBlocker::None) {
-            const int error = blocker == ReplaceBlocker::HiddenNameTooLong ? ENAMETOOLONG : EPERM;
-            return WriteResult{WriteOutcome::Unreplaceable, error, 0, blocker};
+        if (const ReplaceBlocker blocker = replaceBlocker(system, path); blocker != ReplaceBlocker::None) {
+            WriteResult result{.outcome = WriteOutcome::Unreplaceable,
+                               .error = blocker == ReplaceBlocker::HiddenNameTooLong ? ENAMETOOLONG : EPERM};
+            result.blocker = blocker;
+            return result;
         }
     } else if (folderName) {
-        return WriteResult{WriteOutcome::NoFileName, 0, 0};
-    } else if (errno != ENOENT) {
-        return WriteResult{WriteOutcome::Failed, errno, 0};
+        return WriteResult{.outcome = WriteOutcome::NoFileName};
+    } else if (existing.error != ENOENT) {
+        return WriteResult{.outcome = WriteOutcome::Failed, .error = existing.error};
     }
     return std::nullopt;
 }
 
-std::optional<FileIdentity> regularFileAt(const std::string& path) {
-    struct stat existing {};
-    if (::lstat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) {
-        return std::nullopt;
-    }
-    return FileIdentity{static_cast<std::uint64_t>(existing.st_dev),
-                        static_cast<std::uint64_t>(existing.st_ino)};
+std::optional<FileIdentity> regularFileAt(const std::string& path, OperatingSystem& system) {
+    const platform::FileFacts existing = system.look(path);
+    return existing.regular() ? std::optional(existing.identity) : std::nullopt;
 }
 
-std::optional<WriteResult> checkOutputTarget(const std::string& path, bool replace) {
-    if (const std::optional<WriteResult> refused = refusedTarget(path, replace)) {
+std::optional<WriteResult> checkOutputTarget(const std::string& path, bool replace, OperatingSystem& system) {
+    if (const std::optional<WriteResult> refused = refusedTarget(path, replace, system)) {
         return refused;
     }
     // Permission bits do not tell everything (root, read-only mounts, full inode tables); creating the
     // temporary file the write will create does. An unnamed one vanishes even when the run is killed.
-    const PreparedKeyFile probe(path, {}, TemporaryFile::UnnamedIfPossible);
+    const PreparedKeyFile probe(path, {}, TemporaryFile::UnnamedIfPossible, system);
     if (probe.error() != 0) {
-        return WriteResult{WriteOutcome::Failed, probe.error(), 0};
+        return WriteResult{.outcome = WriteOutcome::Failed, .error = probe.error()};
     }
     return std::nullopt;
 }
 
-WriteResult writeKeyFile(const std::string& path, std::string_view bytes, bool replace,
-                         TemporaryFile temporary, std::optional<FileIdentity> checked) {
-    if (const std::optional<WriteResult> refused = refusedTarget(path, replace)) {
+WriteResult writeKeyFile(const std::string& path, std::string_view bytes, const WriteRequest& request,
+                         OperatingSystem& system) {
+    if (const std::optional<WriteResult> refused = refusedTarget(path, request.replace, system)) {
         return *refused;
     }
-    PreparedKeyFile file(path, bytes, temporary);
-    return file.putInPlace(replace, installedReplaceHelper(), checked);
+    PreparedKeyFile file(path, bytes, request.temporary, system);
+    return file.putInPlace({.replace = request.replace,
+                            .guard = request.guard,
+                            .replaceHelper = installedReplaceHelper(system),
+                            .stop = request.stop});
 }
 
 } // namespace vulo::keyfile

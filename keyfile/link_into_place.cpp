@@ -2,12 +2,7 @@
 #include "keyfile/link_into_place.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <charconv>
 
 namespace vulo::keyfile {
 
@@ -19,73 +14,78 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-int linkUnnamed(int fd, const std::string& name) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        return 0;
-    }
-    if (errno != ENOENT) {
-        return errno;
-    }
-    // Without /proc; works where the process may link any open file.
-    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
-}
-
 namespace {
 
-bool isExpected(const struct stat& found, std::optional<FileIdentity> checked) {
-    return S_ISREG(found.st_mode) &&
-           (!checked || FileIdentity{static_cast<std::uint64_t>(found.st_dev),
-                                     static_cast<std::uint64_t>(found.st_ino)} == *checked);
+const Placing Placed{Placing::Outcome::Placed, 0};
+
+Placing failed(int error) {
+    return {Placing::Outcome::Failed, error};
+}
+
+// Whether the guard lets the step replace what it found; Placed when it does.
+Placing judge(const platform::FileFacts& found, const ReplaceGuard& guard) {
+    if (!found.regular()) {
+        return {Placing::Outcome::Changed, 0};
+    }
+    if (guard.source && found.identity == *guard.source) {
+        return {Placing::Outcome::IsTheSource, 0};
+    }
+    if (guard.checked && found.identity != *guard.checked) {
+        return {Placing::Outcome::Changed, 0};
+    }
+    return Placed;
 }
 
 // File systems that cannot exchange two names (FAT on a memory stick, some network ones): the look at
 // what stands at the name and the rename over it are two steps there, the best such a system allows.
-int lookThenRename(const std::string& hidden, const std::string& path, std::optional<FileIdentity> checked) {
-    struct stat found {};
-    if (::lstat(path.c_str(), &found) == 0 && !isExpected(found, checked)) {
-        ::unlink(hidden.c_str());
-        return TargetChanged;
+Placing lookThenRename(OperatingSystem& system, const std::string& hidden, const std::string& path,
+                       const ReplaceGuard& guard) {
+    const platform::FileFacts found = system.look(path);
+    if (found.error == 0) {
+        if (const Placing judged = judge(found, guard); judged.outcome != Placing::Outcome::Placed) {
+            system.removeName(hidden);
+            return judged;
+        }
     }
-    if (::rename(hidden.c_str(), path.c_str()) == 0) {
-        return 0;
+    const int error = system.renameOver(hidden, path);
+    if (error != 0) {
+        system.removeName(hidden);
+        return failed(error);
     }
-    const int error = errno;
-    ::unlink(hidden.c_str());
-    return error;
+    return Placed;
 }
 
 } // namespace
 
-int exchangeChecked(const std::string& hidden, const std::string& path, std::optional<FileIdentity> checked) {
-    if (::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
-        int error = errno;
+Placing exchangeChecked(OperatingSystem& system, const std::string& hidden, const std::string& path,
+                        const ReplaceGuard& guard) {
+    if (int error = system.exchangeNames(hidden, path); error != 0) {
         if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-            return lookThenRename(hidden, path, checked);
+            return lookThenRename(system, hidden, path, guard);
         }
         if (error == ENOENT) {
             // Nothing stands at the name any more: take it, but never over what may appear meanwhile.
-            error = ::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0
-                        ? 0
-                        : errno;
+            error = system.renameWithoutReplacing(hidden, path);
             if (error == 0) {
-                return 0;
+                return Placed;
             }
         }
-        ::unlink(hidden.c_str());
-        return error;
+        system.removeName(hidden);
+        return failed(error);
     }
     // The new file has the name; what stood there now has the hidden one, and is looked at where it cannot
     // change any more.
-    struct stat old {};
-    if (::lstat(hidden.c_str(), &old) != 0 || !isExpected(old, checked)) {
-        if (::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
-            return errno; // both names stand; the other thing keeps the hidden one
+    const platform::FileFacts old = system.look(hidden);
+    const Placing judged = old.error == 0 ? judge(old, guard) : Placing{Placing::Outcome::Changed, 0};
+    if (judged.outcome != Placing::Outcome::Placed) {
+        if (const int error = system.exchangeNames(hidden, path); error != 0) {
+            return failed(error); // both names stand; the other thing keeps the hidden one
         }
-        ::unlink(hidden.c_str());
-        return TargetChanged;
+        system.removeName(hidden);
+        return judged;
     }
-    return ::unlink(hidden.c_str()) == 0 ? 0 : errno;
+    const int error = system.removeName(hidden);
+    return error == 0 ? Placed : failed(error);
 }
 
 namespace {
@@ -104,34 +104,105 @@ std::size_t longestHiddenName(const std::string& path) {
     return hiddenStem(path, LargestProcessNumber).size() + std::to_string(HiddenNameAttempts - 1).size();
 }
 
-int linkAndExchange(int fd, const std::string& path, std::optional<FileIdentity> checked) {
-    if (const int error = folderLetsNamesGo(folderOf(path)); error != 0) {
-        return error;
+Placing linkAndExchange(OperatingSystem& system, int fd, const std::string& path, const ReplaceGuard& guard) {
+    // An append-only folder takes the hidden name but would never let it go again.
+    if (system.folderIsAppendOnly(folderOf(path))) {
+        return failed(EPERM);
     }
-    const std::string stem = hiddenStem(path, ::getpid());
+    const std::string stem = hiddenStem(path, system.processId());
     for (int attempt = 0; attempt < HiddenNameAttempts; ++attempt) {
         const std::string hidden = stem + std::to_string(attempt);
-        const int error = linkUnnamed(fd, hidden);
+        const int error = system.linkOpenFile(fd, hidden);
         if (error == EEXIST) {
             continue;
         }
         if (error != 0) {
-            return error;
+            return failed(error);
         }
-        return exchangeChecked(hidden, path, checked);
+        return exchangeChecked(system, hidden, path, guard);
     }
-    return EEXIST;
+    return failed(EEXIST);
 }
 
-int folderLetsNamesGo(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return 0; // the steps that need the folder will say why it cannot be used
+namespace {
+
+const std::string CheckedWord = "--checked";
+const std::string SourceWord = "--source";
+
+std::optional<std::uint64_t> number(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && !text.empty() ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::string> replaceHelperArguments(const std::string& helper, const std::string& path,
+                                                const ReplaceGuard& guard) {
+    std::vector<std::string> arguments{helper, path};
+    for (const auto& [word, file] :
+         {std::pair{CheckedWord, guard.checked}, std::pair{SourceWord, guard.source}}) {
+        if (file) {
+            arguments.insert(arguments.end(),
+                             {word, std::to_string(file->device), std::to_string(file->inode)});
+        }
     }
-    int flags = 0;
-    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    ::close(fd);
-    return known && (flags & FS_APPEND_FL) != 0 ? EPERM : 0;
+    return arguments;
+}
+
+std::optional<std::pair<std::string, ReplaceGuard>>
+parseReplaceHelperArguments(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 2) {
+        return std::nullopt;
+    }
+    ReplaceGuard guard;
+    for (std::size_t at = 2; at < arguments.size(); at += 3) {
+        if (at + 2 >= arguments.size()) {
+            return std::nullopt;
+        }
+        std::optional<FileIdentity>* file = arguments[at] == CheckedWord  ? &guard.checked
+                                            : arguments[at] == SourceWord ? &guard.source
+                                                                          : nullptr;
+        const auto device = number(arguments[at + 1]);
+        const auto inode = number(arguments[at + 2]);
+        if (file == nullptr || file->has_value() || !device || !inode) {
+            return std::nullopt;
+        }
+        *file = FileIdentity{*device, *inode};
+    }
+    return std::pair{arguments[1], guard};
+}
+
+int exitStatusOf(const Placing& placing) {
+    switch (placing.outcome) {
+    case Placing::Outcome::Placed:
+        return PlacedExit;
+    case Placing::Outcome::Changed:
+        return ChangedExit;
+    case Placing::Outcome::IsTheSource:
+        return IsTheSourceExit;
+    case Placing::Outcome::Failed:
+        break;
+    }
+    return FailedExitBase + placing.error;
+}
+
+std::optional<Placing> placingOfExitStatus(int status) {
+    switch (status) {
+    case PlacedExit:
+        return Placed;
+    case ChangedExit:
+        return Placing{Placing::Outcome::Changed, 0};
+    case IsTheSourceExit:
+        return Placing{Placing::Outcome::IsTheSource, 0};
+    default:
+        break;
+    }
+    if (status > FailedExitBase && status < 256) {
+        return failed(status - FailedExitBase);
+    }
+    return std::nullopt;
 }
 
 } // namespace vulo::keyfile

@@ -1,15 +1,12 @@
 // The German wording of file errors, file kinds and layout faults, and how outside text is quoted.
 #include "keyfile/messages.h"
 
+#include "keyfile/prepared_key_file.h"
 #include "keyfile/windows1252.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
-#include <cstring>
-#include <locale.h>
-#include <sys/stat.h>
 #include <vector>
 
 namespace vulo::keyfile {
@@ -64,25 +61,6 @@ const ErrorWording* ownWording(int error) {
     const auto found = std::find_if(Wordings.begin(), Wordings.end(),
                                     [&](const ErrorWording& w) { return w.error == error; });
     return found != Wordings.end() ? &*found : nullptr;
-}
-
-// The system's own German translation, when the machine has one for this error.
-std::string systemTranslation(int error) {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_AT.UTF-8", "de_CH.UTF-8"}) {
-        const locale_t german = ::newlocale(LC_MESSAGES_MASK, name, locale_t(0));
-        if (german == locale_t(0)) {
-            continue;
-        }
-        std::string translated = ::strerror_l(error, german);
-        ::freelocale(german);
-        const locale_t plain = ::newlocale(LC_MESSAGES_MASK, "C", locale_t(0));
-        const std::string untranslated = plain != locale_t(0) ? ::strerror_l(error, plain) : std::string();
-        if (plain != locale_t(0)) {
-            ::freelocale(plain);
-        }
-        return translated != untranslated ? translated : std::string();
-    }
-    return {};
 }
 
 // One byte as \xNN.
@@ -147,7 +125,7 @@ std::string errorCause(int error, FileAccess access) {
     if (const ErrorWording* wording = ownWording(error)) {
         return access == FileAccess::Read ? wording->reading : wording->writing;
     }
-    std::string translated = systemTranslation(error);
+    std::string translated = platform::germanErrorText(error);
     return translated.empty() ? "Systemfehler " + std::to_string(error) : translated;
 }
 
@@ -159,43 +137,75 @@ std::string noFileNameText() {
     return "endet mit / und nennt damit einen Ordner, keinen Dateinamen";
 }
 
-std::string fileKindText(unsigned mode) {
-    switch (mode & S_IFMT) {
-    case S_IFDIR:
+std::string fileKindText(platform::FileKind kind) {
+    switch (kind) {
+    case platform::FileKind::Folder:
         return "ein Ordner";
-    case S_IFLNK:
+    case platform::FileKind::SymbolicLink:
         return "eine symbolische Verknüpfung";
-    case S_IFIFO:
+    case platform::FileKind::Fifo:
         return "ein FIFO (benannte Pipe)";
-    case S_IFCHR:
-    case S_IFBLK:
+    case platform::FileKind::Device:
         return "eine Gerätedatei";
-    case S_IFSOCK:
+    case platform::FileKind::Socket:
         return "ein Socket";
-    case S_IFREG:
+    case platform::FileKind::Regular:
+    case platform::FileKind::None:
         return {};
-    default:
-        return "keine gewöhnliche Datei";
+    case platform::FileKind::Other:
+        break;
     }
+    return "keine gewöhnliche Datei";
 }
 
-std::string notAFileText(unsigned mode) {
-    switch (mode & S_IFMT) {
-    case S_IFDIR:
+std::string notAFileText(platform::FileKind kind) {
+    switch (kind) {
+    case platform::FileKind::Folder:
         return "ist ein Ordner, keine Datei";
-    case S_IFLNK:
+    case platform::FileKind::SymbolicLink:
         return "ist eine symbolische Verknüpfung; Schlüsseldateien werden nicht durch Verknüpfungen hindurch "
                "geschrieben, sie bleibt unverändert";
     default:
-        return "ist " + fileKindText(mode) + ", keine gewöhnliche Datei, und bleibt unverändert";
+        return "ist " + fileKindText(kind) + ", keine gewöhnliche Datei, und bleibt unverändert";
     }
 }
 
-std::string changedTargetText(unsigned mode) {
-    if (S_ISREG(mode)) {
+std::string changedTargetText(platform::FileKind kind) {
+    switch (kind) {
+    case platform::FileKind::Regular:
         return "wurde inzwischen durch eine andere Datei ersetzt; sie bleibt unverändert";
+    case platform::FileKind::None:
+        return "wurde inzwischen umbenannt oder entfernt";
+    default:
+        return "wurde inzwischen ersetzt und " + notAFileText(kind);
     }
-    return "wurde inzwischen ersetzt und " + notAFileText(mode);
+}
+
+std::string notReplacedText(const WriteResult& result) {
+    const std::string helper = "der Helfer " + quote(result.helper);
+    std::string why;
+    switch (result.outcome == WriteOutcome::Stopped ? HelperFault::None : result.helperFault) {
+    case HelperFault::None:
+        why = "das Warten auf den Helfer " + quote(result.helper) + " wurde abgebrochen";
+        break;
+    case HelperFault::NoAnswer:
+        why = helper + " hat nicht binnen " + std::to_string(ReplaceHelperTimeLimit.count()) +
+              " Sekunden geantwortet und wurde beendet";
+        break;
+    case HelperFault::Crashed:
+        why = helper + " ist abgestürzt (Signal " + std::to_string(result.helperCode) + ")";
+        break;
+    case HelperFault::DidNothing:
+        why = helper + " meldete Erfolg, hat die Datei aber nicht ersetzt";
+        break;
+    case HelperFault::StrangeAnswer:
+        why = helper + " endete mit dem unbekannten Status " + std::to_string(result.helperCode);
+        break;
+    case HelperFault::Lost:
+        why = "wie " + helper + " endete, ließ sich nicht erfahren";
+        break;
+    }
+    return "wurde nicht ersetzt: " + why + "; die alte Datei bleibt";
 }
 
 std::string unreplaceableText(ReplaceBlocker blocker) {

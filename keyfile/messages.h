@@ -24,13 +24,18 @@ bool hasOwnWording(int error);
 std::string noFileNameText();
 
 // What a name is when it is not a regular file ("ein Ordner", "ein FIFO (benannte Pipe)", ...).
-std::string fileKindText(unsigned mode);
+std::string fileKindText(platform::FileKind kind);
 
 // Why a name that is no regular file is not written; completes "„NAME“ …".
-std::string notAFileText(unsigned mode);
+std::string notAFileText(platform::FileKind kind);
 
-// What stands at a name that changed between the check and the step that replaces, by its mode.
-std::string changedTargetText(unsigned mode);
+// What stands at a name that changed between the check and the step that replaces, by its kind; completes
+// "„NAME“ …".
+std::string changedTargetText(platform::FileKind kind);
+
+// Why a file was not replaced when its replace helper did not do its step or the wait for it was stopped
+// (HelperFailed, Stopped), naming the helper; completes "„NAME“ …".
+std::string notReplacedText(const WriteResult& result);
 
 // Why a regular file cannot be replaced; completes "„NAME“ …".
 std::string unreplaceableText(ReplaceBlocker blocker);

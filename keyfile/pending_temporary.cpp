@@ -1,16 +1,11 @@
 // The named temporary key file and what a handler of ending signals may know of it.
 #include "keyfile/pending_temporary.h"
 
-#include "keyfile/signals_held.h"
+#include "platform/signals.h"
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <pthread.h>
-#include <unistd.h>
 
 namespace vulo::keyfile {
 namespace {
@@ -20,7 +15,7 @@ namespace {
 // only with the ending signals of the writing thread held, which closes every gap in the thread that
 // writes; a handler in any other thread hands the signal to that one (handOverToWriter). Lock-free
 // atomics, because a handler in another thread reads them while the writer changes them.
-char g_pendingName[PATH_MAX + 32];
+char g_pendingName[platform::LongestPath + 32];
 std::atomic<bool> g_pendingSet{false};
 std::mutex g_pendingSlot;
 
@@ -29,13 +24,13 @@ std::mutex g_pendingSlot;
 // writer never both think the other is not there.
 enum WriterState : int { Idle, Writing, Ending };
 std::atomic<int> g_state{Idle};
-std::atomic<pthread_t> g_writer{};
+std::atomic<platform::ThreadId> g_writer{};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
-              std::atomic<pthread_t>::is_always_lock_free);
+              std::atomic<platform::ThreadId>::is_always_lock_free);
 
 // False when the program is ending and no name may be made.
 bool startWriting() {
-    g_writer = ::pthread_self();
+    g_writer = platform::currentThread();
     int idle = Idle;
     return g_state.compare_exchange_strong(idle, Writing);
 }
@@ -57,62 +52,63 @@ bool handOverToWriter(int signal) noexcept {
     if (g_state.compare_exchange_strong(state, Ending) || state != Writing) {
         return false; // nothing is being written, and nothing will be
     }
-    const pthread_t writer = g_writer;
-    return ::pthread_equal(writer, ::pthread_self()) == 0 && ::pthread_kill(writer, signal) == 0;
+    const platform::ThreadId writer = g_writer;
+    return !platform::sameThread(writer, platform::currentThread()) && platform::signalThread(writer, signal);
 }
 
 std::unique_lock<std::mutex> claimPendingSlot() {
     return std::unique_lock(g_pendingSlot);
 }
 
-int createPendingTemporary(const std::string& folder) {
+int createPendingTemporary(OperatingSystem& system, const std::string& folder, int& fd) {
+    fd = -1;
     const std::string pattern = folder + "/" + std::string(HiddenNamePrefix) + "XXXXXX";
     if (pattern.size() >= sizeof g_pendingName) {
-        errno = ENAMETOOLONG;
-        return -1;
+        return ENAMETOOLONG;
     }
-    const SignalsHeld held(endingSignals());
+    const platform::SignalsHeld held(platform::SignalSet::Ending);
     if (!startWriting()) {
-        errno = EINTR; // the program is ending
-        return -1;
+        return EINTR; // the program is ending
     }
     std::memcpy(g_pendingName, pattern.c_str(), pattern.size() + 1);
-    const int fd = ::mkostemp(g_pendingName, O_CLOEXEC); // mode 0600
-    const int error = errno;
-    if (fd >= 0) {
+    const int error = system.createHidden(g_pendingName, fd);
+    if (error == 0) {
         g_pendingSet = true;
     } else {
         stopWriting();
     }
-    errno = error;
-    return fd;
+    return error;
 }
 
-void removePendingTemporary() {
-    const SignalsHeld held(endingSignals());
+void removePendingTemporary(OperatingSystem& system) {
+    const platform::SignalsHeld held(platform::SignalSet::Ending);
     if (g_pendingSet) {
-        ::unlink(g_pendingName);
+        system.removeName(g_pendingName);
     }
     stopWriting();
 }
 
-int renamePendingTemporary(const std::string& path, bool noReplace) {
-    const SignalsHeld held(endingSignals());
-    const int renamed = noReplace
-                            ? ::renameat2(AT_FDCWD, g_pendingName, AT_FDCWD, path.c_str(), RENAME_NOREPLACE)
-                            : ::rename(g_pendingName, path.c_str());
-    if (renamed != 0) {
-        return errno;
+int linkPendingTemporary(OperatingSystem& system, const std::string& path) {
+    return system.linkName(g_pendingName, path);
+}
+
+int renamePendingTemporary(OperatingSystem& system, const std::string& path, bool noReplace) {
+    const platform::SignalsHeld held(platform::SignalSet::Ending);
+    const int error = noReplace ? system.renameWithoutReplacing(g_pendingName, path)
+                                : system.renameOver(g_pendingName, path);
+    if (error != 0) {
+        return error;
     }
     stopWriting();
     return 0;
 }
 
-int exchangePendingTemporary(const std::string& path, std::optional<FileIdentity> checked) {
-    const SignalsHeld held(endingSignals());
-    const int error = exchangeChecked(g_pendingName, path, checked);
+Placing exchangePendingTemporary(OperatingSystem& system, const std::string& path,
+                                 const ReplaceGuard& guard) {
+    const platform::SignalsHeld held(platform::SignalSet::Ending);
+    const Placing placing = exchangeChecked(system, g_pendingName, path, guard);
     stopWriting();
-    return error;
+    return placing;
 }
 
 } // namespace vulo::keyfile

@@ -6,7 +6,6 @@
 #include "keyfile/link_into_place.h"
 
 #include <mutex>
-#include <optional>
 #include <string>
 
 namespace vulo::keyfile {
@@ -27,19 +26,23 @@ bool handOverToWriter(int signal) noexcept;
 // For the writer. One named write runs at a time: it holds this from making its file to giving it away.
 std::unique_lock<std::mutex> claimPendingSlot();
 
-// Creates a hidden temporary file in `folder` and records its name; -1 with errno when that fails (EINTR
-// when the program is ending).
-int createPendingTemporary(const std::string& folder);
+// Creates a hidden temporary file in `folder`, records its name and opens it as `fd`; 0 or the error number
+// (EINTR when the program is ending).
+int createPendingTemporary(OperatingSystem& system, const std::string& folder, int& fd);
 
 // Removes the recorded temporary name, if it is still recorded.
-void removePendingTemporary();
+void removePendingTemporary(OperatingSystem& system);
+
+// Gives the recorded temporary file the name `path` as a second name, which refuses an existing name;
+// 0 or the error number. The temporary name stays recorded.
+int linkPendingTemporary(OperatingSystem& system, const std::string& path);
 
 // Renames the recorded temporary file to `path`; with `noReplace` an existing name is refused. 0 or the
 // error number.
-int renamePendingTemporary(const std::string& path, bool noReplace);
+int renamePendingTemporary(OperatingSystem& system, const std::string& path, bool noReplace);
 
 // Puts the recorded temporary file in the place of `path` by exchangeChecked, which leaves no file at the
 // temporary name, ours or another: it is no longer recorded either way.
-int exchangePendingTemporary(const std::string& path, std::optional<FileIdentity> checked);
+Placing exchangePendingTemporary(OperatingSystem& system, const std::string& path, const ReplaceGuard& guard);
 
 } // namespace vulo::keyfile

@@ -5,8 +5,9 @@
 #include "keyfile/link_into_place.h"
 #include "keyfile/write_result.h"
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,20 +17,34 @@ namespace vulo::keyfile {
 enum class NamingRoute {
     None,           // it did not get it
     Linked,         // the unnamed file was linked to the free name
-    Helper,         // vulo-key-replace replaced the old file with it
-    InProcess,      // replaced by link and rename in this process: the helper was missing or did not start
-    NamedTemporary, // the named temporary file was linked or renamed to the name
+    Helper,         // vulo-key-replace was started to replace the old file with it
+    InProcess,      // replaced by link and exchange in this process: the helper was missing or did not start
+    NamedTemporary, // the named temporary file was linked, renamed or exchanged to the name
 };
+
+// How long the writer waits for vulo-key-replace before it stops it, and counts the save as not done
+// unless the new file stands at the name.
+inline constexpr std::chrono::seconds ReplaceHelperTimeLimit{30};
 
 // Where the writer finds vulo-key-replace: <folder of the running program>/../libexec/vulo/, in the
 // build tree as in an installation. Empty when the running program cannot be found.
-std::string installedReplaceHelper();
+std::string installedReplaceHelper(OperatingSystem& system = platform::hostSystem());
+
+// How a prepared key file is to get its name.
+struct Naming {
+    bool replace = false; // an existing regular file may be replaced, as far as `guard` allows
+    ReplaceGuard guard{};
+    std::string replaceHelper{}; // empty: the step that replaces runs in this process at once
+    std::chrono::milliseconds helperTimeLimit = ReplaceHelperTimeLimit;
+    const std::atomic<bool>* stop = nullptr; // set by another thread: stop waiting for the helper
+};
 
 class PreparedKeyFile {
 public:
     // Writes `bytes` into a new owner-only file in the folder of `path` that has no name there yet (or,
     // named temporary, a hidden one) and waits for the disk; error() tells whether that worked.
-    PreparedKeyFile(const std::string& path, std::string_view bytes, TemporaryFile temporary);
+    PreparedKeyFile(const std::string& path, std::string_view bytes, TemporaryFile temporary,
+                    OperatingSystem& system = platform::hostSystem());
     // An unnamed file vanishes with its descriptor; a named temporary file is removed.
     ~PreparedKeyFile();
     PreparedKeyFile(const PreparedKeyFile&) = delete;
@@ -38,22 +53,22 @@ public:
     // 0, or the error number of the step that failed.
     int error() const { return m_error; }
 
-    // Gives the file its name, once. An existing name is replaced only with `replace`, and with `checked`
-    // only if it is still that file; the replacing runs in `replaceHelper`, or in this process when that
-    // cannot be started (an empty name: at once). A helper that has not answered within
-    // `helperTimeLimitMs` is stopped, and one that says it replaced is believed only if the new file stands
-    // at the name.
-    WriteResult putInPlace(bool replace, const std::string& replaceHelper,
-                           std::optional<FileIdentity> checked = std::nullopt,
-                           int helperTimeLimitMs = 30'000);
+    // Gives the file its name, once. An existing name is replaced only as `naming` allows; the replacing
+    // runs in its helper, or in this process when that cannot be started. A helper that has not ended
+    // within its time limit, or when `stop` is set, is stopped; whatever a helper says, the save counts
+    // only if the new file stands at the name afterwards.
+    WriteResult putInPlace(const Naming& naming);
 
     NamingRoute route() const { return m_route; }
 
 private:
-    int replaceUnnamed(const std::string& replaceHelper, std::optional<FileIdentity> checked,
-                       int timeLimitMs);
-    WriteResult putNamedInPlace(bool replace, std::optional<FileIdentity> checked);
+    WriteResult replaceUnnamed(const Naming& naming);
+    WriteResult replaceThroughHelper(const Naming& naming, bool& started);
+    WriteResult putNamedInPlace(const Naming& naming);
+    WriteResult resultOf(const Placing& placing);
+    bool standsAtTheName();
 
+    OperatingSystem& m_system;
     std::string m_path;
     int m_fd = -1;
     bool m_named = false;                     // a named temporary file, shown by pendingTemporaryFile()

@@ -2,17 +2,26 @@
 // and its steps.
 #pragma once
 
+#include "platform/operating_system.h"
+
+#include <string>
+
 namespace vulo::keyfile {
 
 enum class WriteOutcome {
     Written,
     AlreadyExists, // a file stands at the name and replacing was not asked for
-    NotAFile,      // a folder, FIFO, device, socket or symbolic link stands at the name
+    NotAFile,      // a folder, FIFO, device, socket or symbolic link stands at the name (existingKind)
     NoFileName,    // the name ends in "/" and nothing stands there: a folder's name, not a file's
-    Changed,       // found in the step that replaces: what stands at the name is not the file that was
-                   // checked (existingMode says what it is); it stays, and nothing was written
+    Changed,       // found in the step that replaces or after it: what stands at the name is not the file
+                   // that was checked (existingKind says what it is, None when nothing stands there); it
+                   // stays
+    IsTheSource,   // found in the step that replaces: the name leads to the file the text was read from;
+                   // it stays
     Unreplaceable, // a regular file stands at the name, but the step that replaces would be refused
                    // (`blocker` says why, `error` what the system would say)
+    HelperFailed,  // the replace helper did not do its step (`helperFault`); the old file stays
+    Stopped,       // the wait for the replace helper was stopped by the caller; the old file stays
     Failed,        // the system refused; `error` says why
 };
 
@@ -26,11 +35,24 @@ enum class ReplaceBlocker {
     HiddenNameTooLong,     // the hidden second name the replacing step needs would be longer than PATH_MAX
 };
 
+// How the replace helper failed to do its step.
+enum class HelperFault {
+    None,
+    NoAnswer,      // it did not end within its time limit and was stopped
+    Crashed,       // a signal ended it (helperCode)
+    DidNothing,    // it said it replaced the file, but the old one still stands at the name
+    StrangeAnswer, // an exit status outside its set (helperCode)
+    Lost,          // someone else waited for it, so how it ended is unknown
+};
+
 struct WriteResult {
     WriteOutcome outcome = WriteOutcome::Failed;
-    int error = 0;                                 // the system's error number for Failed and Unreplaceable
-    unsigned existingMode = 0;                     // st_mode of what stands at the name, for NotAFile
-    ReplaceBlocker blocker = ReplaceBlocker::None; // for Unreplaceable
+    int error = 0; // the system's error number for Failed and Unreplaceable
+    platform::FileKind existingKind = platform::FileKind::None; // for NotAFile and Changed
+    ReplaceBlocker blocker = ReplaceBlocker::None;              // for Unreplaceable
+    HelperFault helperFault = HelperFault::None;                // for HelperFailed
+    int helperCode = 0;
+    std::string helper{}; // the replace helper's file, for HelperFailed and Stopped
 };
 
 // How the new file exists before it gets its name.

@@ -10,11 +10,42 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace vulo::ui {
+
+namespace {
+
+// Up to five letters, either case. Spaces around them, as a group copied out of a message often has, are
+// dropped as they come, as the selectors drop them from a pasted group; the letters stay as they were given.
+class GroupValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& position) const override {
+        const qsizetype leading =
+            std::find_if_not(input.cbegin(), input.cend(), [](QChar c) { return c.isSpace(); }) -
+            input.cbegin();
+        const QString letters = input.trimmed();
+        const bool allLetters = std::ranges::all_of(
+            letters, [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
+        if (!allLetters || letters.size() > vulo::GroupLength) {
+            return Invalid;
+        }
+        if (letters != input) {
+            position = int(std::clamp<qsizetype>(position - leading, 0, letters.size()));
+            input = letters;
+        }
+        // Fewer letters are acceptable too: Return then asks for five instead of doing nothing.
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 std::optional<std::vector<vulo::keyfile::GroupPlace>> placesInTable(const QString& paneText,
                                                                     const QString& group) {
@@ -58,9 +89,8 @@ GroupFinder::GroupFinder(OutputPane& pane, QWidget* parent)
     field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("groupSearch"));
     field->setAccessibleName(QStringLiteral("Gruppe suchen"));
-    field->setMaxLength(vulo::GroupLength);
-    field->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[A-Za-z]{0,%1}").arg(vulo::GroupLength)), field));
+    // No length limit of the field's own: it would cut a pasted group with spaces before they are dropped.
+    field->setValidator(new GroupValidator(field));
     caption->setBuddy(field);
     result = new QLabel(this);
     result->setObjectName(QStringLiteral("groupFound"));

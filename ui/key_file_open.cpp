@@ -6,20 +6,18 @@
 #include "keyfile/key_file_layout.h"
 #include "keyfile/messages.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace vulo::ui {
 
 namespace {
 
-std::string shownName(const QString& path) {
-    return vulo::keyfile::quote(QFile::encodeName(QFileInfo(path).fileName()).toStdString());
+// The last part of the name, bytes as they are, quoted as vulo-table quotes names.
+std::string shownName(const QByteArray& fileName) {
+    return vulo::keyfile::quote(fileName.mid(fileName.lastIndexOf('/') + 1).toStdString());
 }
 
 std::string readFailure(const vulo::keyfile::BoundedInput& input) {
-    if (input.notRegularMode != 0) {
-        return "ist " + vulo::keyfile::fileKindText(input.notRegularMode) + ", keine Schlüsseldatei";
+    if (input.notRegular) {
+        return "ist " + vulo::keyfile::fileKindText(*input.notRegular) + ", keine Schlüsseldatei";
     }
     return "lässt sich nicht lesen: " +
            vulo::keyfile::errorCause(input.error, vulo::keyfile::FileAccess::Read);
@@ -27,21 +25,21 @@ std::string readFailure(const vulo::keyfile::BoundedInput& input) {
 
 } // namespace
 
-KeyFileLoad loadKeyFile(const QString& path) {
+KeyFileLoad loadKeyFile(const QByteArray& fileName) {
     KeyFileLoad load;
     // No standard input here: "-" is a file of that name.
-    const std::string name = QFile::encodeName(path).toStdString();
+    const std::string name = fileName.toStdString();
     const vulo::keyfile::BoundedInput input =
         vulo::keyfile::readBoundedInput(name == "-" ? "./-" : name, vulo::keyfile::LongestKeyFile, -1);
     if (!input.ok()) {
         load.failure =
-            QString::fromStdString(vulo::keyfile::asSentence(shownName(path) + " " + readFailure(input)));
+            QString::fromStdString(vulo::keyfile::asSentence(shownName(fileName) + " " + readFailure(input)));
         return load;
     }
     const vulo::keyfile::KeyFileReading reading = vulo::keyfile::readKeyFileText(input.bytes);
     if (!reading.wellFormed()) {
         load.failure = QString::fromStdString(vulo::keyfile::asSentence(
-            shownName(path) + ": " + vulo::keyfile::notAKeyFileText(reading, input.tooLong)));
+            shownName(fileName) + ": " + vulo::keyfile::notAKeyFileText(reading, input.tooLong)));
         return load;
     }
     // A well-formed key file begins with the table text, all ASCII; what follows is at most one CR LF.
@@ -53,9 +51,9 @@ KeyFileLoad loadKeyFile(const QString& path) {
     return load;
 }
 
-QString openedMessage(const QString& path, const KeyFileLoad& load) {
+QString openedMessage(const QByteArray& fileName, const KeyFileLoad& load) {
     return QStringLiteral("Schlüsseldatei %1 wurde geöffnet!\nPrüfcode: %2\n%3 Gruppen, %4 verschiedene.")
-        .arg(QString::fromStdString(shownName(path)), load.checkCode)
+        .arg(QString::fromStdString(shownName(fileName)), load.checkCode)
         .arg(load.groups)
         .arg(load.distinctGroups);
 }

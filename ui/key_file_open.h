@@ -2,6 +2,7 @@
 // is a whole table, so that the pane never holds half of one.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vulo::ui {
@@ -17,13 +18,14 @@ struct KeyFileLoad {
     bool ok() const { return failure.isEmpty(); }
 };
 
-// Reads `path` as a key file: only a regular file, never waiting for a writer, at most one byte more than
-// the longest key file.
-KeyFileLoad loadKeyFile(const QString& path);
+// Reads the file named `fileName`, as the system holds the name, as a key file: only a regular file, never
+// waiting for a writer, at most one byte more than the longest key file.
+KeyFileLoad loadKeyFile(const QByteArray& fileName);
 
 // The box after opening: its first line says which file was opened, its second the check code, as
-// vulo-table --verify prints it, its third how many groups are distinct.
-QString openedMessage(const QString& path, const KeyFileLoad& load);
+// vulo-table --verify prints it, its third how many groups are distinct. A name that is no text shows its
+// bytes as \xNN, as vulo-table shows it.
+QString openedMessage(const QByteArray& fileName, const KeyFileLoad& load);
 
 // The box when the file was not opened: the first line says so, the second why.
 QString notOpenedMessage(const KeyFileLoad& load);

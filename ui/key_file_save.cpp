@@ -8,6 +8,7 @@
 #include "keyfile/messages.h"
 #include "keyfile/windows1252.h"
 #include "ui/user_dialogs.h"
+#include "ui/write_in_background.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,11 +50,15 @@ QString lastName(QString path) {
 std::string whatStandsThere(const WriteResult& result) {
     switch (result.outcome) {
     case WriteOutcome::Changed:
-        return vulo::keyfile::changedTargetText(result.existingMode);
+    case WriteOutcome::IsTheSource:
+        return vulo::keyfile::changedTargetText(result.existingKind);
     case WriteOutcome::Unreplaceable:
         return vulo::keyfile::unreplaceableText(result.blocker);
+    case WriteOutcome::HelperFailed:
+    case WriteOutcome::Stopped:
+        return vulo::keyfile::notReplacedText(result);
     default:
-        return vulo::keyfile::notAFileText(result.existingMode);
+        return vulo::keyfile::notAFileText(result.existingKind);
     }
 }
 
@@ -63,7 +68,10 @@ QString failureReason(const QString& path, const WriteResult& result) {
     switch (result.outcome) {
     case WriteOutcome::NotAFile:
     case WriteOutcome::Changed:
+    case WriteOutcome::IsTheSource:
     case WriteOutcome::Unreplaceable:
+    case WriteOutcome::HelperFailed:
+    case WriteOutcome::Stopped:
         sentence = vulo::keyfile::quote(QFile::encodeName(lastName(path)).toStdString()) + " " +
                    whatStandsThere(result);
         break;
@@ -99,7 +107,7 @@ QString proposedKeyFileName(const QDate& date) {
 }
 
 SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTextWithCrLf,
-                      const QDate& today) {
+                      const QDate& today, vulo::platform::OperatingSystem& system) {
     const std::optional<QString> chosen = dialogs.chooseSaveFileName(
         &window, proposedKeyFileName(today), QStringLiteral("Schlüsseldateien (*.VUL)"));
     if (!chosen) {
@@ -109,12 +117,12 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
     const std::string name = QFile::encodeName(path).toStdString();
     // Only a regular file that can be replaced is a key file to overwrite; a folder, device, FIFO, socket
     // or symbolic link, or a file the system would not let go, is refused before anything is asked.
-    if (const auto refused = vulo::keyfile::refusedTarget(name, true)) {
+    if (const auto refused = vulo::keyfile::refusedTarget(name, true, system)) {
         dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, *refused));
         return SaveOutcome::Failed;
     }
     // The file the user agrees to replace; whatever stands at the name instead when it is written stays.
-    const std::optional<vulo::keyfile::FileIdentity> checked = vulo::keyfile::regularFileAt(name);
+    const std::optional<vulo::keyfile::FileIdentity> checked = vulo::keyfile::regularFileAt(name, system);
     const bool replace = checked.has_value();
     if (replace &&
         !dialogs.confirmOverwrite(&window, QStringLiteral("Wollen Sie ") + QFileInfo(path).fileName() +
@@ -131,8 +139,13 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
         return SaveOutcome::Failed;
     }
     const std::string bytes = vulo::keyfile::keyFileText(encoded.bytes);
-    const WriteResult result = vulo::keyfile::writeKeyFile(
-        name, bytes, replace, vulo::keyfile::TemporaryFile::UnnamedIfPossible, checked);
+    // A disk that is slow to take the file, or a replace helper that does not answer, must not freeze the
+    // window: it waits with the window answering, and the user may stop the wait.
+    const WriteResult result = writeInBackground(
+        window, QStringLiteral("VULO Tabelle wird gespeichert …"), [&](const std::atomic<bool>& stop) {
+            return vulo::keyfile::writeKeyFile(
+                name, bytes, {.replace = replace, .guard = {.checked = checked}, .stop = &stop}, system);
+        });
     if (result.outcome != WriteOutcome::Written) {
         dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, result));
         return SaveOutcome::Failed;

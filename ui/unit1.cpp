@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -573,11 +574,15 @@ void TForm1::chooseKeyFileToOpen() {
 }
 
 void TForm1::openKeyFile(const QString& path) {
+    openKeyFileByName(QFile::encodeName(path));
+}
+
+void TForm1::openKeyFileByName(const QByteArray& fileName) {
     // A file dropped on the window, outside the held controls, must not replace a table being made.
     if (generating()) {
         return;
     }
-    const KeyFileLoad load = loadKeyFile(path);
+    const KeyFileLoad load = loadKeyFile(fileName);
     if (!load.ok()) {
         // The pane keeps what it held: a file that is no key file is never half loaded.
         m_dialogs->showError(this, notOpenedMessage(load));
@@ -589,7 +594,7 @@ void TForm1::openKeyFile(const QString& path) {
     RE_Ausgabe->clear();
     RE_Ausgabe->appendWhole(load.tableText);
     m_unsavedTable = false;
-    m_dialogs->showInformation(this, openedMessage(path, load));
+    m_dialogs->showInformation(this, openedMessage(fileName, load));
     // Saving or printing the received table again is the next step, as after a generate.
     QStringList spelledCode;
     for (const QString& group : load.checkCode.split(QLatin1Char(' '))) {

@@ -54,6 +54,8 @@ public:
     // A received key file into the pane, as the partner opens it: by Ctrl+O, by dropping it on the window
     // or from the command line. Asks first when the pane holds a generated table that was never saved.
     void openKeyFile(const QString& path);
+    // The same for a name as the system holds it, which need not be text in the locale's encoding.
+    void openKeyFileByName(const QByteArray& fileName);
     void chooseKeyFileToOpen();
     // Ctrl+F: the field that finds a group in the pane's table.
     void showGroupFinder();

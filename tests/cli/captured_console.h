@@ -3,7 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "keyfile/write_all.h"
+#include "platform/operating_system.h"
 
 #include <sstream>
 #include <string>
@@ -24,6 +24,7 @@ struct ConsoleSetup {
     bool terminal = false; // standard error counts as a terminal
     int input = -1;        // the file descriptor "-" reads; none by default
     int output = -1;       // a file descriptor standard output really writes to, instead of keeping it
+    platform::OperatingSystem* system = nullptr; // what files are read and written through; the host's
 };
 
 class CapturedConsole final : public cli::Console {
@@ -36,7 +37,7 @@ public:
             return m_setup.outputError;
         }
         if (m_setup.output >= 0) {
-            return keyfile::writeAll(m_setup.output, bytes);
+            return platform::hostSystem().writeAll(m_setup.output, bytes);
         }
         m_out += bytes;
         return 0;
@@ -58,7 +59,8 @@ private:
 inline Ran runCommands(const std::vector<std::string>& arguments, ConsoleSetup setup = {},
                        const RandomFill& random = platform::fillRandom) {
     CapturedConsole console(setup);
-    const int status = cli::runVuloTable(arguments, console, random);
+    const int status = cli::runVuloTable(
+        arguments, console, setup.system != nullptr ? *setup.system : platform::hostSystem(), random);
     return {status, console.out(), console.err()};
 }
 

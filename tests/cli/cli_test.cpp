@@ -167,6 +167,8 @@ private Q_SLOTS:
     void limitsAndSelfOverwriteGiveOneLine();
     void swappedAtTheReplacingStepStays_data();
     void swappedAtTheReplacingStepStays();
+    void everyMemoryLimitEndsInTheWorkOrTheGermanLine_data();
+    void everyMemoryLimitEndsInTheWorkOrTheGermanLine();
 };
 
 // One row for each status the rule knows, and the one end-to-end row for a name that is no regular file.
@@ -344,6 +346,10 @@ void CliTest::limitsAndSelfOverwriteGiveOneLine_data() {
                                                  "00:00:00.000"}
                                   << "out" << 1
                                   << "vulo-table: nicht genug Arbeitsspeicher; nichts geschrieben\n";
+    QTest::newRow("check of a key file onto itself through standard output")
+        << QStringList{"{vulo-table}", "--verify", "{}/key.VUL"} << "key.VUL" << 2
+        << "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, die geprüft wird; der Bericht "
+           "braucht eine eigene Datei\n";
     QTest::newRow("index onto its key file through standard output")
         << QStringList{"{vulo-table}", "--index", "{}/key.VUL"} << "key.VUL" << 2
         << "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, aus der der Index gelesen wird; "
@@ -385,8 +391,8 @@ void CliTest::swappedAtTheReplacingStepStays_data() {
     QTest::newRow("the index's folder swapped for a link to the key file's")
         << "--index {}/a/key.VUL --output {}/b/key.VUL --force"
         << "mv {}/b {}/b.aside && ln -s a {}/b"
-        << "vulo-table: „{}/b/key.VUL“ wurde inzwischen durch eine andere Datei ersetzt; sie bleibt "
-           "unverändert\n";
+        << "vulo-table: „{}/b/key.VUL“ ist inzwischen dieselbe Datei wie „{}/a/key.VUL“, aus der der Index "
+           "gelesen wird; sie bleibt unverändert\n";
 }
 
 // vulo-table checks its target before the work; just before the step that replaces it, something else
@@ -421,6 +427,55 @@ void CliTest::swappedAtTheReplacingStepStays() {
     QCOMPARE(QByteArray::fromStdString(contentOf(work.filePath("a/key.VUL").toStdString())), key);
     QCOMPARE(QDir(work.filePath("a")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"key.VUL"});
+}
+
+void CliTest::everyMemoryLimitEndsInTheWorkOrTheGermanLine_data() {
+    QTest::addColumn<QStringList>("arguments"); // {} stands for a folder holding key.VUL
+    QTest::newRow("table") << QStringList{"--clock", "00:00:00.000"};
+    QTest::newRow("key file") << QStringList{"--clock", "00:00:00.000", "--output", "{}/new.VUL"};
+    QTest::newRow("key file replacing one")
+        << QStringList{"--clock", "00:00:00.000", "--tick", "1", "--output", "{}/key.VUL", "--force"};
+    QTest::newRow("check") << QStringList{"--verify", "{}/key.VUL"};
+    QTest::newRow("index") << QStringList{"--index", "{}/key.VUL", "--output", "{}/index.txt"};
+}
+
+// Address space from too little to start the program to enough for the work, in small steps: between, a
+// failed allocation once ended the program through std::terminate, in English and with SIGABRT, because
+// not even the exception reporting it could be made. Below the program's start the system's loader speaks.
+void CliTest::everyMemoryLimitEndsInTheWorkOrTheGermanLine() {
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    QCOMPARE(runTool({"--clock", "00:00:00.000", "--output", dir.filePath("key.VUL")}).exitCode, 0);
+    for (QString& argument : arguments) {
+        argument.replace("{}", dir.path());
+    }
+    int shortOfMemory = 0;
+    int done = 0;
+    for (int limit = 5'000'000; limit <= 9'000'000; limit += 25'000) {
+        QFile::remove(dir.filePath("new.VUL"));
+        QFile::remove(dir.filePath("index.txt"));
+        const std::string key = contentOf(dir.filePath("key.VUL").toStdString());
+        const Run run =
+            runTool(QStringList{QStringLiteral("--as=%1").arg(limit), VULO_TABLE_PATH} + arguments, {},
+                    QStringLiteral("prlimit"));
+        const QByteArray said = run.err.left(200);
+        const bool loader = run.exitCode == 127 && (said.contains("error while loading shared libraries") ||
+                                                    said.contains("cannot allocate TLS"));
+        const bool german =
+            run.exitCode == 1 && run.err == "vulo-table: nicht genug Arbeitsspeicher; nichts geschrieben\n";
+        QVERIFY2(loader || german || run.exitCode == 0, qPrintable(QStringLiteral("%1 bytes: status %2: %3")
+                                                                       .arg(limit)
+                                                                       .arg(run.exitCode)
+                                                                       .arg(QString::fromUtf8(said))));
+        QVERIFY2(!german || entriesOf(dir.path()) == QStringList{"key.VUL"},
+                 qPrintable(QStringLiteral("%1 bytes: %2").arg(limit).arg(entriesOf(dir.path()).join(", "))));
+        QVERIFY2(!german || contentOf(dir.filePath("key.VUL").toStdString()) == key,
+                 qPrintable(QStringLiteral("%1 bytes: the key file changed").arg(limit)));
+        shortOfMemory += german ? 1 : 0;
+        done += run.exitCode == 0 ? 1 : 0;
+    }
+    QVERIFY2(shortOfMemory > 0, "no limit left the program short of memory");
+    QVERIFY2(done > 0, "no limit was enough for the work");
 }
 
 QTEST_GUILESS_MAIN(CliTest)

@@ -3,9 +3,11 @@
 #include "cli/commands.h"
 #include "generator/successor_step.h"
 #include "keyfile/messages.h"
+#include "keyfile/prepared_key_file.h"
 #include "tests/cli/captured_console.h"
 #include "tests/support/hostile_targets.h"
 #include "tests/support/small_file_system.h"
+#include "tests/support/staged_system.h"
 #include "tests/support/worked_examples.h"
 
 #include <gtest/gtest.h>
@@ -729,6 +731,77 @@ TEST_P(IndexOntoItsKeyFile, isRefusedAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Rows, IndexOntoItsKeyFile, ::testing::ValuesIn(SameFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Standard output opened onto the key file that is read (vulo-table --verify K 1<>K) would overwrite it
+// with what is written about it, in every mode that reads a key file.
+struct OutputOntoInputCase {
+    const char* name;
+    std::vector<std::string> arguments; // {} is the folder, which holds key.VUL
+    bool keyAsInput;                    // standard input is key.VUL
+    int status;
+    std::string message; // {} is the folder
+};
+
+const OutputOntoInputCase OutputOntoInputCases[] = {
+    {"check_by_name",
+     {"--verify", "{}/key.VUL"},
+     false,
+     2,
+     "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, die geprüft wird; der Bericht braucht "
+     "eine eigene Datei\n"},
+    {"check_of_standard_input",
+     {"--verify", "-"},
+     true,
+     2,
+     "vulo-table: Standardausgabe ist dieselbe Datei wie die Standardeingabe, die geprüft wird; der Bericht "
+     "braucht eine eigene Datei\n"},
+    {"index_by_name",
+     {"--index", "{}/key.VUL"},
+     false,
+     2,
+     "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, aus der der Index gelesen wird; der "
+     "Index braucht eine eigene Datei\n"},
+    {"index_of_standard_input",
+     {"--index", "-"},
+     true,
+     2,
+     "vulo-table: Standardausgabe ist dieselbe Datei wie die Standardeingabe, aus der der Index gelesen "
+     "wird; "
+     "der Index braucht eine eigene Datei\n"},
+    // Written to a file of its own, the index does not go to standard output, wherever that leads.
+    {"index_to_a_file_of_its_own", {"--index", "{}/key.VUL", "--output", "{}/index.txt"}, false, 0, ""},
+};
+
+void PrintTo(const OutputOntoInputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OutputOntoItsInput : public ::testing::TestWithParam<OutputOntoInputCase> {};
+
+TEST_P(OutputOntoItsInput, isRefusedAndTheKeyFileStays) {
+    const OutputOntoInputCase& c = GetParam();
+    const TemporaryFolder folder;
+    const std::string key = folder.file("key.VUL");
+    const std::string table = handMadeKeyFile({});
+    writeFile(key, table);
+    ConsoleSetup setup;
+    setup.output = ::open(key.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    setup.input = c.keyAsInput ? ::open(key.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    ASSERT_GE(setup.output, 0);
+
+    const Ran ran = runCommands(inFolder(c.arguments, folder.path()), setup);
+    for (const int fd : {setup.input, setup.output}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    EXPECT_EQ(ran.err, inFolder({c.message}, folder.path()).front());
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(contentOf(key), table) << "the key file was written to";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OutputOntoItsInput, ::testing::ValuesIn(OutputOntoInputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- Refused arguments ----------------------------------------------------------------------------
 
 struct ArgumentCase {
@@ -796,10 +869,10 @@ const ArgumentCase ArgumentCases[] = {
     {"missing_file_to_verify",
      {"--verify", "{}/key.VUL"},
      {"key.VUL“", errorCause(ENOENT, FileAccess::Read)}},
-    {"folder_to_verify", {"--verify", "{}"}, {keyfile::fileKindText(S_IFDIR)}},
+    {"folder_to_verify", {"--verify", "{}"}, {"ist ein Ordner, keine gewöhnliche Datei"}},
     {"verify_with_generation", {"--verify", "{}/x.VUL", "--start", "aaaaa"}, {"--verify", "--start"}},
     {"missing_file_to_index", {"--index", "{}/key.VUL"}, {"key.VUL“", errorCause(ENOENT, FileAccess::Read)}},
-    {"folder_to_index", {"--index", "{}"}, {keyfile::fileKindText(S_IFDIR)}},
+    {"folder_to_index", {"--index", "{}"}, {"ist ein Ordner, keine gewöhnliche Datei"}},
     {"index_with_a_clock", {"--index", "{}/x.VUL", "--clock", "00:00:00.000"}, {"--index", "--clock"}},
     {"index_with_a_start", {"--start", "aaaaa", "--index", "{}/x.VUL"}, {"--index", "--start"}},
     {"index_and_verify", {"--index", "{}/x.VUL", "--verify", "{}/x.VUL"}, {"--index", "--verify"}},
@@ -877,9 +950,7 @@ TEST_P(NamesThatAreNoFile, areLeftAsTheyAreWithStatus2) {
     EXPECT_EQ(ran.status, 2);
     EXPECT_TRUE(ran.out.empty());
     EXPECT_TRUE(isOneGermanLine(ran.err));
-    EXPECT_NE(ran.err.find(quote(target.path) + " " + keyfile::notAFileText(target.before.st_mode)),
-              std::string::npos)
-        << ran.err;
+    EXPECT_NE(ran.err.find(quote(target.path) + " " + notAFileWording(kind)), std::string::npos) << ran.err;
     EXPECT_EQ(target.changes(), "");
     EXPECT_EQ(folder.entries(), before);
 }
@@ -911,15 +982,15 @@ const UnusableCase UnusableCases[] = {
      {"--verify", "/dev/zero"},
      false,
      2,
-     keyfile::fileKindText(S_IFCHR)},
+     "ist eine Gerätedatei"},
     {"verify_a_fifo_without_a_writer",
      TargetKind::Fifo,
      {"--verify", "{}"},
      false,
      2,
-     keyfile::fileKindText(S_IFIFO)},
-    {"index_of_a_fifo", TargetKind::Fifo, {"--index", "{}"}, false, 2, keyfile::fileKindText(S_IFIFO)},
-    {"verify_a_folder", TargetKind::Folder, {"--verify", "{}"}, false, 2, keyfile::fileKindText(S_IFDIR)},
+     "ist ein FIFO (benannte Pipe)"},
+    {"index_of_a_fifo", TargetKind::Fifo, {"--index", "{}"}, false, 2, "ist ein FIFO (benannte Pipe)"},
+    {"verify_a_folder", TargetKind::Folder, {"--verify", "{}"}, false, 2, "ist ein Ordner"},
     {"verify_a_dangling_link",
      TargetKind::DanglingLink,
      {"--verify", "{}"},
@@ -969,7 +1040,7 @@ const UnusableCase UnusableCases[] = {
      {"--output", "{}/"},
      false,
      2,
-     keyfile::notAFileText(S_IFDIR)},
+     "ist ein Ordner, keine Datei"},
     {"output_name_too_long",
      TargetKind::Folder,
      {"--output", "{}/" + std::string(300, 'k')},
@@ -1395,6 +1466,145 @@ TEST_P(IndexOntoAnEqualInodeElsewhere, isWrittenThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, IndexOntoAnEqualInodeElsewhere, ::testing::ValuesIn(OtherFileSystemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The target taken between two steps, made certain by a staged system -------------------------------
+
+enum class Swap {
+    None,
+    FolderForLinkToKeyFolder, // b gives way to a link to a, so b/key.VUL leads to the key file a/key.VUL
+    TargetForLink,            // b/out.VUL gives way to a link to a file put aside
+    TargetForHardLinkToKey,   // b/key.VUL gives way to a second name of the key file a/key.VUL
+    TargetAway,               // b/out.VUL is renamed, and nothing stands at its name
+};
+
+struct StagedCase {
+    const char* name;
+    std::vector<std::string> arguments; // {} holds a/key.VUL, a key file, b/key.VUL, an old index, and
+                                        // b/out.VUL, an old table
+    const char* helper;                 // the replace helper's script; nullptr: the real helper; "": none,
+                                        // so that the step that replaces runs in this process
+    StagedSystem::Step step;            // where the swap comes: before this step ...
+    std::string path;                   // ... on this name ({} the folder) ...
+    int nth;                            // ... the nth time
+    Swap swap;
+    bool busyClock; // the clock runs only as the wait for the helper pauses, seven times as long as asked
+    int status;
+    std::string message; // {} the folder, {helper} the helper's file
+};
+
+const std::vector<std::string> IndexOntoB{"--index", "{}/a/key.VUL", "--output", "{}/b/key.VUL", "--force"};
+const std::vector<std::string> TableOntoB{"--clock", "00:00:00.000", "--output", "{}/b/out.VUL", "--force"};
+
+const StagedCase StagedCases[] = {
+    {"index_folder_swapped_before_the_target_is_recorded", IndexOntoB, nullptr, StagedSystem::Step::Look,
+     "{}/b/key.VUL", 2, Swap::FolderForLinkToKeyFolder, false, 2,
+     "vulo-table: „{}/b/key.VUL“ ist dieselbe Datei wie „{}/a/key.VUL“, aus der der Index gelesen wird; der "
+     "Index braucht eine eigene Datei\n"},
+    {"index_folder_swapped_before_the_helper_starts", IndexOntoB, nullptr, StagedSystem::Step::StartShielded,
+     "{helper}", 1, Swap::FolderForLinkToKeyFolder, false, 2,
+     "vulo-table: „{}/b/key.VUL“ ist inzwischen dieselbe Datei wie „{}/a/key.VUL“, aus der der Index gelesen "
+     "wird; sie bleibt unverändert\n"},
+    {"index_target_swapped_before_the_exchange_in_process", IndexOntoB, "", StagedSystem::Step::ExchangeNames,
+     "{}/b/key.VUL", 1, Swap::TargetForHardLinkToKey, false, 2,
+     "vulo-table: „{}/b/key.VUL“ ist inzwischen dieselbe Datei wie „{}/a/key.VUL“, aus der der Index gelesen "
+     "wird; sie bleibt unverändert\n"},
+    {"table_target_taken_after_the_helper_replaced", TableOntoB, nullptr, StagedSystem::Step::ChildEnded, "",
+     1, Swap::TargetForLink, false, 2,
+     "vulo-table: „{}/b/out.VUL“ wurde inzwischen ersetzt und ist eine symbolische Verknüpfung; "
+     "Schlüsseldateien werden nicht durch Verknüpfungen hindurch geschrieben, sie bleibt unverändert\n"},
+    {"table_target_renamed_after_the_helper_replaced", TableOntoB, nullptr, StagedSystem::Step::ChildEnded,
+     "", 1, Swap::TargetAway, false, 2,
+     "vulo-table: „{}/b/out.VUL“ wurde inzwischen umbenannt oder entfernt\n"},
+    {"helper_that_says_done_and_did_nothing", TableOntoB, "exit 0", StagedSystem::Step::Look, "", 1,
+     Swap::None, false, 1,
+     "vulo-table: „{}/b/out.VUL“ wurde nicht ersetzt: der Helfer „{helper}“ meldete Erfolg, hat die Datei "
+     "aber nicht ersetzt; die alte Datei bleibt\n"},
+    {"helper_that_crashes", TableOntoB, "kill -KILL $$", StagedSystem::Step::Look, "", 1, Swap::None, false,
+     1,
+     "vulo-table: „{}/b/out.VUL“ wurde nicht ersetzt: der Helfer „{helper}“ ist abgestürzt (Signal 9); die "
+     "alte Datei bleibt\n"},
+    {"helper_that_never_answers", TableOntoB, "exec sleep 60", StagedSystem::Step::Look, "", 1, Swap::None,
+     true, 1,
+     "vulo-table: „{}/b/out.VUL“ wurde nicht ersetzt: der Helfer „{helper}“ hat nicht binnen 30 Sekunden "
+     "geantwortet und wurde beendet; die alte Datei bleibt\n"},
+};
+
+void PrintTo(const StagedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string filledIn(std::string text, const std::string& folder, const std::string& helper) {
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"{helper}", helper}, {"{}", folder}}) {
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + value.size())) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
+}
+
+class StagedTarget : public ::testing::TestWithParam<StagedCase> {};
+
+// What takes the name is found where it takes it, and the key file the index is read from is never
+// replaced by it; a helper that fails is named with what it did wrong, and the old file stays.
+TEST_P(StagedTarget, isNamedForWhatTookItAndTheKeyFileStays) {
+    const StagedCase& c = GetParam();
+    const TemporaryFolder folder;
+    const TemporaryFolder installation;
+    const std::string work = folder.path();
+    ASSERT_EQ(::mkdir(folder.file("a").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.file("b").c_str(), 0700), 0);
+    const std::string key = handMadeKeyFile({});
+    writeFile(folder.file("a/key.VUL"), key);
+    writeFile(folder.file("b/key.VUL"), "an old index\r\n");
+    writeFile(folder.file("b/out.VUL"), OldKey);
+    StagedSystem system;
+    std::string helper = keyfile::installedReplaceHelper();
+    if (c.helper != nullptr) {
+        // A program installed elsewhere, whose helper is the row's script, or missing.
+        system.program = installation.file("bin/vulo-table");
+        helper = installation.file("libexec/vulo/vulo-key-replace");
+        if (*c.helper != '\0') {
+            std::filesystem::create_directories(installation.file("libexec/vulo"));
+            writeFile(helper, std::string("#!/bin/sh\n") + c.helper + "\n", 0755);
+        }
+    }
+    system.before(
+        c.step, filledIn(c.path, work, helper),
+        [&] {
+            if (c.swap == Swap::FolderForLinkToKeyFolder) {
+                ASSERT_EQ(::rename(folder.file("b").c_str(), folder.file("b.aside").c_str()), 0);
+                ASSERT_EQ(::symlink("a", folder.file("b").c_str()), 0);
+            } else if (c.swap == Swap::TargetForHardLinkToKey) {
+                ASSERT_EQ(::unlink(folder.file("b/key.VUL").c_str()), 0);
+                ASSERT_EQ(::link(folder.file("a/key.VUL").c_str(), folder.file("b/key.VUL").c_str()), 0);
+            } else if (c.swap == Swap::TargetAway) {
+                ASSERT_EQ(::rename(folder.file("b/out.VUL").c_str(), folder.file("aside").c_str()), 0);
+            } else if (c.swap == Swap::TargetForLink) {
+                ASSERT_EQ(::rename(folder.file("b/out.VUL").c_str(), folder.file("aside").c_str()), 0);
+                ASSERT_EQ(::symlink("../aside", folder.file("b/out.VUL").c_str()), 0);
+            }
+        },
+        c.nth);
+    if (c.busyClock) {
+        system.runClock(std::chrono::milliseconds(7));
+    }
+    ConsoleSetup setup;
+    setup.system = &system;
+
+    const Ran ran = runCommands(inFolder(c.arguments, work), setup);
+    EXPECT_EQ(ran.err, filledIn(c.message, work, helper));
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(contentOf(folder.file("a/key.VUL")), key) << "the key file was replaced";
+    EXPECT_EQ(entriesOf(folder.file("a")), std::vector<std::string>{"key.VUL"}) << "something was left";
+    if (c.swap == Swap::None) {
+        EXPECT_EQ(contentOf(folder.file("b/out.VUL")), OldKey) << "the old file is gone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StagedTarget, ::testing::ValuesIn(StagedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,8 +4,10 @@
 # exactly as vulo-table --verify does. Ctrl+F finds a group typed in capitals at every place --verify
 # lists for it, says so for a group that is not in the table, and Escape closes the search. A damaged
 # file is refused for the fault --verify names and leaves the pane alone; a generated table not yet saved
-# is only replaced after "Ja". `vulo FILE` opens the file at start-up, and anything else on the command
-# line is refused with status 2. Boxes and the search are read over the accessibility bus (AT-SPI), as a
+# is only replaced after "Ja". `vulo FILE` opens the file at start-up, also by a name that is no UTF-8 and,
+# after "--", one that begins with "-"; anything else on the command line, the toolkit's options included,
+# is refused with status 2 before anything is loaded. The program ends when its window is closed, and when
+# another X client destroys it. Boxes and the search are read over the accessibility bus (AT-SPI), as a
 # screen reader reads them; where that bus cannot start here, the rest is still checked and the test exits
 # 77 (skipped).
 set -euo pipefail
@@ -76,15 +78,17 @@ open_file() {
     name_file_in_open_dialog "$1"
 }
 
-# The open box as a screen reader reads it: the file's name, the check code and the count that
-# vulo-table --verify names. Closed with Return, it leaves the focus on "Speicher VULO", the next step.
+# The open box as a screen reader reads it: the file's name (SHOWN, by default the key file's), the check
+# code and the count that vulo-table --verify names. Closed with Return, it leaves the focus on
+# "Speicher VULO", the next step.
 check_opened_box() {
+    local shown=${1:-$(basename "$key")}
     wait_for_window '^Information$' >/dev/null
     if [ "$reading" = yes ]; then
         local text wanted
         text=$(box_text Information)
         wanted=$(printf 'Schlüsseldatei „%s“ wurde geöffnet!\n%s\n5000 Gruppen, %s verschiedene.' \
-            "$(basename "$key")" "$check_code" "$distinct")
+            "$shown" "$check_code" "$distinct")
         [ "$text" = "$wanted" ] || fail "the box reads: $text; expected: $wanted"
         echo "the box reads: $(paste -sd '|' <<<"$text")"
     fi
@@ -182,25 +186,52 @@ answer_box Bestätigung alt+j
 check_opened_box
 copy_pane | cmp - "$key" || fail "\"Ja\" did not put the key file's table in the pane"
 
+# Ends the program by KEYS on its window, or by another X client destroying the window ("windowclose"):
+# either way the program ends at once, with status 0.
+end_program() {
+    local status=0
+    if [ "$1" = windowclose ]; then
+        xdotool windowclose "$WIN"
+    else
+        activate_window '^VULO Substitutionstabelle$' >/dev/null
+        xdotool key "$1"
+    fi
+    timeout 10 tail --pid="$APP_PID" -f /dev/null || fail "the program runs on after $1"
+    wait "$APP_PID" || status=$?
+    APP_PID=""
+    [ "$status" = 0 ] || fail "after $1 the program ended with status $status"
+}
+
 # Closed, the window ends at once; started with the file's name, it opens the file itself.
-activate_window '^VULO Substitutionstabelle$' >/dev/null
-xdotool key alt+F4
-status=0
-timeout 10 tail --pid="$APP_PID" -f /dev/null || fail "the window stays open after Alt+F4"
-wait "$APP_PID" || status=$?
-APP_PID=""
-[ "$status" = 0 ] || fail "the window ended with status $status"
+end_program alt+F4
 start_program "$VULO" "$key"
 check_opened_box
 copy_pane | cmp - "$key" || fail "vulo FILE does not put the file's table in the pane"
 kill -0 "$APP_PID"
+end_program windowclose
+echo "the program ends when its window is closed or destroyed by another X client"
+
+# A name is bytes: one that is no UTF-8 opens all the same and shows as vulo-table shows it, and one that
+# begins with "-" opens after "--", as the desktop entry passes names.
+bad="$work/bad"$'\xff\xfe'"utf8.VUL"
+cp "$key" "$bad"
+start_program "$VULO" "$bad"
+check_opened_box 'bad\xFF\xFEutf8.VUL'
+end_program alt+F4
+cp "$key" "$work/-dash.VUL"
+pushd "$work" >/dev/null
+start_program "$VULO" -- -dash.VUL
+popd >/dev/null
+check_opened_box '-dash.VUL'
+end_program alt+F4
 
 # Anything but one file name is refused before a window is made: one line on stderr, status 2.
 # Qt warns on stderr where the machine gives no runtime folder; the program's own line is what counts here.
+# A plugin the toolkit loaded would say so on stderr (QT_DEBUG_PLUGINS): refused means before anything loads.
 refused() {
     local status=0 runtime
     runtime=$(mktemp -d)
-    XDG_RUNTIME_DIR=$runtime timeout 20 "$VULO" "$@" >"$work/out" 2>"$work/err" || status=$?
+    XDG_RUNTIME_DIR=$runtime QT_DEBUG_PLUGINS=1 timeout 20 "$VULO" "$@" >"$work/out" 2>"$work/err" || status=$?
     rmdir "$runtime"
     [ "$status" = 2 ] || fail "vulo $* ended with status $status, not 2"
     [ ! -s "$work/out" ] || fail "vulo $* wrote to stdout: $(cat "$work/out")"
@@ -210,6 +241,11 @@ refused() {
 }
 refused --x
 refused a b
+refused -- a b
+mkdir "$work/plugins"
+refused -platformpluginpath "$work/plugins" -platform offscreen
+refused -style fusion "$key"
+refused -reverse
 
 rm -rf "$work"
 echo "end-to-end opening and searching a key file as expected"

@@ -98,12 +98,13 @@ TEST_P(ReadAtTheLimit, keepsUpToOneBytePastItAndSaysWhetherThereWasMore) {
         ::close(fd);
     }
 
-    EXPECT_TRUE(input.ok()) << "error " << input.error << ", mode " << input.notRegularMode;
+    EXPECT_TRUE(input.ok()) << "error " << input.error << ", not regular " << input.notRegular.has_value();
     EXPECT_EQ(input.tooLong, c.tooLong);
     ASSERT_EQ(input.bytes.size(), c.read);
     EXPECT_TRUE(input.bytes == bytes.substr(0, c.read)) << "not the first " << c.read << " bytes";
-    EXPECT_EQ(input.device, expected.st_dev);
-    EXPECT_EQ(input.inode, expected.st_ino);
+    ASSERT_TRUE(input.file.has_value());
+    EXPECT_EQ(input.file->device, expected.st_dev);
+    EXPECT_EQ(input.file->inode, expected.st_ino);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ReadAtTheLimit,

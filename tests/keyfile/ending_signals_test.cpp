@@ -41,7 +41,7 @@ void PrintTo(const EndingCase& c, std::ostream* out) {
 
 [[noreturn]] void writeForEver(const std::string& target, const std::string& table) {
     for (;;) {
-        keyfile::writeKeyFile(target, table, true, keyfile::TemporaryFile::Named);
+        keyfile::writeKeyFile(target, table, {.replace = true, .temporary = keyfile::TemporaryFile::Named});
     }
 }
 

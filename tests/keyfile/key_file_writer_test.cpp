@@ -8,6 +8,7 @@
 #include "keyfile/prepared_key_file.h"
 #include "tests/support/hostile_targets.h"
 #include "tests/support/small_file_system.h"
+#include "tests/support/staged_system.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ namespace {
 
 using namespace vulo::keyfile;
 using namespace vulo::test;
+using vulo::platform::FileKind;
 
 const std::string NewKey = "new table\r\n\r\n";
 
@@ -103,7 +105,8 @@ TEST_P(TargetRule, OnlyARegularFileIsReplacedOwnerOnlyAndNothingIsLeftBeside) {
     }
     const std::vector<std::string> before = folder.entries();
 
-    const WriteResult result = writeKeyFile(placed.path, NewKey, c.replace, c.temporary);
+    const WriteResult result =
+        writeKeyFile(placed.path, NewKey, {.replace = c.replace, .temporary = c.temporary});
 
     const bool noFile = c.kind != TargetKind::Nothing && c.kind != TargetKind::RegularFile;
     const bool written = c.kind == TargetKind::Nothing || (c.kind == TargetKind::RegularFile && c.replace);
@@ -117,8 +120,7 @@ TEST_P(TargetRule, OnlyARegularFileIsReplacedOwnerOnlyAndNothingIsLeftBeside) {
     }
     if (noFile) {
         EXPECT_EQ(result.outcome, WriteOutcome::NotAFile);
-        EXPECT_EQ(result.existingMode & S_IFMT, placed.before.st_mode & S_IFMT)
-            << "the kind found is reported";
+        EXPECT_EQ(result.existingKind, fileKindOf(c.kind)) << "the kind found is reported";
     } else {
         EXPECT_EQ(result.outcome, WriteOutcome::AlreadyExists);
         EXPECT_EQ(result.error, EEXIST);
@@ -156,11 +158,11 @@ TEST(FolderNames, ANameEndingInASlashIsNoFileName) {
                 ASSERT_EQ(::mkdir(folder.file("folder").c_str(), 0755), 0);
             }
             const std::vector<std::string> before = folder.entries();
-            const WriteResult result = writeKeyFile(folder.file(c.name), NewKey, replace);
+            const WriteResult result = writeKeyFile(folder.file(c.name), NewKey, {.replace = replace});
             EXPECT_EQ(result.outcome, c.outcome);
             EXPECT_EQ(folder.entries(), before);
             if (c.folderThere) {
-                EXPECT_TRUE(S_ISDIR(result.existingMode));
+                EXPECT_EQ(result.existingKind, FileKind::Folder);
                 EXPECT_TRUE(entriesOf(folder.file("folder")).empty());
             }
         }
@@ -175,16 +177,18 @@ struct AppearingCase {
     bool replace;
     WriteOutcome outcome;
     int error;
-    unsigned kind; // the kind of file reported as standing there, for what is no file
+    FileKind kind; // the kind of file reported as standing there, for what is no file
 };
 
 // What appeared is named for what it is, so that a link or a folder is never called a file.
 const AppearingCase AppearingCases[] = {
-    {"a file appears, new file", TargetKind::RegularFile, false, WriteOutcome::AlreadyExists, EEXIST, 0},
-    {"a folder appears, new file", TargetKind::Folder, false, WriteOutcome::NotAFile, 0, S_IFDIR},
-    {"a link appears, new file", TargetKind::DanglingLink, false, WriteOutcome::NotAFile, 0, S_IFLNK},
+    {"a file appears, new file", TargetKind::RegularFile, false, WriteOutcome::AlreadyExists, EEXIST,
+     FileKind::None},
+    {"a folder appears, new file", TargetKind::Folder, false, WriteOutcome::NotAFile, 0, FileKind::Folder},
+    {"a link appears, new file", TargetKind::DanglingLink, false, WriteOutcome::NotAFile, 0,
+     FileKind::SymbolicLink},
     // Found in the step that replaces, put back, and named for what it is.
-    {"a folder appears, replacing", TargetKind::Folder, true, WriteOutcome::Changed, 0, S_IFDIR},
+    {"a folder appears, replacing", TargetKind::Folder, true, WriteOutcome::Changed, 0, FileKind::Folder},
 };
 
 void PrintTo(const AppearingCase& c, std::ostream* out) {
@@ -205,11 +209,11 @@ TEST_P(AppearingTarget, IsNeverReplaced) {
         ASSERT_EQ(file.error(), 0);
         placed = placeTarget(c.appears, folder.path());
         ASSERT_TRUE(placed.made) << placed.whyNot;
-        result = file.putInPlace(c.replace, installedReplaceHelper());
+        result = file.putInPlace({.replace = c.replace, .replaceHelper = installedReplaceHelper()});
     }
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.error, c.error);
-    EXPECT_EQ(result.existingMode & S_IFMT, c.kind);
+    EXPECT_EQ(result.existingKind, c.kind);
     EXPECT_EQ(placed.changes(), "") << "what appeared was replaced";
     if (c.appears == TargetKind::RegularFile) {
         EXPECT_EQ(contentOf(target), OldKey);
@@ -260,8 +264,8 @@ TEST_P(SmallSystem, KeepsTheOldKeyLeavesNothingAndNamesTheError) {
     const std::string tooBig(200 * 1024, 'x'); // more than the file system holds
     for (const bool replace : {true, false}) {
         SCOPED_TRACE(replace ? "replacing" : "new file");
-        const WriteResult result =
-            writeKeyFile(replace ? old : system->file("new.VUL"), tooBig, replace, temporary);
+        const WriteResult result = writeKeyFile(replace ? old : system->file("new.VUL"), tooBig,
+                                                {.replace = replace, .temporary = temporary});
         EXPECT_EQ(result.outcome, WriteOutcome::Failed);
         EXPECT_EQ(result.error, c.error) << std::strerror(result.error);
         EXPECT_EQ(contentOf(old), OldKey);
@@ -296,13 +300,13 @@ TEST(AppendOnlyFolder, ReplacingLeavesNoCopyBehind) {
     for (const TemporaryFile temporary : {TemporaryFile::UnnamedIfPossible, TemporaryFile::Named}) {
         SCOPED_TRACE(temporary == TemporaryFile::Named ? "named temporary" : "unnamed");
         // Found when the name is checked.
-        const WriteResult refused = writeKeyFile(old, NewKey, true, temporary);
+        const WriteResult refused = writeKeyFile(old, NewKey, {.replace = true, .temporary = temporary});
         EXPECT_EQ(refused.outcome, WriteOutcome::Unreplaceable);
         EXPECT_EQ(refused.blocker, ReplaceBlocker::AppendOnlyFolder);
         // Made append-only only after the check: found again before a hidden name is made.
         const WriteResult result = [&] {
             PreparedKeyFile file(old, NewKey, temporary);
-            return file.putInPlace(true, installedReplaceHelper());
+            return file.putInPlace({.replace = true, .replaceHelper = installedReplaceHelper()});
         }();
         EXPECT_EQ(result.outcome, WriteOutcome::Failed);
         EXPECT_EQ(result.error, EPERM) << std::strerror(result.error);
@@ -310,7 +314,7 @@ TEST(AppendOnlyFolder, ReplacingLeavesNoCopyBehind) {
         EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"key.VUL"}) << "a copy was left behind";
     }
     // A new name needs no hidden one, and an append-only folder takes it.
-    EXPECT_EQ(writeKeyFile(folder + "/new.VUL", NewKey, false).outcome, WriteOutcome::Written);
+    EXPECT_EQ(writeKeyFile(folder + "/new.VUL", NewKey, {}).outcome, WriteOutcome::Written);
     std::system(("chattr -a '" + folder + "'").c_str());
 }
 
@@ -362,24 +366,27 @@ TEST_P(SwappedTarget, StaysAndNothingIsReplaced) {
         // without them, when it must still refuse anything but a regular file.
         const std::string fresh = folder.file("fresh");
         writeFile(fresh, NewKey);
-        const std::string numbers = kind == TargetKind::RegularFile ? " " + std::to_string(checked->device) +
-                                                                          " " + std::to_string(checked->inode)
-                                                                    : std::string();
+        const std::string numbers =
+            kind == TargetKind::RegularFile
+                ? " --checked " + std::to_string(checked->device) + " " + std::to_string(checked->inode)
+                : std::string();
         const std::string command =
             "exec 3<'" + fresh + "'; exec '" + installedReplaceHelper() + "' '" + target + "'" + numbers;
         const int status = std::system(("/bin/sh -c \"" + command + "\"").c_str());
         ASSERT_TRUE(WIFEXITED(status));
         answer = WEXITSTATUS(status);
-        EXPECT_EQ(answer, TargetChanged);
+        EXPECT_EQ(answer, ChangedExit);
     } else {
         PreparedKeyFile file(target, NewKey,
                              route == Route::NamedTemporary ? TemporaryFile::Named
                                                             : TemporaryFile::UnnamedIfPossible);
         ASSERT_EQ(file.error(), 0);
-        const WriteResult result =
-            file.putInPlace(true, route == Route::Helper ? installedReplaceHelper() : std::string(), checked);
+        const WriteResult result = file.putInPlace(
+            {.replace = true,
+             .guard = {.checked = checked},
+             .replaceHelper = route == Route::Helper ? installedReplaceHelper() : std::string()});
         EXPECT_EQ(result.outcome, WriteOutcome::Changed);
-        EXPECT_EQ(result.existingMode & S_IFMT, placed.before.st_mode & S_IFMT) << "named for what it is";
+        EXPECT_EQ(result.existingKind, fileKindOf(kind)) << "named for what it is";
     }
     EXPECT_EQ(placed.changes(), "") << "what was swapped in was replaced or changed";
     EXPECT_EQ(contentOf(aside), OldKey);
@@ -417,36 +424,156 @@ TEST(SwappedTarget, TheCheckedFileIsReplacedByEveryRoute) {
                              route == Route::NamedTemporary ? TemporaryFile::Named
                                                             : TemporaryFile::UnnamedIfPossible);
         const WriteResult result = file.putInPlace(
-            true, route == Route::Helper ? installedReplaceHelper() : std::string(), regularFileAt(target));
+            {.replace = true,
+             .guard = {.checked = regularFileAt(target)},
+             .replaceHelper = route == Route::Helper ? installedReplaceHelper() : std::string()});
         EXPECT_EQ(result.outcome, WriteOutcome::Written) << routeName(route);
         EXPECT_EQ(contentOf(target), NewKey) << routeName(route);
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"}) << routeName(route);
     }
 }
 
-// A helper that never answers is stopped; one that says it replaced, but did not, is not believed.
-TEST(ReplaceHelper, ThatHangsOrLiesIsNotTakenForASave) {
+// An old key file "target" and a replace helper "helper" that runs `script`, in a folder of their own.
+struct OldKeyAndHelper {
+    explicit OldKeyAndHelper(const std::string& script) {
+        writeFile(target, OldKey);
+        writeFile(helper, "#!/bin/sh\n" + script + "\n", 0755);
+    }
+    TemporaryFolder folder;
+    std::string target = folder.file("target");
+    std::string helper = folder.file("helper");
+};
+
+// A helper that never answers is stopped; one that says it replaced, but did not, is not believed; one that
+// crashes or answers outside its set is named for that. The old file stays in every case.
+TEST(ReplaceHelper, ThatHangsLiesOrCrashesIsNotTakenForASave) {
     struct Case {
         const char* name;
         const char* script;
-        int error;
+        HelperFault fault;
+        int code;
     };
-    const Case cases[] = {{"hangs", "#!/bin/sh\nexec sleep 60\n", ETIMEDOUT},
-                          {"says done, did nothing", "#!/bin/sh\nexit 0\n", EIO}};
+    const Case cases[] = {
+        {"hangs", "exec sleep 60", HelperFault::NoAnswer, 0},
+        {"says done, did nothing", "exit 0", HelperFault::DidNothing, 0},
+        // It starts with every signal blocked; SIGKILL is the one a blocked signal cannot stop.
+        {"crashes", "kill -KILL $$", HelperFault::Crashed, SIGKILL},
+        {"answers outside its set", "exit 7", HelperFault::StrangeAnswer, 7},
+    };
     for (const Case& c : cases) {
-        const TemporaryFolder folder;
-        const std::string target = folder.file("target");
-        writeFile(target, OldKey);
-        const std::string helper = folder.file("helper");
-        writeFile(helper, c.script, 0755);
+        const OldKeyAndHelper setup(c.script);
+        const std::string& target = setup.target;
+        const std::string& helper = setup.helper;
         PreparedKeyFile file(target, NewKey, TemporaryFile::UnnamedIfPossible);
-        const auto began = std::chrono::steady_clock::now();
-        const WriteResult result = file.putInPlace(true, helper, regularFileAt(target), 300);
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30))
-            << c.name << ": waited for ever";
-        EXPECT_EQ(result.outcome, WriteOutcome::Failed) << c.name;
-        EXPECT_EQ(result.error, c.error) << c.name;
+        const WriteResult result = file.putInPlace({.replace = true,
+                                                    .guard = {.checked = regularFileAt(target)},
+                                                    .replaceHelper = helper,
+                                                    .helperTimeLimit = std::chrono::milliseconds(300)});
+        EXPECT_EQ(result.outcome, WriteOutcome::HelperFailed) << c.name;
+        EXPECT_EQ(result.helperFault, c.fault) << c.name;
+        EXPECT_EQ(result.helperCode, c.code) << c.name;
+        EXPECT_EQ(result.helper, helper) << c.name;
         EXPECT_EQ(contentOf(target), OldKey) << c.name;
+        EXPECT_EQ(setup.folder.entries(), (std::vector<std::string>{"helper", "target"})) << c.name;
+    }
+}
+
+// The wait for the helper is measured by the clock: on a machine so busy that each pause of a millisecond
+// takes seven, the helper is still stopped when the clock passes the limit, not after 30,000 pauses.
+TEST(ReplaceHelper, ItsTimeLimitIsKeptByTheClock) {
+    const OldKeyAndHelper setup("exec sleep 60");
+    const std::string& target = setup.target;
+    const std::string& helper = setup.helper;
+    StagedSystem system;
+    system.runClock(std::chrono::milliseconds(7));
+    PreparedKeyFile file(target, NewKey, TemporaryFile::UnnamedIfPossible, system);
+    const WriteResult result = file.putInPlace(
+        {.replace = true, .guard = {.checked = regularFileAt(target)}, .replaceHelper = helper});
+    EXPECT_EQ(result.outcome, WriteOutcome::HelperFailed);
+    EXPECT_EQ(result.helperFault, HelperFault::NoAnswer);
+    const auto stopped = system.clockAt(StagedSystem::Step::KillChild);
+    EXPECT_GE(stopped, std::chrono::seconds(30)) << "stopped before its time";
+    EXPECT_LE(stopped, std::chrono::seconds(30) + std::chrono::milliseconds(7)) << "waited past the limit";
+    EXPECT_EQ(contentOf(target), OldKey);
+}
+
+// The caller may stop the wait, as the window's "Abbrechen" does: the helper is ended and the old file stays.
+TEST(ReplaceHelper, AStoppedWaitEndsItAndKeepsTheOldFile) {
+    const OldKeyAndHelper setup("exec sleep 60");
+    const std::string& target = setup.target;
+    const std::string& helper = setup.helper;
+    std::atomic<bool> stop{false};
+    StagedSystem system;
+    system.before(StagedSystem::Step::StartShielded, helper, [&] { stop = true; });
+    PreparedKeyFile file(target, NewKey, TemporaryFile::UnnamedIfPossible, system);
+    const WriteResult result = file.putInPlace({.replace = true,
+                                                .guard = {.checked = regularFileAt(target)},
+                                                .replaceHelper = helper,
+                                                .stop = &stop});
+    EXPECT_EQ(result.outcome, WriteOutcome::Stopped);
+    EXPECT_EQ(result.helper, helper);
+    EXPECT_EQ(std::count(system.steps().begin(), system.steps().end(), "kill child"), 1)
+        << "the helper runs on";
+    EXPECT_EQ(contentOf(target), OldKey);
+    EXPECT_EQ(setup.folder.entries(), (std::vector<std::string>{"helper", "target"}));
+}
+
+// The helper replaced the checked file, and then, before the writer looked, something else took the name:
+// that is named for what it is, not called a fault of the disk.
+TEST(ReplaceHelper, ANameTakenAfterItsStepIsNamedForWhatTookIt) {
+    const TemporaryFolder folder;
+    const std::string target = folder.file("target");
+    writeFile(target, OldKey);
+    StagedSystem system;
+    system.before(StagedSystem::Step::ChildEnded, {}, [&] {
+        ASSERT_EQ(::rename(target.c_str(), folder.file("aside").c_str()), 0);
+        ASSERT_EQ(::symlink("aside", target.c_str()), 0);
+    });
+    PreparedKeyFile file(target, NewKey, TemporaryFile::UnnamedIfPossible, system);
+    const WriteResult result = file.putInPlace({.replace = true,
+                                                .guard = {.checked = regularFileAt(target)},
+                                                .replaceHelper = installedReplaceHelper()});
+    EXPECT_EQ(file.route(), NamingRoute::Helper);
+    EXPECT_EQ(result.outcome, WriteOutcome::Changed);
+    EXPECT_EQ(result.existingKind, FileKind::SymbolicLink);
+}
+
+// The file a text was read from is never replaced by it, whatever name leads to it and whichever way the
+// step runs: here the name is a second link to that file, and the caller even checked it.
+TEST(SourceFile, IsNeverReplacedByAnyRoute) {
+    for (const Route route : {Route::Helper, Route::InProcess, Route::NamedTemporary, Route::HelperAlone}) {
+        SCOPED_TRACE(routeName(route));
+        const TemporaryFolder folder;
+        const std::string source = folder.file("key.VUL");
+        writeFile(source, OldKey);
+        const std::string target = folder.file("index");
+        ASSERT_EQ(::link(source.c_str(), target.c_str()), 0);
+        const std::optional<FileIdentity> file = regularFileAt(source);
+        ASSERT_TRUE(file.has_value());
+        std::vector<std::string> expected{"index", "key.VUL"};
+        if (route == Route::HelperAlone) {
+            const std::string fresh = folder.file("fresh");
+            writeFile(fresh, NewKey);
+            expected.insert(expected.begin(), "fresh");
+            const std::string numbers = std::to_string(file->device) + " " + std::to_string(file->inode);
+            const std::string command = "exec 3<'" + fresh + "'; exec '" + installedReplaceHelper() + "' '" +
+                                        target + "' --checked " + numbers + " --source " + numbers;
+            const int status = std::system(("/bin/sh -c \"" + command + "\"").c_str());
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), IsTheSourceExit);
+        } else {
+            PreparedKeyFile prepared(target, NewKey,
+                                     route == Route::NamedTemporary ? TemporaryFile::Named
+                                                                    : TemporaryFile::UnnamedIfPossible);
+            const WriteResult result = prepared.putInPlace(
+                {.replace = true,
+                 .guard = {.checked = file, .source = file},
+                 .replaceHelper = route == Route::Helper ? installedReplaceHelper() : std::string()});
+            EXPECT_EQ(result.outcome, WriteOutcome::IsTheSource);
+        }
+        EXPECT_EQ(contentOf(source), OldKey);
+        EXPECT_EQ(contentOf(target), OldKey);
+        EXPECT_EQ(folder.entries(), expected) << "something was left beside it";
     }
 }
 
@@ -505,7 +632,7 @@ TEST_P(ReplaceRoute, ReplacesThroughTheHelperOrInProcessAndLeavesNothing) {
         break;
     case Helper::FailsWithENOSPC:
         helper = helperFolder.file("failing-helper");
-        writeFile(helper, "#!/bin/sh\nexit " + std::to_string(ENOSPC) + "\n", 0755);
+        writeFile(helper, "#!/bin/sh\nexit " + std::to_string(FailedExitBase + ENOSPC) + "\n", 0755);
         break;
     }
     const PlacedTarget placed = placeTarget(c.existing, folder.path());
@@ -514,7 +641,7 @@ TEST_P(ReplaceRoute, ReplacesThroughTheHelperOrInProcessAndLeavesNothing) {
     {
         PreparedKeyFile file(placed.path, NewKey, TemporaryFile::UnnamedIfPossible);
         ASSERT_EQ(file.error(), 0);
-        result = file.putInPlace(true, helper);
+        result = file.putInPlace({.replace = true, .replaceHelper = helper});
         route = file.route();
     }
     EXPECT_EQ(route, c.route);
@@ -553,7 +680,8 @@ TEST(NamedTemporary, IsShownToTheProgramsHandlerAndTheWriterInstallsNone) {
             EXPECT_EQ(now.sa_handler, before[i].sa_handler)
                 << "the writer installed a handler for " << signals[i];
         }
-        EXPECT_EQ(file.putInPlace(false, installedReplaceHelper()).outcome, WriteOutcome::Written);
+        EXPECT_EQ(file.putInPlace({.replaceHelper = installedReplaceHelper()}).outcome,
+                  WriteOutcome::Written);
         EXPECT_EQ(pendingTemporaryFile(), nullptr) << "still shown after it got its name";
     }
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"key.VUL"});
@@ -615,7 +743,7 @@ TEST(KilledWriter, LeavesTheOldFileOrTheNewOneAndNothingElse) {
     const std::string timed = base + "/timed.VUL";
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i) {
-        ASSERT_EQ(writeKeyFile(timed, first, true).outcome, WriteOutcome::Written);
+        ASSERT_EQ(writeKeyFile(timed, first, {.replace = true}).outcome, WriteOutcome::Written);
     }
     const auto perWrite =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin) / 5;
@@ -645,7 +773,7 @@ TEST(KilledWriter, LeavesTheOldFileOrTheNewOneAndNothingElse) {
                 }).detach();
             }
             for (unsigned i = 0;; ++i) {
-                writeKeyFile(target, i % 2 == 0 ? first : second, true);
+                writeKeyFile(target, i % 2 == 0 ? first : second, {.replace = true});
             }
         }
         ::setpgid(child, child);

@@ -1,11 +1,15 @@
 // How outside text is quoted and file errors are worded: one line, readable, German.
 #include "keyfile/messages.h"
+#include "tests/support/hostile_targets.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +89,37 @@ TEST(ErrorCauseTest, aMissingNameIsTheFileWhenReadingAndTheFolderWhenWriting) {
     EXPECT_NE(errorCause(ENOENT, FileAccess::Read), errorCause(ENOENT, FileAccess::Write));
     EXPECT_NE(errorCause(ENOENT, FileAccess::Read).find("Datei"), std::string::npos);
     EXPECT_NE(errorCause(ENOENT, FileAccess::Write).find("Ordner"), std::string::npos);
+}
+
+// The system's own text for an error outside the table comes through its message catalogue, which
+// converts it to the characters of the locale it is asked in. Asked in a locale of messages alone, that is
+// the "C" locale's ASCII, and "für" came out as "f?r". A German locale made here for the test stands in
+// for a German machine; it is looked up in a child process, so that what the C library keeps of that
+// lookup stays there.
+TEST(ErrorCauseTest, theSystemsGermanTextKeepsItsLettersInAnyLocale) {
+    const vulo::test::TemporaryFolder locales;
+    const std::string make = "localedef -i de_DE -f UTF-8 '" + locales.file("de_DE.UTF-8") + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "scripts/install-deps installs the locale sources";
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("LOCPATH", locales.path().c_str(), 1);
+        const std::string cause = errorCause(ETIMEDOUT, FileAccess::Write);
+        const bool sent = ::write(ends[1], cause.data(), cause.size()) == ssize_t(cause.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string cause;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+        cause.append(buffer, std::size_t(got));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(cause, "Die Wartezeit für die Verbindung ist abgelaufen");
 }
 
 TEST(ErrorCauseTest, anErrorOutsideTheTableIsNeverEnglish) {

@@ -43,6 +43,50 @@ std::vector<std::string> entriesOf(const std::string& folder) {
     return names;
 }
 
+platform::FileKind fileKindOf(TargetKind kind) {
+    switch (kind) {
+    case TargetKind::Nothing:
+        return platform::FileKind::None;
+    case TargetKind::RegularFile:
+    case TargetKind::SparseFile:
+        return platform::FileKind::Regular;
+    case TargetKind::Folder:
+        return platform::FileKind::Folder;
+    case TargetKind::Fifo:
+        return platform::FileKind::Fifo;
+    case TargetKind::DeviceNode:
+        return platform::FileKind::Device;
+    case TargetKind::Socket:
+        return platform::FileKind::Socket;
+    case TargetKind::LinkToKeyFile:
+    case TargetKind::DanglingLink:
+        return platform::FileKind::SymbolicLink;
+    }
+    return platform::FileKind::Other;
+}
+
+std::string notAFileWording(TargetKind kind) {
+    switch (kind) {
+    case TargetKind::Folder:
+        return "ist ein Ordner, keine Datei";
+    case TargetKind::Fifo:
+        return "ist ein FIFO (benannte Pipe), keine gewöhnliche Datei, und bleibt unverändert";
+    case TargetKind::DeviceNode:
+        return "ist eine Gerätedatei, keine gewöhnliche Datei, und bleibt unverändert";
+    case TargetKind::Socket:
+        return "ist ein Socket, keine gewöhnliche Datei, und bleibt unverändert";
+    case TargetKind::LinkToKeyFile:
+    case TargetKind::DanglingLink:
+        return "ist eine symbolische Verknüpfung; Schlüsseldateien werden nicht durch Verknüpfungen hindurch "
+               "geschrieben, sie bleibt unverändert";
+    case TargetKind::Nothing:
+    case TargetKind::RegularFile:
+    case TargetKind::SparseFile:
+        break;
+    }
+    return {};
+}
+
 const char* targetKindName(TargetKind kind) {
     switch (kind) {
     case TargetKind::Nothing:

@@ -1,6 +1,8 @@
 // What a hostile or unlucky user finds at the name a key file is to be written to or read from.
 #pragma once
 
+#include "platform/operating_system.h"
+
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -40,6 +42,11 @@ const char* targetKindName(TargetKind kind);
 
 // Every kind of name that is no regular file and must never be written through or replaced.
 std::vector<TargetKind> namesThatAreNoFile();
+
+// What the system calls each kind, and how a refusal to write over one that is no regular file reads
+// (completing "„NAME“ …"): written down here for the tests, not taken from the code they test.
+platform::FileKind fileKindOf(TargetKind kind);
+std::string notAFileWording(TargetKind kind);
 
 // A target put in place, with what it was so that a test can tell it is still the same.
 struct PlacedTarget {

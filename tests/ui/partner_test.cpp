@@ -18,6 +18,7 @@
 #include "ui/window_arguments.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include <QTextBlock>
 #include <QUrl>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace vulo::ui;
@@ -92,6 +94,7 @@ class PartnerTest : public QObject {
 
 private Q_SLOTS:
     void openedFileFillsThePaneAndNamesItsCheckCode();
+    void anyNameTheSystemHoldsIsOpenedAndShownAsVuloTableShowsIt();
     void fileThatIsNoKeyFileLeavesThePaneAsItWas_data();
     void fileThatIsNoKeyFileLeavesThePaneAsItWas();
     void anUnsavedTableIsGivenUpOnlyWhenTheUserSaysSo_data();
@@ -102,6 +105,8 @@ private Q_SLOTS:
     void theFindFieldSaysEveryPlace_data();
     void theFindFieldSaysEveryPlace();
     void findSelectsTheGroupInThePane();
+    void aGroupPastedWithSpacesAroundIsFound_data();
+    void aGroupPastedWithSpacesAroundIsFound();
     void escapeClosesTheFindFieldAndGivesTheFocusBack();
     void commandLine_data();
     void commandLine();
@@ -129,6 +134,28 @@ void PartnerTest::openedFileFillsThePaneAndNamesItsCheckCode() {
     QVERIFY(form.BT_Print->isEnabled());
 }
 
+// A name is bytes: one that is no UTF-8 (from another system, an old memory stick) names its file all the
+// same, and the box shows those bytes as \xNN, as vulo-table does.
+void PartnerTest::anyNameTheSystemHoldsIsOpenedAndShownAsVuloTableShowsIt() {
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/bad\xff\xfeutf8.VUL";
+    {
+        const std::string bytes = keyFileBytes();
+        FILE* out = std::fopen(name.constData(), "wb");
+        QVERIFY(out != nullptr);
+        QCOMPARE(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+        std::fclose(out);
+    }
+    DialogScript script;
+    TForm1 form(std::make_unique<FakeDialogs>(script));
+    form.openKeyFileByName(name);
+    QCOMPARE(script.shown,
+             QStringList{QStringLiteral("Information: Schlüsseldatei „bad\\xFF\\xFEutf8.VUL“ wurde "
+                                        "geöffnet!\nPrüfcode: tjayx zlhio\n5000 Gruppen, 4976 "
+                                        "verschiedene.")});
+    QCOMPARE(form.RE_Ausgabe->toPlainText(), paneText());
+}
+
 void PartnerTest::fileThatIsNoKeyFileLeavesThePaneAsItWas_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("cause"); // the box's second line, {} the file's quoted name
@@ -141,10 +168,8 @@ void PartnerTest::fileThatIsNoKeyFileLeavesThePaneAsItWas_data() {
     QTest::newRow("an empty file")
         << "empty"
         << "{}: Zeile 1 der Datei fehlt: der Text endet vor der letzten Zeile der Tabelle.";
-    QTest::newRow("a FIFO without a writer")
-        << "fifo"
-        << "{} ist " + QString::fromStdString(vulo::keyfile::fileKindText(S_IFIFO)) +
-               ", keine Schlüsseldatei.";
+    QTest::newRow("a FIFO without a writer") << "fifo"
+                                             << "{} ist ein FIFO (benannte Pipe), keine Schlüsseldatei.";
     QTest::newRow("a folder") << "folder"
                               << "{} ist ein Ordner, keine Schlüsseldatei.";
     QTest::newRow("a missing file") << "missing"
@@ -381,6 +406,50 @@ void PartnerTest::findSelectsTheGroupInThePane() {
     }
 }
 
+// A group copied out of a message often has spaces around it; the selectors take such a group, and so does
+// the search. Anything else is refused as typing it is. "aabkj" stands once in the received table.
+void PartnerTest::aGroupPastedWithSpacesAroundIsFound_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("field"); // what the field holds afterwards
+    QTest::addColumn<QString>("said");  // after Return
+    const QString found = QStringLiteral("Gruppe a a b k j: Seite 1, Zeile 1, Spalte 1");
+    QTest::newRow("spaces around") << " aabkj "
+                                   << "aabkj" << found;
+    QTest::newRow("a tab before, a line end after") << "\taabkj\n"
+                                                    << "aabkj" << found;
+    QTest::newRow("upper case, spaces around") << "  AABKJ  "
+                                               << "AABKJ" << found;
+    QTest::newRow("fewer letters with spaces") << " aab "
+                                               << "aab"
+                                               << "Bitte fünf Buchstaben eingeben";
+    QTest::newRow("a space between the letters") << "aa bkj"
+                                                 << ""
+                                                 << "Bitte fünf Buchstaben eingeben";
+    QTest::newRow("six letters") << "aabkjx"
+                                 << ""
+                                 << "Bitte fünf Buchstaben eingeben";
+    QTest::newRow("a digit") << " aabk1 "
+                             << ""
+                             << "Bitte fünf Buchstaben eingeben";
+}
+
+void PartnerTest::aGroupPastedWithSpacesAroundIsFound() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, field);
+    QFETCH(QString, said);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.RE_Ausgabe->setPlainText(paneText());
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(form.groupFinder->field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.groupFinder->field->text(), field);
+    QTest::keyClick(form.groupFinder->field, Qt::Key_Return);
+    QCOMPARE(form.groupFinder->result->text(), said);
+}
+
 void PartnerTest::escapeClosesTheFindFieldAndGivesTheFocusBack() {
     TForm1 form;
     form.show();
@@ -394,31 +463,62 @@ void PartnerTest::escapeClosesTheFindFieldAndGivesTheFocusBack() {
 }
 
 void PartnerTest::commandLine_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("keyFile");
-    QTest::addColumn<QString>("refusal"); // the start of the refusal
-    QTest::newRow("nothing") << QStringList{} << QString() << QString();
-    QTest::newRow("a key file") << QStringList{"/media/stick/05032024.VUL"} << "/media/stick/05032024.VUL"
-                                << QString();
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArray>("keyFile");
+    QTest::addColumn<QString>("refusal");
+    const QString usage = QStringLiteral("; Aufruf: vulo [--] [SCHLÜSSELDATEI]");
+    const auto option = [&](const char* shown) {
+        return QStringLiteral("unbekannte Option „%1“ (Dateinamen mit - am Anfang als ./-name oder nach -- "
+                              "angeben)")
+                   .arg(QString::fromUtf8(shown)) +
+               usage;
+    };
+    QTest::newRow("nothing") << QByteArrayList{} << QByteArray() << QString();
+    QTest::newRow("a key file") << QByteArrayList{"/media/stick/05032024.VUL"}
+                                << QByteArray("/media/stick/05032024.VUL") << QString();
     QTest::newRow("a name with a dash after the start")
-        << QStringList{"./-key.VUL"} << "./-key.VUL" << QString();
-    QTest::newRow("an option") << QStringList{"--help"} << QString() << "unbekannte Option „--help“";
-    QTest::newRow("standard input") << QStringList{"-"} << QString() << "„-“: die Standardeingabe";
-    QTest::newRow("two files") << QStringList{"a.VUL", "b.VUL"} << QString() << "2 Argumente";
-    QTest::newRow("an empty name") << QStringList{""} << QString() << "ein leerer Name";
+        << QByteArrayList{"./-key.VUL"} << QByteArray("./-key.VUL") << QString();
+    QTest::newRow("a name with a dash at the start after --")
+        << QByteArrayList{"--", "-key.VUL"} << QByteArray("-key.VUL") << QString();
+    QTest::newRow("a name that is no UTF-8")
+        << QByteArrayList{"bad\xff\xfeutf8.VUL"} << QByteArray("bad\xff\xfeutf8.VUL") << QString();
+    QTest::newRow("only --") << QByteArrayList{"--"} << QByteArray() << QString();
+    QTest::newRow("an option") << QByteArrayList{"--help"} << QByteArray() << option("--help");
+    QTest::newRow("an option before --")
+        << QByteArrayList{"-x", "--", "a.VUL"} << QByteArray() << option("-x");
+    // The toolkit's own options, which it would take and act on before the program saw them.
+    QTest::newRow("plugin folder") << QByteArrayList{"-platformpluginpath", "/tmp/plugins", "a.VUL"}
+                                   << QByteArray() << option("-platformpluginpath");
+    QTest::newRow("platform") << QByteArrayList{"-platform", "offscreen"} << QByteArray()
+                              << option("-platform");
+    QTest::newRow("style") << QByteArrayList{"-style", "fusion"} << QByteArray() << option("-style");
+    QTest::newRow("style sheet") << QByteArrayList{"-stylesheet", "x.qss"} << QByteArray()
+                                 << option("-stylesheet");
+    QTest::newRow("right to left") << QByteArrayList{"-reverse"} << QByteArray() << option("-reverse");
+    QTest::newRow("session") << QByteArrayList{"-session", "id"} << QByteArray() << option("-session");
+    QTest::newRow("display") << QByteArrayList{"-display", ":9"} << QByteArray() << option("-display");
+    QTest::newRow("geometry") << QByteArrayList{"-geometry", "10x10"} << QByteArray() << option("-geometry");
+    QTest::newRow("debugger") << QByteArrayList{"-qmljsdebugger=port:1"} << QByteArray()
+                              << option("-qmljsdebugger=port:1");
+    QTest::newRow("standard input")
+        << QByteArrayList{"-"} << QByteArray()
+        << "„-“: die Standardeingabe wird nicht gelesen, nur eine Schlüsseldatei" + usage;
+    QTest::newRow("two files") << QByteArrayList{"a.VUL", "b.VUL"} << QByteArray()
+                               << "2 Argumente, aber nur eine Schlüsseldatei wird geöffnet" + usage;
+    QTest::newRow("two files after --") << QByteArrayList{"--", "a.VUL", "-b.VUL"} << QByteArray()
+                                        << "2 Argumente, aber nur eine Schlüsseldatei wird geöffnet" + usage;
+    QTest::newRow("an empty name") << QByteArrayList{""} << QByteArray()
+                                   << "ein leerer Name ist keine Schlüsseldatei" + usage;
 }
 
 void PartnerTest::commandLine() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, keyFile);
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArray, keyFile);
     QFETCH(QString, refusal);
     const WindowArguments parsed = parseWindowArguments(arguments);
-    QCOMPARE(parsed.keyFile.value_or(QString()), keyFile);
-    QVERIFY2(parsed.refusal.startsWith(refusal), qPrintable(parsed.refusal));
-    QCOMPARE(parsed.refused(), !refusal.isEmpty());
-    if (parsed.refused()) {
-        QVERIFY(parsed.refusal.endsWith(QStringLiteral("; Aufruf: vulo [SCHLÜSSELDATEI]")));
-    }
+    QCOMPARE(parsed.refusal, refusal);
+    QCOMPARE(parsed.keyFile.value_or(QByteArray()), keyFile);
+    QCOMPARE(parsed.keyFile.has_value(), !keyFile.isEmpty());
 }
 
 QTEST_MAIN(PartnerTest)

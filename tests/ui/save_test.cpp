@@ -4,6 +4,7 @@
 #include "keyfile/prepared_key_file.h"
 #include "tests/support/hostile_targets.h"
 #include "tests/support/small_file_system.h"
+#include "tests/support/staged_system.h"
 #include "tests/support/worked_examples.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
@@ -14,8 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -110,6 +114,8 @@ private Q_SLOTS:
     void swappedWhileAskingStays_data();
     void swappedWhileAskingStays();
     void aFileThatCannotBeReplacedIsNotAskedAbout();
+    void aHelperThatHangsIsWaitedForWithTheWindowAnswering_data();
+    void aHelperThatHangsIsWaitedForWithTheWindowAnswering();
 };
 
 void SaveTest::initTestCase() {
@@ -271,10 +277,10 @@ void SaveTest::failuresAreNeverReportedAsSaved_data() {
     QTest::addColumn<QString>("reason"); // the second line
     QTest::newRow("folder as the name")
         << "folder.VUL"
-        << "abc" << sentence(vulo::keyfile::quote("folder.VUL") + " " + vulo::keyfile::notAFileText(S_IFDIR));
+        << "abc" << QStringLiteral("„folder.VUL“ ist ein Ordner, keine Datei.");
     QTest::newRow("folder as the name, ending in /")
         << "folder.VUL/"
-        << "abc" << sentence(vulo::keyfile::quote("folder.VUL") + " " + vulo::keyfile::notAFileText(S_IFDIR));
+        << "abc" << QStringLiteral("„folder.VUL“ ist ein Ordner, keine Datei.");
     QTest::newRow("missing folder") << "missing/key.VUL"
                                     << "abc" << writeCause(ENOENT);
     QTest::newRow("file name over the system's limit")
@@ -321,8 +327,10 @@ void SaveTest::namesThatAreNoFileAreLeftAlone() {
     const QStringList shown = saveThroughWindow(script, "abc");
 
     // No overwrite question: there is no key file to overwrite.
-    QCOMPARE(shown, QStringList{Failed + sentence(vulo::keyfile::quote("target") + " " +
-                                                  vulo::keyfile::notAFileText(placed.before.st_mode))});
+    QCOMPARE(shown,
+             QStringList{Failed + QStringLiteral("„target“ ") +
+                         QString::fromStdString(vulo::test::notAFileWording(vulo::test::TargetKind(kind))) +
+                         QLatin1Char('.')});
     QCOMPARE(QString::fromStdString(placed.changes()), QString());
     QVERIFY(folder.entries() == before);
 }
@@ -443,6 +451,67 @@ void SaveTest::aFileThatCannotBeReplacedIsNotAskedAbout() {
                                                       vulo::keyfile::ReplaceBlocker::ImmutableFile))});
     QCOMPARE(readAll(path), old);
     QCOMPARE(entriesOf(QFile::decodeName(system->path().c_str())), QStringList{"key.VUL"});
+}
+
+void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering_data() {
+    QTest::addColumn<bool>("escape"); // the wait is stopped by Escape, else by "Abbrechen"
+    QTest::newRow("Escape") << true;
+    QTest::newRow("Abbrechen") << false;
+}
+
+// A replace helper that never answers: the window goes on answering (its timers run, it repaints), shows
+// that it waits, and Escape or "Abbrechen" stops the wait. The old file stays, and the box names the helper.
+void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering() {
+    QFETCH(bool, escape);
+    QTemporaryDir installation;
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(installation.filePath("libexec/vulo")));
+    const QString helper = installation.filePath("libexec/vulo/vulo-key-replace");
+    writeFile(helper, "#!/bin/sh\nexec sleep 60\n", 0755);
+    const QString path = dir.filePath("key.VUL");
+    writeFile(path, "the old key\r\n", 0600);
+    vulo::test::StagedSystem system;
+    system.program = QFile::encodeName(installation.filePath("bin/vulo")).toStdString();
+    DialogScript script;
+    script.saveFileName = path;
+    script.overwriteAnswer = true;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // Looks every 50 ms, as the window's own timers go on running, for the box that shows the wait.
+    int looks = 0;
+    QString shownWhileWaiting;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &look, [&] {
+        ++looks;
+        auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        look.stop();
+        shownWhileWaiting = box->labelText() + " | " + box->findChild<QPushButton*>()->text();
+        if (escape) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+    });
+    look.start(50);
+    FakeDialogs dialogs(script);
+    const SaveOutcome outcome = saveTable(form, dialogs, "abc", QDate(2024, 3, 5), system);
+
+    QCOMPARE(outcome, SaveOutcome::Failed);
+    QCOMPARE(shownWhileWaiting, QStringLiteral("VULO Tabelle wird gespeichert … | Abbrechen"));
+    // The first looks came before the box was shown: the window answered from the start of the wait.
+    QVERIFY2(looks > 1, "the window did not answer while it waited");
+    QCOMPARE(
+        script.shown,
+        QStringList({QStringLiteral("Bestätigung: Wollen Sie key.VUL wirklich überschreiben?"),
+                     Failed + QStringLiteral("„key.VUL“ wurde nicht ersetzt: das Warten auf den Helfer „") +
+                         helper + QStringLiteral("“ wurde abgebrochen; die alte Datei bleibt.")}));
+    QCOMPARE(readAll(path), QByteArray("the old key\r\n"));
+    QCOMPARE(entriesOf(dir.path()), QStringList{"key.VUL"});
 }
 
 QTEST_MAIN(SaveTest)
