@@ -4,15 +4,8 @@
 namespace vulo::cli {
 
 std::string describeRepeat(const keyfile::RepeatedGroup& repeat) {
-    std::string line(repeat.letters.begin(), repeat.letters.end());
-    line += ':';
-    for (std::size_t i = 0; i < repeat.places.size(); ++i) {
-        const keyfile::GroupPlace& place = repeat.places[i];
-        line += i == 0 ? " " : "; ";
-        line += "Seite " + std::to_string(place.page) + ", Zeile " + std::to_string(place.row) + ", Spalte " +
-                std::to_string(place.column);
-    }
-    return line;
+    return std::string(repeat.letters.begin(), repeat.letters.end()) + ": " +
+           keyfile::placesText(repeat.places);
 }
 
 std::optional<std::string> repeatWarning(std::span<const keyfile::RepeatedGroup> repeats) {

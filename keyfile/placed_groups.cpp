@@ -55,4 +55,13 @@ int distinctAmongSorted(std::span<const PlacedGroup> sorted) {
     return distinct;
 }
 
+std::string placesText(std::span<const GroupPlace> places) {
+    std::string text;
+    for (const GroupPlace& place : places) {
+        text += (text.empty() ? "" : "; ") + std::string("Seite ") + std::to_string(place.page) + ", Zeile " +
+                std::to_string(place.row) + ", Spalte " + std::to_string(place.column);
+    }
+    return text;
+}
+
 } // namespace vulo::keyfile

@@ -1,4 +1,5 @@
-// The groups of a table with the place each stands at, as a reader of the table counts it.
+// The groups of a table with the place each stands at, as a reader of the table counts it, and how both
+// programs name places.
 #pragma once
 
 #include "generator/code_group.h"
@@ -6,6 +7,7 @@
 
 #include <compare>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,5 +46,9 @@ std::vector<RepeatedGroup> repeatsAmongSorted(std::span<const PlacedGroup> sorte
 
 // The number of different groups among groups sorted by sortedByGroup.
 int distinctAmongSorted(std::span<const PlacedGroup> sorted);
+
+// "Seite 2, Zeile 23, Spalte 3; Seite 3, Zeile 8, Spalte 2": places as the window's group search and
+// vulo-table --verify name them.
+std::string placesText(std::span<const GroupPlace> places);
 
 } // namespace vulo::keyfile

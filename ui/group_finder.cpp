@@ -68,17 +68,6 @@ std::optional<std::vector<vulo::keyfile::GroupPlace>> placesInTable(const QStrin
     return places;
 }
 
-QString placesText(const std::vector<vulo::keyfile::GroupPlace>& places) {
-    QStringList parts;
-    for (const vulo::keyfile::GroupPlace& place : places) {
-        parts << QStringLiteral("Seite %1, Zeile %2, Spalte %3")
-                     .arg(place.page)
-                     .arg(place.row)
-                     .arg(place.column);
-    }
-    return parts.join(QStringLiteral("; "));
-}
-
 GroupFinder::GroupFinder(OutputPane& pane, QWidget* parent)
     : QFrame(parent)
     , m_pane(pane) {
@@ -156,7 +145,8 @@ void GroupFinder::find() {
         return;
     }
     selectInPane(places->front());
-    say(QStringLiteral("Gruppe %1: %2").arg(spelledLetters(group), placesText(*places)));
+    say(QStringLiteral("Gruppe %1: %2")
+            .arg(spelledLetters(group), QString::fromStdString(vulo::keyfile::placesText(*places))));
 }
 
 // The table's lines stand in the pane as in the key file, one block each.

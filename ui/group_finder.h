@@ -21,9 +21,6 @@ class OutputPane;
 std::optional<std::vector<vulo::keyfile::GroupPlace>> placesInTable(const QString& paneText,
                                                                     const QString& group);
 
-// "Seite 3, Zeile 12, Spalte 4", places joined by "; ".
-QString placesText(const std::vector<vulo::keyfile::GroupPlace>& places);
-
 // A small field over the window, opened by Ctrl+F: five letters, Return looks them up in the pane, selects
 // the first place there and says every place; Escape closes it and gives the focus back.
 class GroupFinder final : public QFrame {

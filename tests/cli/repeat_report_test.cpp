@@ -1,4 +1,5 @@
-// The warning vulo-table gives after writing a table whose groups repeat, and when it stays silent.
+// The warning vulo-table gives after writing a table whose groups repeat, and when it stays silent; the
+// line --verify gives for each repeated group, with its places as the window's group search names them.
 #include "cli/repeat_report.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Warnung: 2 Gruppen stehen" + Tail},
                     WarningCase{"nothing", {}, std::nullopt}),
     [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
+
+TEST(RepeatLine, namesEveryPlaceOfTheGroupInReadingOrder) {
+    std::vector<std::string> groups(13, "bbbbb");
+    groups[0] = "aaaaa";
+    for (int slot = 1; slot < 13; ++slot) {
+        groups[static_cast<std::size_t>(slot)][4] = static_cast<char>('a' + slot);
+    }
+    groups[12] = "aaaaa"; // row 2, column 3
+    const auto repeats = keyfile::repeatsAmongSorted(keyfile::sortedByGroup(placedInOrder(groups)));
+    ASSERT_EQ(repeats.size(), 1u);
+    EXPECT_EQ(describeRepeat(repeats.front()),
+              "aaaaa: Seite 1, Zeile 1, Spalte 1; Seite 1, Zeile 2, Spalte 3");
+    EXPECT_EQ(keyfile::placesText({}), "");
+}
 
 } // namespace
 } // namespace vulo::cli
