@@ -12,6 +12,7 @@
 #include "ui/key_file_save.h"
 #include "ui/letter_selector.h"
 #include "ui/output_pane.h"
+#include "ui/screen_fit.h"
 #include "ui/table_printing.h"
 #include "ui/user_dialogs.h"
 
@@ -65,12 +66,6 @@ QIcon buttonPicture(const char* enabledPath, const char* disabledPath) {
     icon.addPixmap(QPixmap(QString::fromLatin1(enabledPath)), QIcon::Normal);
     icon.addPixmap(QPixmap(QString::fromLatin1(disabledPath)), QIcon::Disabled);
     return icon;
-}
-
-// How far to move the span low..high to lie within areaLow..areaHigh: back from the far edge if it sticks
-// out there, but never past the near edge, which wins when the span is longer than the area.
-int shiftInto(int low, int high, int areaLow, int areaHigh) {
-    return std::max(std::min(0, areaHigh - high), areaLow - low);
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
@@ -133,6 +128,8 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepSources sources, QWidge
     wholeWindow->addWidget(m_scroller);
     setFixedSize(m_designedSize);
     move(414, 111);
+    // Fitted before it is first shown, so that it never appears off the screen; again once framed.
+    (new ScreenFit(*this, m_designedSize))->fit();
     // In a window smaller than designed, a control reached by Tab or given the focus comes into view. One
     // being clicked is in view already, and scrolling between press and release would lose the click.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -151,66 +148,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
         m_generate->stop();
     }
     QWidget::closeEvent(event);
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    keepOnScreen();
-    if (frameGeometry() == geometry()) {
-        m_placedUnframed = geometry().topLeft();
-    }
-}
-
-// The window manager frames the window after it is shown, passing it through places relative to its new
-// frame on the way, and may tell the frame's size with no move at all. So look again whenever the window is
-// moved, painted or activated, until it stands framed where it was shown; then the frame counts too.
-// Later moves are the user's own and are left alone.
-bool TForm1::event(QEvent* event) {
-    const QEvent::Type type = event->type();
-    const bool mayBeFramed = type == QEvent::Move || type == QEvent::Paint || type == QEvent::WindowActivate;
-    if (m_placedUnframed && mayBeFramed && geometry().topLeft() == *m_placedUnframed &&
-        frameGeometry() != geometry()) {
-        m_placedUnframed.reset();
-        keepOnScreen();
-    }
-    return QWidget::event(event);
-}
-
-// The designed place can leave part of the window off a small or scaled screen. Move it just enough to
-// show all of it, frame included, on the screen that holds it. Where even the designed size does not fit,
-// the window shrinks to the screen and scrolls over its controls, and the user may size it up to the design.
-// A frame not drawn yet is assumed generously: a window that is moved anyway may as well have room for it,
-// and one that fits is checked again once its frame is known.
-void TForm1::keepOnScreen() {
-    const QScreen* holder = QGuiApplication::screenAt(geometry().center());
-    if (holder == nullptr) {
-        holder = screen();
-    }
-    const QRect area = holder->availableGeometry();
-    const QRect client = geometry();
-    const QRect framed = frameGeometry();
-    QMargins frame(client.left() - framed.left(), client.top() - framed.top(),
-                   framed.right() - client.right(), framed.bottom() - client.bottom());
-    if (frame.isNull()) {
-        if (area.contains(QRect(client.topLeft(), m_designedSize))) {
-            return;
-        }
-        frame = QMargins(8, 32, 8, 8);
-    }
-    const QSize fitting = m_designedSize.boundedTo(area.marginsRemoved(frame).size());
-    if (fitting == m_designedSize) {
-        setFixedSize(m_designedSize);
-    } else {
-        setMinimumSize(fitting.boundedTo(QSize(240, 160)));
-        setMaximumSize(m_designedSize);
-        resize(fitting);
-    }
-    const QRect outer = QRect(client.topLeft(), fitting).marginsAdded(frame);
-    const QPoint shift(shiftInto(outer.left(), outer.right(), area.left(), area.right()),
-                       shiftInto(outer.top(), outer.bottom(), area.top(), area.bottom()));
-    if (!shift.isNull()) {
-        move(framed.topLeft() + shift); // a window's position is its frame's
-    }
 }
 
 void TForm1::createSelectors() {

@@ -111,9 +111,7 @@ Q_SIGNALS:
     void generateEnded();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -144,7 +142,6 @@ private:
     // The error number of the source's first failure since the last look, 0 for none; a failed stream is
     // given up, so that the next use asks the source anew.
     int takeRandomFailure();
-    void keepOnScreen();
     bool mayReplacePane();
 
     std::unique_ptr<UserDialogs> m_dialogs;
@@ -162,10 +159,6 @@ private:
     QWidget* m_canvas = nullptr;
     QScrollArea* m_scroller = nullptr;
     QSize m_designedSize;
-
-    // Where the window was shown, until the window manager's frame around it is known: the frame's edges
-    // must fit on the screen too.
-    std::optional<QPoint> m_placedUnframed;
 };
 
 } // namespace vulo::ui

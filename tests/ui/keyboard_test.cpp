@@ -604,10 +604,15 @@ void KeyboardTest::everyActionIsHeard() {
     QCOMPARE(focused()->accessibleDescription(), description);
 }
 
-// The offscreen screen (800 x 600) is smaller than the designed place needs (414 + 681 wide).
+// The offscreen screen (800 x 800) is narrower than the designed place needs (414 + 681).
 void KeyboardTest::windowLiesWhollyOnASmallScreen() {
     TForm1 form({}, timing());
     const QSize designedSize = form.size();
+    // Already before it is first shown, so that it never appears off the screen, with room for a frame.
+    QVERIFY2(form.screen()->availableGeometry().contains(form.geometry().marginsAdded(QMargins(8, 32, 8, 8))),
+             qPrintable(QStringLiteral("window placed at %1,%2 before it is shown")
+                            .arg(form.geometry().x())
+                            .arg(form.geometry().y())));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QRect area = form.screen()->availableGeometry();

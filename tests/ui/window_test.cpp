@@ -88,7 +88,10 @@ void WindowTest::designAsGiven() {
     TForm1 form;
     QCOMPARE(form.windowTitle(), QStringLiteral("VULO Substitutionstabelle"));
     QCOMPARE(form.size(), QSize(681, 465));
-    QCOMPARE(form.pos(), QPoint(414, 111));
+    // The designed place, 414, 111, lies partly off the offscreen screen, so the window is moved even before
+    // it is shown (windowLiesWhollyOnASmallScreen); on a screen with room, e2e_placement_designed finds it
+    // there.
+    QVERIFY(!form.screen()->availableGeometry().contains(QRect(QPoint(414, 111), form.size())));
     QCOMPARE(form.Bt_Check->text(), QStringLiteral("Prüfe Initialfolge"));
     QCOMPARE(form.Bt_compute->text(), QStringLiteral("Erzeuge Tabelle"));
     QCOMPARE(form.BT_clear->text(), QStringLiteral("Lösche Initialfolge"));
