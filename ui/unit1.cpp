@@ -13,6 +13,7 @@
 #include "ui/output_pane.h"
 #include "ui/table_printing.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_key.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -285,7 +286,7 @@ void TForm1::createGeneratePanel() {
     row->addWidget(cancelButton);
     generatePanel->hide();
     // Escape stops a generate wherever the focus is; at other times it means nothing to the window.
-    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape = new WindowKey(QKeySequence(Qt::Key_Escape), *this);
     m_escape->setEnabled(false);
 }
 
@@ -308,7 +309,7 @@ void TForm1::connectHandlers() {
     connect(Bt_Save, &QPushButton::clicked, this, &TForm1::Bt_SaveClick);
     connect(BT_Print, &QPushButton::clicked, this, &TForm1::BT_PrintClick);
     connect(cancelButton, &QPushButton::clicked, this, &TForm1::cancelGenerating);
-    connect(m_escape, &QShortcut::activated, this, &TForm1::cancelGenerating);
+    connect(m_escape, &WindowKey::activated, this, &TForm1::cancelGenerating);
     connect(m_generate, &PacedGenerate::progressed, generateProgress, &QProgressBar::setValue);
     connect(m_generate, &PacedGenerate::finished, this, &TForm1::showGenerated);
     connect(m_openShortcut, &QShortcut::activated, this, &TForm1::chooseKeyFileToOpen);
@@ -527,14 +528,9 @@ void TForm1::openKeyFile(const QString& path) {
     RE_Ausgabe->appendWhole(load.tableText);
     m_unsavedTable = false;
     m_dialogs->showInformation(this, openedMessage(path, load));
-    // Saving or printing the received table again is the next step, as after a generate.
-    QStringList spelledCode;
-    for (const QString& group : load.checkCode.split(QLatin1Char(' '))) {
-        spelledCode << spelledLetters(group);
-    }
-    announceAndFocus(
-        focusAfterGenerating(),
-        QStringLiteral("Schlüsseldatei geöffnet, Prüfcode %1").arg(spelledCode.join(QStringLiteral(", "))));
+    // Saving or printing the received table again is the next step, as after a generate. The box has said
+    // the check code, spelled; a second time would only be heard over what follows.
+    announceAndFocus(focusAfterGenerating(), QString());
 }
 
 void TForm1::showGroupFinder() {

@@ -28,6 +28,7 @@ class QShortcut;
 namespace vulo::ui {
 class GroupFinder;
 class OutputPane;
+class WindowKey;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -128,7 +129,7 @@ private:
     // f_VULO's source, on the window's clock; a generate paces its own readings of the same clock.
     vulo::TStepRandom m_stepRandom;
     PacedGenerate* m_generate = nullptr;
-    QShortcut* m_escape = nullptr;
+    WindowKey* m_escape = nullptr;
     QShortcut* m_openShortcut = nullptr;
     QShortcut* m_findShortcut = nullptr;
     // The pane holds a generated table that was neither saved nor came from a file.

@@ -1,8 +1,12 @@
 // The toolkit's save dialog, print dialog and message boxes with the window's German texts.
 #include "ui/user_dialogs.h"
 
+#include "ui/accessibility.h"
+
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,6 +28,10 @@ int execCentredOnScreen(QMessageBox& box) {
 
 void showOkBox(QWidget* parent, const QString& caption, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    // A screen reader reads the box by its label's name; the eye reads the text as it stands.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setAccessibleName(spokenForm(text));
+    }
     box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     execCentredOnScreen(box);
 }
@@ -58,6 +66,20 @@ public:
     }
 };
 
+// What a screen reader says as the save dialog opens: its caption, then the name it proposes, whole and
+// spelled. The name field alone would lose the name's last letter (Qt's line edit gives a screen reader
+// its text in runs that end one short) and read the date as one large number. The file type's caption
+// gets its list, so that it is no longer read as a loose text with the dialog's caption.
+void sayProposedName(QFileDialog& dialog, const QString& proposedName) {
+    dialog.setAccessibleDescription(
+        QStringLiteral("Vorgeschlagener Name: %1").arg(spelledLetters(proposedName)));
+    auto* typeCaption = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (typeCaption != nullptr && types != nullptr) {
+        typeCaption->setBuddy(types);
+    }
+}
+
 } // namespace
 
 std::optional<QString> QtUserDialogs::chooseSaveFileName(QWidget* parent, const QString& proposedName,
@@ -72,6 +94,7 @@ std::optional<QString> QtUserDialogs::chooseSaveFileName(QWidget* parent, const 
     dialog.setDefaultSuffix(QString());
     dialog.selectFile(proposedName);
     dialog.setSizeGripEnabled(true);
+    sayProposedName(dialog, proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
