@@ -66,18 +66,23 @@ public:
     }
 };
 
-// What a screen reader says as the save dialog opens: its caption, then the name it proposes, whole and
-// spelled. The name field alone would lose the name's last letter (Qt's line edit gives a screen reader
-// its text in runs that end one short) and read the date as one large number. The file type's caption
-// gets its list, so that it is no longer read as a loose text with the dialog's caption.
-void sayProposedName(QFileDialog& dialog, const QString& proposedName) {
-    dialog.setAccessibleDescription(
-        QStringLiteral("Vorgeschlagener Name: %1").arg(spelledLetters(proposedName)));
+// The file type's caption labels its list: without that, a screen reader reads it as a loose text of the
+// dialog, together with the dialog's caption ("Speichern unter Dialog Dateien des Typs:").
+void labelFileTypes(QFileDialog& dialog) {
     auto* typeCaption = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
     auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     if (typeCaption != nullptr && types != nullptr) {
         typeCaption->setBuddy(types);
     }
+}
+
+// What a screen reader says as the save dialog opens: its caption, then the name it proposes, whole and
+// spelled. The name field alone would lose the name's last letter (Qt's line edit gives a screen reader
+// its text in runs that end one short) and read the date as one large number.
+void sayProposedName(QFileDialog& dialog, const QString& proposedName) {
+    dialog.setAccessibleDescription(
+        QStringLiteral("Vorgeschlagener Name: %1").arg(spelledLetters(proposedName)));
+    labelFileTypes(dialog);
 }
 
 } // namespace
@@ -108,6 +113,7 @@ std::optional<QString> QtUserDialogs::chooseOpenFileName(QWidget* parent, const 
     dialog.setNameFilter(filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setSizeGripEnabled(true);
+    labelFileTypes(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

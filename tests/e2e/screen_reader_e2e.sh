@@ -6,8 +6,9 @@
 # outcome first, before the names of the control the focus moves to, and still there to be read after a
 # Tab; an empty selector read as empty; a generate stopped with Escape, heard as a key, its outcome next
 # and no progress after it; the check code spelled in the opened and the saved box, said once; the save
-# dialog's proposed name whole; the pane's menu opened from the keyboard with its entries and their
-# shortcuts; a found group and a pasted one.
+# dialog's proposed name whole, and neither file dialog's name read with its file type's caption; the
+# pane's menu opened from the keyboard with its entries and their shortcuts; a found group and a pasted
+# one.
 # Orca runs as a screen reader of the test's own (screen_reader.sh): no other Orca is ended or minded.
 # Exits 77 (skipped) where Orca or the accessibility bus is not to be had here.
 set -euo pipefail
@@ -160,6 +161,7 @@ expect_said "$mark" "^Schlüsseldatei „k\.VUL“ wurde geöffnet! / Prüfcode:
 answer_box Information Return
 sleep 2
 said=$(orca_speech said "$mark")
+! grep -q "Dateien des Typs" <<<"$said" || wrong "the file type's caption was read with the open dialog"
 [ "$(grep -c "t j a y x, z l h i o" <<<"$said")" = 1 ] || wrong "the check code was not said once:"$'\n'"$said"
 ! grep -qi "tjayx" <<<"$said" || wrong "the check code was said as words:"$'\n'"$said"
 
@@ -171,7 +173,7 @@ xdotool key Return
 expect_said "$mark" "^Speichern unter Dialog Vorgeschlagener Name: $today Punkt V U L\.$"
 name_file '^(Speichern|Save)' gesichert.VUL
 expect_said "$mark" "^VULO Tabelle wurde gespeichert! / Prüfcode: t j a y x, z l h i o\.$"
-! orca_speech said "$mark" | grep -q "Dateien des Typs" || wrong "the file type's caption was read with the dialog"
+! orca_speech said "$mark" | grep -q "Dateien des Typs" || wrong "the file type's caption was read with the save dialog"
 answer_box Information Return
 
 # The pane's menu from the keyboard: it opens at its first entry, and every entry is read with its

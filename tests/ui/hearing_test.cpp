@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void boxSpellsTheCheckCodeTheEyeReadsAsWords_data();
     void boxSpellsTheCheckCodeTheEyeReadsAsWords();
     void saveDialogSaysTheProposedNameWhole();
+    void fileTypeCaptionLabelsItsList_data();
+    void fileTypeCaptionLabelsItsList();
     void typedKeyIsHeardTakenOrRefused_data();
     void typedKeyIsHeardTakenOrRefused();
     void arrivingInASelectorSelectsNothing_data();
@@ -207,15 +210,34 @@ void HearingTest::boxSpellsTheCheckCodeTheEyeReadsAsWords() {
     QCOMPARE(read, heard);
 }
 
-// The dialog says the proposed name spelled as it opens, and the file type's caption is the caption of its
-// list, not a loose text read with the dialog's name.
+// The save dialog says the proposed name spelled as it opens.
 void HearingTest::saveDialogSaysTheProposedNameWhole() {
     QWidget parent;
     QString description;
-    QStringList labelled;
     whenModalOpens(
         [&](QWidget& dialog) {
             description = QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Description);
+        },
+        [](QWidget& dialog) { static_cast<QDialog&>(dialog).reject(); });
+    QtUserDialogs dialogs;
+    QVERIFY(!dialogs.chooseSaveFileName(&parent, QStringLiteral("16122026.VUL"),
+                                        QStringLiteral("Schlüsseldateien (*.VUL)")));
+    QCOMPARE(description, QStringLiteral("Vorgeschlagener Name: 1 6 1 2 2 0 2 6 Punkt V U L"));
+}
+
+// The file type's caption is the caption of its list, not a loose text read with the dialog's name.
+void HearingTest::fileTypeCaptionLabelsItsList_data() {
+    QTest::addColumn<bool>("saving");
+    QTest::newRow("save dialog") << true;
+    QTest::newRow("open dialog") << false;
+}
+
+void HearingTest::fileTypeCaptionLabelsItsList() {
+    QFETCH(bool, saving);
+    QWidget parent;
+    QStringList labelled;
+    whenModalOpens(
+        [&](QWidget& dialog) {
             auto* caption = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
             QVERIFY(caption != nullptr);
             const auto relations =
@@ -226,9 +248,9 @@ void HearingTest::saveDialogSaysTheProposedNameWhole() {
         },
         [](QWidget& dialog) { static_cast<QDialog&>(dialog).reject(); });
     QtUserDialogs dialogs;
-    QVERIFY(!dialogs.chooseSaveFileName(&parent, QStringLiteral("16122026.VUL"),
-                                        QStringLiteral("Schlüsseldateien (*.VUL)")));
-    QCOMPARE(description, QStringLiteral("Vorgeschlagener Name: 1 6 1 2 2 0 2 6 Punkt V U L"));
+    const QString filter = QStringLiteral("Schlüsseldateien (*.VUL)");
+    QVERIFY(!(saving ? dialogs.chooseSaveFileName(&parent, QStringLiteral("16122026.VUL"), filter)
+                     : dialogs.chooseOpenFileName(&parent, filter)));
     QCOMPARE(labelled, QStringList{QStringLiteral("fileTypeCombo")});
 }
 
@@ -333,6 +355,7 @@ void HearingTest::outcomeIsHeardBeforeTheMoveItCauses() {
     QFETCH(QString, heard);
     TForm1 form({}, m_clock->timing());
     showActive(form);
+    const auto letGo = qScopeGuard([this] { m_clock->release(); });
     if (button == "Bt_compute") {
         m_clock->holdAt(HeldAtWait);
         QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
@@ -369,6 +392,8 @@ void HearingTest::stopIsAKeyScreenReadersHearThenTheOutcome() {
     showActive(form);
     QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
     m_clock->holdAt(HeldAtWait);
+    // A failed check must not leave the generate held: the window waits for it when it closes.
+    const auto letGo = qScopeGuard([this] { m_clock->release(); });
     QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
     QVERIFY(m_clock->waitUntilHeld());
     QCOMPARE(QApplication::focusWidget(), form.cancelButton);
