@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -76,6 +77,29 @@ void labelFileTypes(QFileDialog& dialog) {
     }
 }
 
+// Selects all of a line edit's text once its window has become the active one, then goes.
+class SelectWhenActive final : public QObject {
+public:
+    SelectWhenActive(QLineEdit& field, QWidget& window)
+        : QObject(&window)
+        , m_field(field) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            m_field.selectAll();
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit& m_field;
+};
+
 // What a screen reader says as the save dialog opens: its caption, then the name it proposes, whole and
 // spelled. The name field alone would lose the name's last letter (Qt's line edit gives a screen reader
 // its text in runs that end one short) and read the date as one large number.
@@ -83,6 +107,13 @@ void sayProposedName(QFileDialog& dialog, const QString& proposedName) {
     dialog.setAccessibleDescription(
         QStringLiteral("Vorgeschlagener Name: %1").arg(spelledLetters(proposedName)));
     labelFileTypes(dialog);
+    // Selected as the dialog appears, the name would be read out first, as a number, before the dialog's
+    // caption; it is selected once the dialog is the active window, so that typing still replaces it.
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->deselect();
+        auto* selectOnArrival = new SelectWhenActive(*name, dialog);
+        Q_UNUSED(selectOnArrival);
+    }
 }
 
 } // namespace

@@ -9,10 +9,12 @@ Usage: orca_speech.py LOG COMMAND ...
   after-key MARK KEY [SECONDS]    the phrases said after Orca was told of the first press of KEY after
                                   MARK, apart from Orca's own echo of keys, one a line, as they come
                                   within SECONDS (default 3); exits 1 if Orca was told of no such key
-  delay MARK PATTERN SENT [SECONDS]
+  delay MARK PATTERN SENT [SECONDS [LEAD]]
                                   seconds from SENT (a Unix time, when the key was sent) to the first
                                   phrase after MARK that matches PATTERN, and whether it was the first
-                                  phrase after the key apart from echo: "0.231 first" or "0.231 after: ..."
+                                  phrase after the key apart from echo and from phrases matching LEAD
+                                  (what Orca says of a box before its text): "0.231 first" or
+                                  "0.231 after: ..."
 
 A phrase is one SPEECH OUTPUT, on one line; line breaks within it read as " / ". PATTERN is a Python
 regular expression searched for in the phrase. Echo is what Orca says while it handles a key itself (the
@@ -139,12 +141,13 @@ def main():
     if command == "delay":
         mark, pattern, sent = int(arguments[0]), re.compile(arguments[1]), float(arguments[2])
         deadline = time.monotonic() + (float(arguments[3]) if len(arguments) > 3 else 10)
+        lead = re.compile(arguments[4]) if len(arguments) > 4 and arguments[4] else None
         while True:
             said = [e for e in phrases_after(read_log(path), mark) if e[0] == "say" and not e[4]]
             for position, entry in enumerate(said):
                 if pattern.search(entry[1]):
                     delay = unix_time_of(entry[3], sent) - sent
-                    before = [e[1] for e in said[:position]]
+                    before = [e[1] for e in said[:position] if not (lead and lead.search(e[1]))]
                     place = "first" if not before else "after: " + " | ".join(before)
                     print(f"{delay:.3f} {place}")
                     return 0

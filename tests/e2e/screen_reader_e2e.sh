@@ -165,12 +165,12 @@ said=$(orca_speech said "$mark")
 [ "$(grep -c "t j a y x, z l h i o" <<<"$said")" = 1 ] || wrong "the check code was not said once:"$'\n'"$said"
 ! grep -qi "tjayx" <<<"$said" || wrong "the check code was said as words:"$'\n'"$said"
 
-# Saving, from "Speicher VULO", where the focus waits: the dialog says its proposed name whole, then its
-# caption alone; the box spells the check code.
+# Saving, from "Speicher VULO", where the focus waits: the dialog's caption and its proposed name, whole,
+# are the first thing heard, not the name read as a number; the box spells the check code.
 today=$(date +%d%m%Y | sed 's/./& /g; s/ $//')
 mark=$(orca_mark)
 xdotool key Return
-expect_said "$mark" "^Speichern unter Dialog Vorgeschlagener Name: $today Punkt V U L\.$"
+expect_first "$mark" Return "Speichern unter Dialog Vorgeschlagener Name: $today Punkt V U L."
 name_file '^(Speichern|Save)' gesichert.VUL
 expect_said "$mark" "^VULO Tabelle wurde gespeichert! / Prüfcode: t j a y x, z l h i o\.$"
 ! orca_speech said "$mark" | grep -q "Dateien des Typs" || wrong "the file type's caption was read with the save dialog"

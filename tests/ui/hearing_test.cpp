@@ -210,19 +210,27 @@ void HearingTest::boxSpellsTheCheckCodeTheEyeReadsAsWords() {
     QCOMPARE(read, heard);
 }
 
-// The save dialog says the proposed name spelled as it opens.
+// The save dialog says the proposed name spelled as it opens, and selects it only once it is the active
+// window: a selection there as it appears is read out first, the name as a number.
 void HearingTest::saveDialogSaysTheProposedNameWhole() {
     QWidget parent;
     QString description;
+    QString selected;
     whenModalOpens(
         [&](QWidget& dialog) {
             description = QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Description);
+            // Once the dialog is active the name is selected, so that typing replaces it.
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            QTRY_VERIFY(dialog.isActiveWindow());
+            selected = name->selectedText();
         },
         [](QWidget& dialog) { static_cast<QDialog&>(dialog).reject(); });
     QtUserDialogs dialogs;
     QVERIFY(!dialogs.chooseSaveFileName(&parent, QStringLiteral("16122026.VUL"),
                                         QStringLiteral("Schlüsseldateien (*.VUL)")));
     QCOMPARE(description, QStringLiteral("Vorgeschlagener Name: 1 6 1 2 2 0 2 6 Punkt V U L"));
+    QCOMPARE(selected, QStringLiteral("16122026.VUL"));
 }
 
 // The file type's caption is the caption of its list, not a loose text read with the dialog's name.
