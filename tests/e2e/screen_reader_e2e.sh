@@ -80,6 +80,13 @@ expect_none() {
         wrong "after $key Orca said /$pattern/:"$'\n'"$heard"
     fi
 }
+# Presses KEY (an xdotool key name; Orca's name for it is the part after the last "+"); the first thing
+# said after it must be PHRASE. Sets the mark the rows' further checks start from.
+press_and_hear_first() {
+    mark=$(orca_mark)
+    xdotool key "$1"
+    expect_first "$mark" "${1##*+}" "$2"
+}
 # Something said after MARK must match PATTERN, within 10 seconds.
 expect_said() {
     local heard
@@ -97,28 +104,20 @@ xdotool key space # unchecked again: saving is ready
 # Typing into a selector: a refused character and a taken letter are each heard as such.
 click_in_window "$WIN" 30 44 # the leftmost selector's edit field
 sleep 1
-mark=$(orca_mark)
-xdotool key 1
-expect_first "$mark" 1 "1 abgelehnt, nur Buchstaben a bis z."
-mark=$(orca_mark)
-xdotool key h
-expect_first "$mark" h "h."
+press_and_hear_first 1 "1 abgelehnt, nur Buchstaben a bis z."
+press_and_hear_first h "h."
 
 # Moving to and within a selector selects nothing, so nothing is said about a selection.
 mark=$(orca_mark)
 xdotool key Tab
 expect_none "$mark" Tab "ausgewählt"
-mark=$(orca_mark)
-xdotool key Down
-expect_first "$mark" Down "b"
+press_and_hear_first Down "b"
 expect_none "$mark" Down "ausgewählt"
 
 # Accepting: the outcome first, then the control the focus moves to.
 xdotool key Tab Tab Tab Tab # positions 3, 2, 1, then "Prüfe Initialfolge"
 sleep 0.5
-mark=$(orca_mark)
-xdotool key Return
-expect_first "$mark" Return "Initialfolge a a a a a übernommen."
+press_and_hear_first Return "Initialfolge a a a a a übernommen."
 expect_said "$mark" "^Erzeuge Tabelle Druckknopf"
 
 # A paced generate stopped with Escape: Orca hears the key, says the outcome next and no progress after.
@@ -126,9 +125,7 @@ mark=$(orca_mark)
 start_paced_generate
 expect_first "$mark" Return "Tabelle wird erzeugt."
 sleep 1
-mark=$(orca_mark)
-xdotool key Escape
-expect_first "$mark" Escape "Erzeugen der Tabelle abgebrochen."
+press_and_hear_first Escape "Erzeugen der Tabelle abgebrochen."
 expect_none "$mark" Escape "Prozent"
 
 mark=$(orca_mark)
@@ -168,9 +165,7 @@ said=$(orca_speech said "$mark")
 # Saving, from "Speicher VULO", where the focus waits: the dialog's caption and its proposed name, whole,
 # are the first thing heard, not the name read as a number; the box spells the check code.
 today=$(date +%d%m%Y | sed 's/./& /g; s/ $//')
-mark=$(orca_mark)
-xdotool key Return
-expect_first "$mark" Return "Speichern unter Dialog Vorgeschlagener Name: $today Punkt V U L."
+press_and_hear_first Return "Speichern unter Dialog Vorgeschlagener Name: $today Punkt V U L."
 name_file '^(Speichern|Save)' gesichert.VUL
 expect_said "$mark" "^VULO Tabelle wurde gespeichert! / Prüfcode: t j a y x, z l h i o\.$"
 ! orca_speech said "$mark" | grep -q "Dateien des Typs" || wrong "the file type's caption was read with the save dialog"
@@ -180,15 +175,9 @@ answer_box Information Return
 # shortcut. Up from the first goes round to the last.
 xdotool key shift+Tab # from "Speicher VULO" to the pane
 sleep 0.5
-mark=$(orca_mark)
-xdotool key shift+F10
-expect_first "$mark" F10 "Rückgängig Strg+Z."
-mark=$(orca_mark)
-xdotool key Up
-expect_first "$mark" Up "Gruppe suchen… Strg+F."
-mark=$(orca_mark)
-xdotool key Up
-expect_first "$mark" Up "Schlüsseldatei öffnen… Strg+O."
+press_and_hear_first shift+F10 "Rückgängig Strg+Z."
+press_and_hear_first Up "Gruppe suchen… Strg+F."
+press_and_hear_first Up "Schlüsseldatei öffnen… Strg+O."
 xdotool key Escape
 
 # The partner's search: the field is heard when Ctrl+F opens it, and every place of a group is heard while
