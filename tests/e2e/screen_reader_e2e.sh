@@ -132,13 +132,12 @@ mark=$(orca_mark)
 start_paced_generate # where Escape left the focus
 expect_said "$mark" "^Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}\.$"
 
-# Clearing, with Tab pressed at once after it: the outcome is the first thing heard, and the status bar
-# still holds it when Orca is asked to read it (Orca+KP_Enter twice).
+# Clearing: the outcome is the first thing heard, before the selector the focus moves to; after a Tab the
+# status bar still holds it when Orca is asked to read it (Orca+KP_Enter twice).
 xdotool key shift+Tab shift+Tab # from "Speicher VULO" over the pane to "Lösche Initialfolge"
 sleep 0.5
-mark=$(orca_mark)
-xdotool key Return Tab
-expect_first "$mark" Return "Initialfolge gelöscht, Ausgabe geleert."
+press_and_hear_first Return "Initialfolge gelöscht, Ausgabe geleert."
+xdotool key Tab
 sleep 1
 mark=$(orca_mark)
 xdotool key Insert+KP_Enter Insert+KP_Enter
