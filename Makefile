@@ -32,6 +32,7 @@ bench: build
 	$(BUILD)/bin/vulo-attack-measure
 	bench/startup.sh $(BUILD)/bin/vulo $(BUILD)/bin/vulo-like-window $(BUILD)/bin/vulo-bare-window
 	bench/generate_accessibility.sh $(BUILD)/bin/vulo
+	bench/speech_delay.sh $(BUILD)/bin/vulo $(BUILD)/bin/vulo-table
 
 package: build
 	cd $(BUILD) && cpack -G DEB

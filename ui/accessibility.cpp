@@ -2,25 +2,24 @@
 #include "ui/accessibility.h"
 
 #include "ui/letter_selector.h"
+#include "ui/menu_entries.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
 #include <QMenu>
-#include <QPointer>
+#include <QRegularExpression>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace vulo::ui {
 
 namespace {
 
 // Qt names an editable combo box on Linux by its text, so each selector would be announced as its letter.
-// The selector's own accessible name says which position it is; the letter stays its value.
+// The selector's own accessible name says which position it is; the letter stays its value, and an empty
+// selector says so rather than nothing.
 class LetterSelectorAccessible final : public QAccessibleWidget {
 public:
     explicit LetterSelectorAccessible(QWidget* selector)
@@ -28,7 +27,7 @@ public:
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) {
-            return static_cast<const QComboBox*>(widget())->currentText();
+            return static_cast<const LetterSelector*>(widget())->spokenValue();
         }
         return QAccessibleWidget::text(kind);
     }
@@ -63,166 +62,8 @@ public:
     }
 };
 
-// Qt reads an entry of a menu through the first menu it was found in, and keeps that reading for as long as
-// the action lives: the window's actions outlive each context menu, so from the second menu on they would
-// read as nothing. Qt also has no role for a checkable entry, so it reads as a plain one whatever its
-// state. This reading looks for the menu that shows the action now, and reads a checkable one as a check
-// box, which screen readers speak with its state.
-class MenuActionAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    explicit MenuActionAccessible(QAction* action)
-        : m_action(action) {}
-
-    // Valid while the action lives, shown or not: a change of its state must reach screen readers, which
-    // keep what they read of it from one menu to the next.
-    bool isValid() const override { return !m_action.isNull(); }
-    QObject* object() const override { return m_action; }
-    QWindow* window() const override {
-        const QMenu* menu = shownIn();
-        return menu != nullptr ? menu->windowHandle() : nullptr;
-    }
-
-    QAccessibleInterface* parent() const override {
-        QMenu* menu = shownIn();
-        return menu != nullptr ? QAccessible::queryAccessibleInterface(menu) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-
-    QString text(QAccessible::Text kind) const override {
-        if (m_action.isNull()) {
-            return {};
-        }
-        switch (kind) {
-        case QAccessible::Name:
-            return QString(m_action->text()).remove(QLatin1Char('&'));
-        case QAccessible::Accelerator:
-            return m_action->shortcut().toString(QKeySequence::NativeText);
-        default:
-            return {};
-        }
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-
-    QRect rect() const override {
-        const QMenu* menu = shownIn();
-        if (menu == nullptr) {
-            return {};
-        }
-        const QRect local = menu->actionGeometry(m_action);
-        return QRect(menu->mapToGlobal(local.topLeft()), local.size());
-    }
-    QAccessible::Role role() const override {
-        if (m_action.isNull()) {
-            return QAccessible::MenuItem;
-        }
-        return m_action->isSeparator()   ? QAccessible::Separator
-               : m_action->isCheckable() ? QAccessible::CheckBox
-                                         : QAccessible::MenuItem;
-    }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        if (m_action.isNull()) {
-            state.invisible = true;
-            return state;
-        }
-        // What the action is holds in and out of a menu; whether it is shown and focused is the menu's.
-        state.disabled = !m_action->isEnabled();
-        state.checkable = m_action->isCheckable();
-        state.checked = m_action->isChecked();
-        const QMenu* menu = shownIn();
-        state.invisible = menu == nullptr;
-        state.focusable = menu != nullptr;
-        state.focused = menu != nullptr && menu->activeAction() == m_action;
-        return state;
-    }
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
-    QStringList actionNames() const override {
-        return {!m_action.isNull() && m_action->isCheckable() ? toggleAction() : pressAction()};
-    }
-    void doAction(const QString& actionName) override {
-        if (actionNames().contains(actionName) && shownIn() != nullptr && m_action->isEnabled()) {
-            // As a click on the entry would: the menu closes, then the action runs.
-            shownIn()->close();
-            m_action->trigger();
-        }
-    }
-    QStringList keyBindingsForAction(const QString&) const override {
-        const QString shortcut = text(QAccessible::Accelerator);
-        return shortcut.isEmpty() ? QStringList() : QStringList{shortcut};
-    }
-
-private:
-    QMenu* shownIn() const {
-        if (m_action.isNull()) {
-            return nullptr;
-        }
-        for (QObject* holder : m_action->associatedObjects()) {
-            auto* menu = qobject_cast<QMenu*>(holder);
-            if (menu != nullptr && menu->isVisible()) {
-                return menu;
-            }
-        }
-        return nullptr;
-    }
-
-    QPointer<QAction> m_action;
-};
-
-QList<QPointer<QAction>> actionsReadInMenus;
-
-bool isReadInMenus(QObject* object) {
-    return std::any_of(actionsReadInMenus.begin(), actionsReadInMenus.end(),
-                       [object](const QPointer<QAction>& action) { return action == object; });
-}
-
-// The reading of `action` as an entry, made once and kept by Qt's cache for as long as the action lives.
-QAccessibleInterface* entryFor(QAction* action) {
-    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(action)) {
-        return known;
-    }
-    auto* entry = new MenuActionAccessible(action);
-    QAccessible::registerAccessibleInterface(entry);
-    return entry;
-}
-
-// A menu that holds the window's actions reads all its entries as above: Qt's own menu finds the place of
-// an entry only for entries of its own roles, and a screen reader takes an entry without a place for one
-// that is gone.
-class MenuAccessible final : public QAccessibleWidget {
-public:
-    explicit MenuAccessible(QWidget* menu)
-        : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
-
-    int childCount() const override { return static_cast<int>(menu()->actions().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const QList<QAction*> actions = menu()->actions();
-        return index >= 0 && index < actions.size() ? entryFor(actions.at(index)) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return child == nullptr
-                   ? -1
-                   : static_cast<int>(menu()->actions().indexOf(qobject_cast<QAction*>(child->object())));
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        QAction* action = menu()->actionAt(menu()->mapFromGlobal(QPoint(x, y)));
-        return action != nullptr ? entryFor(action) : nullptr;
-    }
-
-private:
-    QMenu* menu() const { return static_cast<QMenu*>(widget()); }
-};
-
-bool holdsActionReadInMenus(const QMenu* menu) {
-    const QList<QAction*> actions = menu->actions();
-    return std::any_of(actions.begin(), actions.end(), [](QAction* action) { return isReadInMenus(action); });
-}
+const QString StatusLineName = QStringLiteral("spokenStatus");
+const QString NoticeName = QStringLiteral("spokenNotice");
 
 bool isScrollAreaViewport(const QWidget* widget) {
     return widget->objectName() == QLatin1String("qt_scrollarea_viewport") && widget->focusProxy() != nullptr;
@@ -231,8 +72,11 @@ bool isScrollAreaViewport(const QWidget* widget) {
 const QMetaObject* mainWindowClass = nullptr;
 
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
-    if (object != nullptr && isReadInMenus(object)) {
-        return new MenuActionAccessible(static_cast<QAction*>(object));
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        return accessibleMenuEntry(action);
+    }
+    if (auto* menu = qobject_cast<QMenu*>(object)) {
+        return accessibleMenu(menu);
     }
     if (object == nullptr || !object->isWidgetType()) {
         return nullptr;
@@ -245,10 +89,6 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     if (mostDerived && object->metaObject() == mainWindowClass) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
-    if (auto* menu = qobject_cast<QMenu*>(widget);
-        menu != nullptr && mostDerived && holdsActionReadInMenus(menu)) {
-        return new MenuAccessible(menu);
-    }
     if (className == QLatin1String(LetterSelector::staticMetaObject.className())) {
         return new LetterSelectorAccessible(widget);
     }
@@ -257,6 +97,11 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     }
     if (className == QLatin1String("QWidget") && isScrollAreaViewport(widget)) {
         return new ViewportAccessible(widget);
+    }
+    // A notification within a status bar is spoken without the word "notification" before it, and the
+    // status bar is where a screen reader looks again for the last outcome.
+    if (className == QLatin1String("QWidget") && widget->objectName() == StatusLineName) {
+        return new QAccessibleWidget(widget, QAccessible::StatusBar);
     }
     return nullptr;
 }
@@ -272,52 +117,20 @@ bool belongsToSelector(const QObject* object) {
 
 QAccessible::UpdateHandler outerHandler = nullptr;
 int selectorSilence = 0;
-int descriptionSilence = 0;
 
-bool heldBack(QAccessibleEvent* event) {
-    if (descriptionSilence > 0 && event->type() == QAccessible::DescriptionChanged) {
-        return true;
-    }
+void holdBackSelectorEvents(QAccessibleEvent* event) {
     QObject* source = event->object();
     if (source == nullptr) {
         QAccessibleInterface* iface = event->accessibleInterface();
         source = iface != nullptr ? iface->object() : nullptr;
     }
-    return selectorSilence > 0 && belongsToSelector(source);
-}
-
-void holdBackEvents(QAccessibleEvent* event) {
-    if (heldBack(event)) {
+    if (belongsToSelector(source)) {
         return;
     }
     // Everything else goes where it went before, through the handler that was there.
     QAccessible::installUpdateHandler(outerHandler);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(holdBackEvents);
-}
-
-// Installs the holding handler while any kind of silence lasts.
-void silence(int& depth) {
-    if (selectorSilence + descriptionSilence == 0) {
-        outerHandler = QAccessible::installUpdateHandler(holdBackEvents);
-    }
-    ++depth;
-}
-
-void endSilence(int& depth) {
-    --depth;
-    if (selectorSilence + descriptionSilence == 0) {
-        QAccessible::installUpdateHandler(outerHandler);
-        outerHandler = nullptr;
-    }
-}
-
-// A screen reader reads a control's description when the focus arrives there. A change of it is sent with
-// the object in place of the text, which Orca refuses to speak, so the change is not sent at all.
-void describeSilently(QWidget& control, const QString& description) {
-    silence(descriptionSilence);
-    control.setAccessibleDescription(description);
-    endSilence(descriptionSilence);
+    QAccessible::installUpdateHandler(holdBackSelectorEvents);
 }
 
 // Whether `widget` is `control` or a part of it, such as a selector's edit field.
@@ -329,52 +142,57 @@ bool holdsFocus(const QWidget& control) {
     return isWithin(QApplication::focusWidget(), control);
 }
 
-// Where the focus stays, a screen reader hears an outcome only as a notification that appears: a label
-// of one transparent pixel in the window's corner, shown anew for each outcome and hidden when the focus
-// moves on.
-void notify(QWidget& window, const QString& what) {
-    auto* notice = window.findChild<NoticeLabel*>(QStringLiteral("spokenNotice"));
-    if (notice == nullptr) {
-        notice = new NoticeLabel(&window);
-        notice->setObjectName(QStringLiteral("spokenNotice"));
-        notice->setGeometry(0, 0, 1, 1);
-        QPalette unseen = notice->palette();
-        unseen.setColor(QPalette::WindowText, Qt::transparent);
-        notice->setPalette(unseen);
-        QObject::connect(qApp, &QApplication::focusChanged, notice, [notice] { notice->hide(); });
+// One transparent pixel in the window's corner: a status bar holding a notification, shown anew for each
+// outcome. Shown, the notification is spoken wherever the focus is; it stays until the next outcome, so
+// that a screen reader's "read the status bar" says the last outcome again.
+NoticeLabel& noticeOf(QWidget& window) {
+    if (auto* notice = window.findChild<NoticeLabel*>(NoticeName)) {
+        return *notice;
     }
+    auto* status = new QWidget(&window);
+    status->setObjectName(StatusLineName);
+    status->setGeometry(0, 0, 1, 1);
+    auto* notice = new NoticeLabel(status);
+    notice->setObjectName(NoticeName);
+    notice->setGeometry(0, 0, 1, 1);
+    QPalette unseen = notice->palette();
+    unseen.setColor(QPalette::WindowText, Qt::transparent);
+    notice->setPalette(unseen);
     notice->hide();
-    notice->setText(what);
-    notice->show();
-    notice->raise();
+    status->show();
+    status->raise();
+    return *notice;
 }
 
-// Clears the announcement on its control once the focus has left it, so that a later visit does not
-// repeat an old result. The focus of an editable selector rests in its edit field, which is the one that
-// loses it, so the watch follows the application's focus rather than the control's own events.
-class AnnouncementWatch final : public QObject {
-public:
-    explicit AnnouncementWatch(QWidget& control)
-        : QObject(&control)
-        , m_control(control) {
-        setObjectName(QStringLiteral("announcementWatch"));
-        connect(qApp, &QApplication::focusChanged, this, &AnnouncementWatch::focusMoved);
-    }
-
-private:
-    void focusMoved(QWidget*, QWidget* now) {
-        if (isWithin(now, m_control)) {
-            return;
+// The characters that a speech synthesizer passes over or says unclearly, by the names a German reader
+// uses.
+QString characterName(QChar character) {
+    static const std::pair<char16_t, const char*> names[] = {
+        {u' ', "Leerzeichen"},
+        {u'.', "Punkt"},
+        {u',', "Komma"},
+        {u';', "Semikolon"},
+        {u':', "Doppelpunkt"},
+        {u'-', "Bindestrich"},
+        {u'_', "Unterstrich"},
+        {u'!', "Ausrufezeichen"},
+        {u'?', "Fragezeichen"},
+        {u'\'', "Apostroph"},
+        {u'"', "Anführungszeichen"},
+        {u'#', "Raute"},
+        {u'+', "Plus"},
+        {u'*', "Stern"},
+        {u'/', "Schrägstrich"},
+        {u'(', "Klammer auf"},
+        {u')', "Klammer zu"},
+    };
+    for (const auto& [c, name] : names) {
+        if (character.unicode() == c) {
+            return QString::fromUtf8(name);
         }
-        describeSilently(m_control, QString());
-        // Gone at once for the next announcement on this control, deleted once the signal has returned.
-        disconnect(qApp, nullptr, this, nullptr);
-        setObjectName(QString());
-        deleteLater();
     }
-
-    QWidget& m_control;
-};
+    return QString(character);
+}
 
 } // namespace
 
@@ -384,16 +202,14 @@ void installWindowAccessibility(const QMetaObject& mainWindow) {
     // it installs as it starts; and a factory installed twice would be asked twice.
     static const bool installed = [] {
         QAccessible::installFactory(accessibleFor);
+        chooseFirstEntryOfMenusOpenedByKey();
         return true;
     }();
     Q_UNUSED(installed);
 }
 
-void readActionsInMenus(const QList<QAction*>& actions) {
-    actionsReadInMenus.removeAll(nullptr);
+void sayWhenChecked(const QList<QAction*>& actions) {
     for (QAction* action : actions) {
-        actionsReadInMenus.append(action);
-        // Sent, or a screen reader would still read the state it saw in the last menu.
         QObject::connect(action, &QAction::toggled, action, [action] {
             QAccessible::State changed;
             changed.checked = true;
@@ -404,32 +220,54 @@ void readActionsInMenus(const QList<QAction*>& actions) {
 }
 
 SilentSelectors::SilentSelectors() {
-    silence(selectorSilence);
+    if (selectorSilence++ == 0) {
+        outerHandler = QAccessible::installUpdateHandler(holdBackSelectorEvents);
+    }
 }
 
 SilentSelectors::~SilentSelectors() {
-    endSilence(selectorSilence);
+    if (--selectorSilence == 0) {
+        QAccessible::installUpdateHandler(outerHandler);
+        outerHandler = nullptr;
+    }
 }
 
 QString spelledLetters(const QString& word) {
     QStringList letters;
     for (const QChar letter : word) {
-        letters << QString(letter);
+        letters << characterName(letter);
     }
     return letters.join(QLatin1Char(' '));
 }
 
-void announceAndFocus(QWidget* next, const QString& what) {
-    // Found by name: without a meta-object of its own a watch is, to findChild, any QObject child.
-    if (next->findChild<QObject*>(QStringLiteral("announcementWatch"), Qt::FindDirectChildrenOnly) ==
-        nullptr) {
-        new AnnouncementWatch(*next);
+QString spokenForm(const QString& shown) {
+    static const QRegularExpression checkCode(QStringLiteral("Prüfcode: ([a-z]{5}) ([a-z]{5})\\b"));
+    QString spoken = shown;
+    QRegularExpressionMatch found;
+    for (qsizetype from = 0; (found = checkCode.match(spoken, from)).hasMatch();) {
+        const QString said = QStringLiteral("Prüfcode: %1, %2")
+                                 .arg(spelledLetters(found.captured(1)), spelledLetters(found.captured(2)));
+        spoken.replace(found.capturedStart(), found.capturedLength(), said);
+        from = found.capturedStart() + said.size();
     }
-    describeSilently(*next, what);
+    return spoken;
+}
+
+void announce(QWidget& inWindow, const QString& what) {
+    NoticeLabel& notice = noticeOf(*inWindow.window());
+    notice.hide();
+    notice.setText(what);
+    notice.show();
+}
+
+void announceAndFocus(QWidget* next, const QString& what) {
+    // The notification goes out before the focus event: a screen reader speaks in the order it hears, and
+    // the names of the control it arrives at would otherwise come first.
+    if (!what.isEmpty()) {
+        announce(*next, what);
+    }
     if (!holdsFocus(*next)) {
         next->setFocus(Qt::OtherFocusReason);
-    } else if (!what.isEmpty()) {
-        notify(*next->window(), what);
     }
 }
 

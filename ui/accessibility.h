@@ -1,5 +1,5 @@
-// How the window reads to screen readers: roles and focus where Qt's guess is wrong, and selectors that the
-// program sets without a word.
+// How the window reads to screen readers: roles and focus where Qt's guess is wrong, selectors that the
+// program sets without a word, and outcomes said before the focus moves.
 #pragma once
 
 #include <QLabel>
@@ -13,18 +13,19 @@ namespace vulo::ui {
 
 // Installs, once per process and after the application exists, the accessible objects of the window's own
 // widgets: the main window of class `mainWindow` as a frame named by its caption, each selector named by its
-// position, and the pane's viewport as a part that never claims the pane's focus. The window calls it
-// before it makes its first control.
+// position, the pane's viewport as a part that never claims the pane's focus, the line where outcomes
+// are said as a status bar, and menu entries (menu_entries.h). The window calls it before it makes its
+// first control.
 void installWindowAccessibility(const QMetaObject& mainWindow);
 
-// The window's own actions, which stand in context menus made anew each time one opens: each reads as an
-// entry of the menu that shows it now, with its name, shortcut and enabled state, and a checkable one as a
-// check box with its state.
-void readActionsInMenus(const QList<QAction*>& actions);
+// The window's own actions stand in context menus made anew each time one opens. A screen reader keeps what
+// it read of an entry from one menu to the next, so when a checkable one is checked or unchecked, it is
+// told.
+void sayWhenChecked(const QList<QAction*>& actions);
 
 // While one lives, the letter selectors send no accessibility events. The program sets them (accepting,
 // clearing, restoring, generating), and a screen reader would hear every letter and follow the field's
-// caret as if it were the focus; the program says the outcome once, on the control it moves the focus to.
+// caret as if it were the focus; the program says the outcome once instead.
 class SilentSelectors {
 public:
     SilentSelectors();
@@ -41,13 +42,21 @@ public:
     using QLabel::QLabel;
 };
 
-// Letters as a screen reader should spell them: "h a l l o", not a word it tries to pronounce.
+// Letters as a screen reader should spell them: "h a l l o", not a word it tries to pronounce. A character
+// that speech would pass over is said by its name ("Leerzeichen", "Punkt").
 QString spelledLetters(const QString& word);
 
-// Says `what` on `next` and moves the focus there: the words become the control's accessible description,
-// which a screen reader speaks with the control when the focus arrives. Where the focus is there already,
-// the words appear as a notification instead, which a screen reader speaks at once. The description stays
-// until the focus leaves the control.
+// What a screen reader should say for a text the eye reads: a check code ("Prüfcode: gxbwy doqhy") is
+// spelled letter by letter, group by group, since partners compare it that way; the rest stays as it is.
+QString spokenForm(const QString& shown);
+
+// Says `what` at once, wherever the focus is, and keeps it readable until the next outcome: a screen
+// reader speaks it as a notification and reads it again as the window's status bar.
+void announce(QWidget& inWindow, const QString& what);
+
+// Says `what` (see announce) and then moves the focus to `next`: the outcome is heard first, before the
+// names of the control the focus arrives at, and the move cannot push it back or throw it away. Empty
+// words only move the focus.
 void announceAndFocus(QWidget* next, const QString& what);
 
 } // namespace vulo::ui

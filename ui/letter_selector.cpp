@@ -1,7 +1,10 @@
 // The letter selector: its edit field, its list keys and what pasting into it means.
 #include "ui/letter_selector.h"
 
+#include "ui/accessibility.h"
+
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -17,6 +20,8 @@ namespace vulo::ui {
 namespace {
 
 using vulo::NoLetter;
+
+const QString EmptyWord = QStringLiteral("leer");
 
 // 0..25 for one letter a-z in either case; NoLetter for anything else.
 int letterIndexOf(const QString& text) {
@@ -36,6 +41,11 @@ public:
         // Pasting and undo go through the text; what they leave behind decides the selection too.
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]?")), this));
         connect(this, &QLineEdit::textEdited, this, &LetterSelectorEdit::followEditedText);
+        // Screen readers read an editable selector's value from its field, and an empty field by the
+        // field's name: the name says that it is empty, or position 5 would be heard twice.
+        connect(this, &QLineEdit::textChanged, this, [this](const QString& shown) {
+            setAccessibleName(shown.isEmpty() ? EmptyWord : m_box.accessibleName());
+        });
     }
 
 protected:
@@ -52,6 +62,13 @@ protected:
             return;
         }
         QLineEdit::keyPressEvent(event);
+    }
+
+    // Tab into a field selects its text, and a screen reader says "a selected" on arrival and "no longer
+    // selected" on the next key. The one letter is replaced by typing anyway, so nothing is selected.
+    void focusInEvent(QFocusEvent* event) override {
+        QFocusEvent arrived(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&arrived);
     }
 
     void inputMethodEvent(QInputMethodEvent* event) override {
@@ -89,7 +106,8 @@ protected:
 
 private:
     // True when `text` was typed text that this field has dealt with: a letter selected, anything else
-    // refused.
+    // refused. Either is said: with a screen reader's key echo off a key is otherwise silent, and with it
+    // on a refused key sounds like a taken one.
     bool takeTyped(const QString& text) {
         if (text.isEmpty() || !text.at(0).isPrint()) {
             return false; // editing and navigation keys keep their usual meaning
@@ -97,6 +115,9 @@ private:
         const int letter = letterIndexOf(text);
         if (letter != NoLetter) {
             m_box.setCurrentIndex(letter);
+            announce(m_box, m_box.currentText());
+        } else {
+            announce(m_box, QStringLiteral("%1 abgelehnt, nur Buchstaben a bis z").arg(spelledLetters(text)));
         }
         return true;
     }
@@ -132,6 +153,10 @@ LetterSelector::LetterSelector(int position, QWidget* parent)
     }
     setCurrentIndex(NoLetter);
     setEditText(QStringLiteral("a"));
+}
+
+QString LetterSelector::spokenValue() const {
+    return currentText().isEmpty() ? EmptyWord : currentText();
 }
 
 int LetterSelector::startingLetter() const {

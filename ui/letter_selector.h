@@ -24,6 +24,9 @@ public:
     // offered to the window through groupPasted; anything else is refused.
     void takePasted(const QString& text);
 
+    // What screen readers hear as the selector's value: the letter shown, or that it is empty.
+    QString spokenValue() const;
+
 Q_SIGNALS:
     // A five-letter group was pasted into this selector; it belongs in all five, position 5 first.
     void groupPasted(const vulo::TCodeGroup& group);

@@ -15,6 +15,7 @@
 #include "ui/screen_fit.h"
 #include "ui/table_printing.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_key.h"
 
 #include <QAction>
 #include <QApplication>
@@ -227,7 +228,7 @@ void TForm1::createGeneratePanel() {
     row->addWidget(cancelButton);
     generatePanel->hide();
     // Escape stops a generate wherever the focus is; at other times it means nothing to the window.
-    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape = new WindowKey(QKeySequence(Qt::Key_Escape), *this);
     m_escape->setEnabled(false);
 }
 
@@ -252,7 +253,7 @@ void TForm1::createActions() {
     const QList<QAction*> actions{openKeyFileAction, findGroupAction, clockChoice};
     addActions(actions);
     RE_Ausgabe->setMenuActions(actions);
-    readActionsInMenus(actions);
+    sayWhenChecked(actions);
 }
 
 void TForm1::connectHandlers() {
@@ -264,7 +265,7 @@ void TForm1::connectHandlers() {
     connect(Bt_Save, &QPushButton::clicked, this, &TForm1::Bt_SaveClick);
     connect(BT_Print, &QPushButton::clicked, this, &TForm1::BT_PrintClick);
     connect(cancelButton, &QPushButton::clicked, this, &TForm1::cancelGenerating);
-    connect(m_escape, &QShortcut::activated, this, &TForm1::cancelGenerating);
+    connect(m_escape, &WindowKey::activated, this, &TForm1::cancelGenerating);
     connect(m_generate, &PacedGenerate::progressed, generateProgress, &QProgressBar::setValue);
     connect(m_generate, &PacedGenerate::finished, this, &TForm1::showPacedTable);
     connect(openKeyFileAction, &QAction::triggered, this, &TForm1::chooseKeyFileToOpen);
@@ -462,14 +463,15 @@ void TForm1::showPacedTable() {
 }
 
 void TForm1::showTable(const vulo::GeneratedTable& generated) {
-    Bt_compute->setEnabled(false);
     Bt_Check->setEnabled(true);
     // Saving is the natural next step, and no single key there harms the new table: the focus must not
-    // fall to "Lösche Initialfolge", where one Space would clear it.
+    // fall to "Lösche Initialfolge", where one Space would clear it. It moves before "Erzeuge Tabelle" is
+    // disabled, so that it never passes through the control after it, which a screen reader would say.
     announceAndFocus(focusAfterGenerating(),
                      QStringLiteral("Tabelle mit %1 Gruppen erzeugt, letzte Gruppe %2")
                          .arg(vulo::GroupsPerTable)
                          .arg(spelled(generated.lastGroup)));
+    Bt_compute->setEnabled(false);
     setGroup(generated.lastGroup);
     RE_Ausgabe->appendWhole(QString::fromLatin1(vulo::RenderTableText(generated.table)));
     m_unsavedTable = true;
@@ -532,14 +534,9 @@ void TForm1::openKeyFileByName(const QByteArray& fileName) {
     RE_Ausgabe->appendWhole(load.tableText);
     m_unsavedTable = false;
     m_dialogs->showInformation(this, openedMessage(fileName, load));
-    // Saving or printing the received table again is the next step, as after a generate.
-    QStringList spelledCode;
-    for (const QString& group : load.checkCode.split(QLatin1Char(' '))) {
-        spelledCode << spelledLetters(group);
-    }
-    announceAndFocus(
-        focusAfterGenerating(),
-        QStringLiteral("Schlüsseldatei geöffnet, Prüfcode %1").arg(spelledCode.join(QStringLiteral(", "))));
+    // Saving or printing the received table again is the next step, as after a generate. The box has said
+    // the check code, spelled; a second time would only be heard over what follows.
+    announceAndFocus(focusAfterGenerating(), QString());
 }
 
 void TForm1::showGroupFinder() {

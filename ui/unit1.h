@@ -31,6 +31,7 @@ class QShortcut;
 namespace vulo::ui {
 class GroupFinder;
 class OutputPane;
+class WindowKey;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -150,7 +151,7 @@ private:
     vulo::RandomFill m_randomFill;
     std::optional<vulo::BlockRandomBytes> m_randomBytes;
     PacedGenerate* m_generate = nullptr;
-    QShortcut* m_escape = nullptr;
+    WindowKey* m_escape = nullptr;
     // The pane holds a generated table that was neither saved nor came from a file.
     bool m_unsavedTable = false;
     // The controls and actions a generate disabled, each with whether it was enabled before.

@@ -1,8 +1,13 @@
 // The toolkit's save dialog, print dialog and message boxes with the window's German texts.
 #include "ui/user_dialogs.h"
 
+#include "ui/accessibility.h"
+
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,6 +29,10 @@ int execCentredOnScreen(QMessageBox& box) {
 
 void showOkBox(QWidget* parent, const QString& caption, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    // A screen reader reads the box by its label's name; the eye reads the text as it stands.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setAccessibleName(spokenForm(text));
+    }
     box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     execCentredOnScreen(box);
 }
@@ -58,6 +67,55 @@ public:
     }
 };
 
+// The file type's caption labels its list: without that, a screen reader reads it as a loose text of the
+// dialog, together with the dialog's caption ("Speichern unter Dialog Dateien des Typs:").
+void labelFileTypes(QFileDialog& dialog) {
+    auto* typeCaption = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (typeCaption != nullptr && types != nullptr) {
+        typeCaption->setBuddy(types);
+    }
+}
+
+// Selects all of a line edit's text once its window has become the active one, then goes.
+class SelectWhenActive final : public QObject {
+public:
+    SelectWhenActive(QLineEdit& field, QWidget& window)
+        : QObject(&window)
+        , m_field(field) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            m_field.selectAll();
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit& m_field;
+};
+
+// What a screen reader says as the save dialog opens: its caption, then the name it proposes, whole and
+// spelled. The name field alone would lose the name's last letter (Qt's line edit gives a screen reader
+// its text in runs that end one short) and read the date as one large number.
+void sayProposedName(QFileDialog& dialog, const QString& proposedName) {
+    dialog.setAccessibleDescription(
+        QStringLiteral("Vorgeschlagener Name: %1").arg(spelledLetters(proposedName)));
+    labelFileTypes(dialog);
+    // Selected as the dialog appears, the name would be read out first, as a number, before the dialog's
+    // caption; it is selected once the dialog is the active window, so that typing still replaces it.
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->deselect();
+        auto* selectOnArrival = new SelectWhenActive(*name, dialog);
+        Q_UNUSED(selectOnArrival);
+    }
+}
+
 } // namespace
 
 std::optional<QString> QtUserDialogs::chooseSaveFileName(QWidget* parent, const QString& proposedName,
@@ -72,6 +130,7 @@ std::optional<QString> QtUserDialogs::chooseSaveFileName(QWidget* parent, const 
     dialog.setDefaultSuffix(QString());
     dialog.selectFile(proposedName);
     dialog.setSizeGripEnabled(true);
+    sayProposedName(dialog, proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -85,6 +144,7 @@ std::optional<QString> QtUserDialogs::chooseOpenFileName(QWidget* parent, const 
     dialog.setNameFilter(filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setSizeGripEnabled(true);
+    labelFileTypes(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

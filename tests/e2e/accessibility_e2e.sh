@@ -3,7 +3,7 @@
 # window is a frame named by its caption, each selector is announced by its position, before and after a
 # letter is typed into it with real keys, and only the focused control reports focus. Accepting and generating,
 # pressed with real keys while a listener answers every event as a screen reader does, send a few dozen events
-# at most and leave the focus on the next step's button, whose description says what was done. A group pasted
+# at most, say what was done as a notification and leave the focus on the next step's button. A group pasted
 # with the middle button fills the selectors.
 # Exits 77 (skipped) where the session bus or the accessibility bus cannot start here.
 set -euo pipefail
@@ -28,9 +28,9 @@ sleep 0.3
 /usr/bin/python3 "$HERE/read_accessibility.py" VULO h --focused "text | Ausgabe"
 
 # At most a few dozen events for one action (a generate, with its progress, under 300), none of them from a
-# selector that the program sets (no caret move, nothing to draw a screen reader there), and afterwards one
-# focused control whose description says what the action did. Listens while KEY is pressed, and after it
-# until the table is shown where the action generates.
+# selector that the program sets (no caret move, nothing to draw a screen reader there), among them the
+# notification that says what the action did, and afterwards one focused control. Listens while KEY is
+# pressed, and after it until the table is shown where the action generates.
 MAX_EVENTS=36
 MAX_GENERATE_EVENTS=299
 heard=$(mktemp)
@@ -48,8 +48,10 @@ listen_to_key() {
     rm -f "$ready" "$ready.stop"
     cat "$heard"
 }
-expect_heard() { # what was pressed, the one focused control as a pattern of "role | name | description",
-    local events most=${3:-$MAX_EVENTS} # and the most events allowed
+# What was pressed, the one focused control as a pattern of "role | name | description", the outcome as a
+# pattern of the name of a notification heard, and the most events allowed.
+expect_heard() {
+    local events most=${4:-$MAX_EVENTS}
     events=$(awk '$1 == "events" { print $2 }' "$heard")
     [ -n "$events" ] && [ "$events" -le "$most" ] ||
         { echo "$1 sent ${events:-no} accessibility events, more than $most"; exit 1; }
@@ -57,6 +59,7 @@ expect_heard() { # what was pressed, the one focused control as a pattern of "ro
         { echo "$1 made selectors speak as the program set them"; exit 1; }
     [ "$(grep -c '^focused: ' "$heard")" = 1 ] && grep -Eq "^focused: $2\$" "$heard" ||
         { echo "after $1 the focus is not announced as \"$2\""; exit 1; }
+    grep -Eq "^sources: (.*, )?$3(, |\$)" "$heard" || { echo "after $1 no notification said \"$3\""; exit 1; }
 }
 
 # The leftmost selector holds the typed "h", the others nothing: accepting sets all five to "a". Tab from
@@ -65,11 +68,11 @@ click_in_window "$WIN" 30 44
 sleep 0.2
 xdotool key --delay 60 Tab Tab Tab Tab Tab
 listen_to_key Return
-expect_heard "Return on \"Prüfe Initialfolge\"" "push button \| Erzeuge Tabelle \| Initialfolge a a a a a übernommen"
+expect_heard "Return on \"Prüfe Initialfolge\"" "push button \| Erzeuge Tabelle \| " \
+    "Initialfolge a a a a a übernommen"
 listen_to_key KP_Enter table
-expect_heard "Enter on \"Erzeuge Tabelle\"" \
-    "push button \| Speicher VULO \| Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}" \
-    "$MAX_GENERATE_EVENTS"
+expect_heard "Enter on \"Erzeuge Tabelle\"" "push button \| Speicher VULO \| " \
+    "Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}" "$MAX_GENERATE_EVENTS"
 rm -f "$heard"
 
 # The middle button pastes the X selection as Ctrl+V pastes the clipboard: a group fills all five selectors.

@@ -79,16 +79,17 @@ open_file() {
 }
 
 # The open box as a screen reader reads it: the file's name (SHOWN, by default the key file's), the check
-# code and the count that vulo-table --verify names. Closed with Return, it leaves the focus on
-# "Speicher VULO", the next step.
+# code (spelled for the ear) and the count that vulo-table --verify names. Closed with Return, it leaves the
+# focus on "Speicher VULO", the next step.
 check_opened_box() {
     local shown=${1:-$(basename "$key")}
     wait_for_window '^Information$' >/dev/null
     if [ "$reading" = yes ]; then
         local text wanted
         text=$(box_text Information)
-        wanted=$(printf 'Schlüsseldatei „%s“ wurde geöffnet!\n%s\n5000 Gruppen, %s verschiedene.' \
-            "$shown" "$check_code" "$distinct")
+        local code=${check_code#Prüfcode: }
+        wanted=$(printf 'Schlüsseldatei „%s“ wurde geöffnet!\nPrüfcode: %s, %s\n5000 Gruppen, %s verschiedene.' \
+            "$shown" "$(spell "${code% *}")" "$(spell "${code#* }")" "$distinct")
         [ "$text" = "$wanted" ] || fail "the box reads: $text; expected: $wanted"
         echo "the box reads: $(paste -sd '|' <<<"$text")"
     fi

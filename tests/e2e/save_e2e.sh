@@ -24,13 +24,16 @@ save_as() {
 }
 
 # Reads the open "Information" box as a screen reader does and checks it against the file saved: first
-# line saved, second line the check code that vulo-table --verify names.
+# line saved, second line the check code that vulo-table --verify names, spelled for the ear.
+spell() { sed 's/./& /g; s/ $//' <<<"$1"; }
 check_saved_box() {
     [ "$reading" = yes ] || return 0
     wait_for_window '^Information$' >/dev/null
     local text expected
     text=$(PYTHONIOENCODING=utf-8 /usr/bin/python3 "$HERE/read_message_box.py" VULO Information)
-    expected=$("$VULO_TABLE" --verify "$key" | grep '^Prüfcode: ')
+    local code
+    code=$("$VULO_TABLE" --verify "$key" | sed -n 's/^Prüfcode: //p')
+    expected="Prüfcode: $(spell "${code% *}"), $(spell "${code#* }")"
     [ "$(printf '%s\n' "$text" | sed -n 1p)" = "VULO Tabelle wurde gespeichert!" ] ||
         { echo "the box reads: $text"; exit 1; }
     [ "$(printf '%s\n' "$text" | sed -n 2p)" = "$expected" ] ||

@@ -1,121 +1,232 @@
 #!/usr/bin/env bash
-# The real program under Xvfb with a real screen reader, Orca, listening, driven by real keys: what Orca
-# says (read from its debug log, where every phrase it sends to speech stands) must hold each action's
-# outcome. A warning that appears, a table made at once, the clock chosen in the pane's menu, a paced
-# generate stopped with Escape, one that ends and a group found in its table are heard.
+# The real program under Xvfb with a real screen reader, Orca speaking German, listening, driven by real
+# keys. What Orca says is read from its debug log, where every phrase it sends to speech stands; each row
+# below writes down, as Orca says it, what must be heard after a key, and what must not:
+# a warning that appears; a refused and a taken character; no selection noise on a selector move; an
+# outcome first, before the names of the control the focus moves to, and still there to be read after a
+# Tab; an empty selector read as empty; a table made at once, heard only by its end; the clock chosen in
+# the pane's menu, heard as a check box with its state; a paced generate stopped with Escape, heard as a
+# key, its outcome next and no progress after it; the check code spelled in the opened and the saved box, said once; the save
+# dialog's proposed name whole, and neither file dialog's name read with its file type's caption; the
+# pane's menu opened from the keyboard with its entries and their shortcuts; a found group and a pasted
+# one.
+# Orca runs as a screen reader of the test's own (screen_reader.sh): no other Orca is ended or minded.
 # Exits 77 (skipped) where Orca or the accessibility bus is not to be had here.
 set -euo pipefail
-VULO=$1
-HERE=$(dirname "$0")
+VULO=$(realpath "$1")
+VULO_TABLE=$(realpath "$2")
+HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/x_session.sh"
+. "$HERE/screen_reader.sh"
 run_with_private_session_bus "$0" "$@"
 command -v orca >/dev/null || { echo "skipped: orca is not installed"; exit 77; }
 start_x_session
 start_accessibility_bus || { echo "skipped: $ACCESSIBILITY_MISSING"; exit 77; }
-fail() { echo "$1"; exit 1; }
+fail() { echo "$1" >&2; exit 1; }
+# A row that was not heard as written is reported, and the rows after it are still tried.
+failures=0
+wrong() {
+    echo "$1" >&2
+    failures=$((failures + 1))
+}
 
-# Orca keeps its settings under HOME and its runtime files under XDG_RUNTIME_DIR: both private to the test.
+# Orca keeps its runtime files under XDG_RUNTIME_DIR; the program's file dialogs look in HOME.
 work=$(mktemp -d)
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-spoken="$work/orca.log"
-SPEECHD_CMD=/bin/false /usr/bin/python3 "$HERE/orca_with_flushed_log.py" --replace --debug-file="$spoken" >"$work/orca.out" 2>&1 &
-ORCA_PID=$!
-trap 'kill "$ORCA_PID" 2>/dev/null; stop_x_session; rm -rf "$work"' EXIT
-# No speech server is started (SPEECHD_CMD fails at once), but every phrase Orca would say stands in its
-# debug log.
-for _ in $(seq 600); do
-    grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$spoken" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q "SPEECH OUTPUT" "$spoken" 2>/dev/null || fail "Orca did not start: $(tail -3 "$work/orca.out")"
+trap 'stop_screen_reader; stop_x_session; [ -n "${KEEP_E2E:-}" ] || rm -rf "$work"' EXIT
+start_screen_reader "$work" || fail "$ORCA_MISSING"
 
+# A key file whose check code is known: one simulated millisecond a step.
+key="$work/k.VUL"
+"$VULO_TABLE" --clock 12:00:00.000 --tick 1 --output "$key" 2>/dev/null
+grep -qx 'Prüfcode: tjayx zlhio' < <("$VULO_TABLE" --verify "$key") || fail "the key file is not the one expected"
+
+# The file dialogs open in the folder the program starts in, where the test's files are: a short name to
+# type, so that Orca is not kept busy with the echo of a long path while the boxes appear.
+cd "$work"
 start_program "$VULO"
-said_lines() { grep -c "SPEECH OUTPUT" "$spoken"; }
-# Waits up to 10 s for Orca to say PHRASE (an extended pattern on one quoted phrase) after the first LINES
-# phrases.
+
+# Waits for the dialog named PATTERN, types NAME into its file name and presses Return.
+name_file() {
+    activate_window "$1" >/dev/null
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 40 "$2"
+    sleep 0.5
+    xdotool key Return
+    wait_gone "$1"
+}
+
+# What Orca said after the first KEY after MARK, apart from its echo of keys, within 3 seconds; fails the
+# row where Orca was told of no such key.
+heard_after_key() {
+    orca_speech after-key "$1" "$2" 3
+}
+# The first thing said after KEY must be PHRASE, written as Orca says it.
+expect_first() {
+    local mark=$1 key=$2 phrase=$3 heard
+    if ! heard=$(heard_after_key "$mark" "$key"); then
+        wrong "$heard"
+    elif [ "$(head -n1 <<<"$heard")" != "$phrase" ]; then
+        wrong "after $key Orca did not say \"$phrase\" first; it said:"$'\n'"$heard"
+    fi
+}
+# The first thing said after KEY must match PATTERN, an extended pattern on the whole phrase.
+expect_first_matching() {
+    local mark=$1 key=$2 pattern=$3 heard
+    if ! heard=$(heard_after_key "$mark" "$key"); then
+        wrong "$heard"
+    elif ! head -n1 <<<"$heard" | grep -Eqx "$pattern"; then
+        wrong "after $key Orca did not say /$pattern/ first; it said:"$'\n'"$heard"
+    fi
+}
+# Nothing said after KEY may match PATTERN.
+expect_none() {
+    local mark=$1 key=$2 pattern=$3 heard
+    if ! heard=$(heard_after_key "$mark" "$key"); then
+        wrong "$heard"
+    elif grep -Eq "$pattern" <<<"$heard"; then
+        wrong "after $key Orca said /$pattern/:"$'\n'"$heard"
+    fi
+}
+# Presses KEY (an xdotool key name; Orca's name for it is the part after the last "+"); the first thing
+# said after it must be PHRASE. Sets the mark the rows' further checks start from.
+press_and_hear_first() {
+    mark=$(orca_mark)
+    xdotool key "$1"
+    expect_first "$mark" "${1##*+}" "$2"
+}
+# Something said after MARK must match PATTERN, within 10 seconds.
 expect_said() {
-    local after=$1 phrase=$2
-    for _ in $(seq 100); do
-        grep "SPEECH OUTPUT" "$spoken" | tail -n +"$((after + 1))" | sed 's/.*SPEECH OUTPUT: //' |
-            grep -Eq "$phrase" && return 0
-        sleep 0.1
-    done
-    echo "Orca did not say \"$phrase\"; it said:"
-    grep "SPEECH OUTPUT" "$spoken" | tail -n +"$((after + 1))" | sed 's/.*SPEECH OUTPUT: //'
-    exit 1
+    local heard
+    heard=$(orca_speech wait "$1" "$2") || wrong "$heard"
 }
 
 # "Prüfe VULO Folge" is last in the tab order: Shift+Tab from the first selector, then Space checks it.
 xdotool key shift+Tab
 sleep 0.5
-before=$(said_lines)
+mark=$(orca_mark)
 xdotool key space
-expect_said "$before" "ACHTUNG sehr langsam!"
+expect_said "$mark" "^Benachrichtigung ACHTUNG sehr langsam!"
 xdotool key space # unchecked again: saving is ready
 
-before=$(said_lines)
-xdotool key Tab Tab Tab Tab Tab Tab # the five selectors, then "Prüfe Initialfolge"
+# Typing into a selector: a refused character and a taken letter are each heard as such.
+click_in_window "$WIN" 30 44 # the leftmost selector's edit field
+sleep 1
+press_and_hear_first 1 "1 abgelehnt, nur Buchstaben a bis z."
+press_and_hear_first h "h."
+
+# Moving to and within a selector selects nothing, so nothing is said about a selection.
+mark=$(orca_mark)
+xdotool key Tab
+expect_none "$mark" Tab "ausgewählt"
+press_and_hear_first Down "b"
+expect_none "$mark" Down "ausgewählt"
+
+# Accepting: the outcome first, then the control the focus moves to.
+xdotool key Tab Tab Tab Tab # positions 3, 2, 1, then "Prüfe Initialfolge"
+sleep 0.5
+press_and_hear_first Return "Initialfolge a a a a a übernommen."
+expect_said "$mark" "^Erzeuge Tabelle Druckknopf"
+
+# By default the table is there at once: its end is heard first, and nothing of a table being made.
+mark=$(orca_mark)
 xdotool key Return
-expect_said "$before" "Initialfolge a a a a a übernommen"
+expect_first_matching "$mark" Return "Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}\."
+expect_none "$mark" Return "Tabelle wird erzeugt"
 
-# By default the table is there at once: its end is heard, and no progress.
-before=$(said_lines)
-xdotool key Return # "Erzeuge Tabelle"
-expect_said "$before" "Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}"
-! grep "SPEECH OUTPUT" "$spoken" | tail -n +"$((before + 1))" | grep -q "Tabelle wird erzeugt" ||
-    fail "a table made at once was announced as being made"
-
-# The clock, chosen by keyboard in the pane's menu, is heard as a check box with its state.
+# The clock, chosen by keyboard in the pane's menu: the entry is heard as a check box, not checked; the
+# menu opens at its first entry, and Up goes round to the last.
 xdotool key shift+Tab # from "Speicher VULO" to the pane
 sleep 0.5
-before=$(said_lines)
-xdotool key Menu
-sleep 0.5
-xdotool key Up
-expect_said "$before" "^.Zufall aus der Uhrzeit \(unsicher\) check box not checked"
+press_and_hear_first shift+F10 "Rückgängig Strg+Z."
+press_and_hear_first Up "Zufall aus der Uhrzeit (unsicher) Kontrollkästchen nicht ausgewählt."
 xdotool key Return
 sleep 0.5
 xdotool key shift+Tab shift+Tab # "Lösche Initialfolge", then past the disabled "Erzeuge Tabelle"
 sleep 0.5
-xdotool key Return # "Prüfe Initialfolge"
-sleep 0.5
-
-# On the clock the table is paced: the way out is heard, and stopping it.
-before=$(said_lines)
-xdotool key Return # "Erzeuge Tabelle"
-expect_said "$before" "^.Abbrechen push button"
-expect_said "$before" "^.Tabelle wird erzeugt"
+xdotool key Return # "Prüfe Initialfolge": the focus goes on to "Erzeuge Tabelle"
 sleep 1
-before=$(said_lines)
+
+# A paced generate stopped with Escape: Orca hears the key, says the outcome next and no progress after.
+mark=$(orca_mark)
+start_paced_generate
+expect_first "$mark" Return "Tabelle wird erzeugt."
+sleep 1
+press_and_hear_first Escape "Erzeugen der Tabelle abgebrochen."
+expect_none "$mark" Escape "Prozent"
+
+mark=$(orca_mark)
+start_paced_generate # where Escape left the focus
+expect_said "$mark" "^Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}\.$"
+
+# Clearing: the outcome is the first thing heard, before the selector the focus moves to; after a Tab the
+# status bar still holds it when Orca is asked to read it (Orca+KP_Enter twice).
+xdotool key shift+Tab shift+Tab # from "Speicher VULO" over the pane to "Lösche Initialfolge"
+sleep 0.5
+press_and_hear_first Return "Initialfolge gelöscht, Ausgabe geleert."
+xdotool key Tab
+sleep 1
+mark=$(orca_mark)
+xdotool key Insert+KP_Enter Insert+KP_Enter
+expect_said "$mark" "^Initialfolge gelöscht, Ausgabe geleert\.$"
+# The Tab went on to position 4, emptied by the clearing: read as empty, not by its name twice.
+mark=$(orca_mark)
+xdotool key shift+Tab
+expect_said "$mark" "^Position 5 Bearbeitbares Auswahlfeld\.$"
+expect_said "$mark" "^leer\.$"
+expect_none "$mark" Backtab "^Position 5\.$"
+
+# Opening a key file: the box spells the check code; it is said once, and never as words.
+mark=$(orca_mark)
+xdotool key --clearmodifiers ctrl+o
+name_file '^(Öffnen|Open)$' k.VUL
+expect_said "$mark" "^Schlüsseldatei „k\.VUL“ wurde geöffnet! / Prüfcode: t j a y x, z l h i o / 5000 Gruppen, 4976 verschiedene\.$"
+answer_box Information Return
+sleep 2
+said=$(orca_speech said "$mark")
+! grep -q "Dateien des Typs" <<<"$said" || wrong "the file type's caption was read with the open dialog"
+[ "$(grep -c "t j a y x, z l h i o" <<<"$said")" = 1 ] || wrong "the check code was not said once:"$'\n'"$said"
+! grep -qi "tjayx" <<<"$said" || wrong "the check code was said as words:"$'\n'"$said"
+
+# Saving, from "Speicher VULO", where the focus waits: the dialog's caption and its proposed name, whole,
+# are the first thing heard, not the name read as a number; the box spells the check code.
+today=$(date +%d%m%Y | sed 's/./& /g; s/ $//')
+press_and_hear_first Return "Speichern unter Dialog Vorgeschlagener Name: $today Punkt V U L."
+name_file '^(Speichern|Save)' gesichert.VUL
+expect_said "$mark" "^VULO Tabelle wurde gespeichert! / Prüfcode: t j a y x, z l h i o\.$"
+! orca_speech said "$mark" | grep -q "Dateien des Typs" || wrong "the file type's caption was read with the save dialog"
+answer_box Information Return
+
+# The pane's menu from the keyboard: it opens at its first entry, and every entry is read with its
+# shortcut. Up from the first goes round to the last.
+xdotool key shift+Tab # from "Speicher VULO" to the pane
+sleep 0.5
+press_and_hear_first shift+F10 "Rückgängig Strg+Z."
+press_and_hear_first Up "Zufall aus der Uhrzeit (unsicher) Kontrollkästchen ausgewählt."
+press_and_hear_first Up "Gruppe suchen… Strg+F."
+press_and_hear_first Up "Schlüsseldatei öffnen… Strg+O."
 xdotool key Escape
-expect_said "$before" "^.Erzeuge Tabelle push button"
-expect_said "$before" "^.Erzeugen der Tabelle abgebrochen"
 
-before=$(said_lines)
-xdotool key Return # "Erzeuge Tabelle" again, where Escape left the focus
-expect_said "$before" "Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}"
-last=$(grep "SPEECH OUTPUT" "$spoken" | tail -n +"$((before + 1))" |
-    grep -oE "letzte Gruppe [a-z]( [a-z]){4}" | head -n1 | sed 's/letzte Gruppe //')
-
-# The partner's search: the field is heard when Ctrl+F opens it, and the places of a group are heard while
-# the focus stays in the field. The last group of the table stands at its last place, at least.
-before=$(said_lines)
+# The partner's search: the field is heard when Ctrl+F opens it, and every place of a group is heard while
+# the focus stays in the field.
+mark=$(orca_mark)
 xdotool key ctrl+f
-expect_said "$before" "Gruppe suchen"
-before=$(said_lines)
-xdotool type --delay 20 "$(tr -d ' ' <<<"$last")"
+expect_said "$mark" "Gruppe suchen"
+mark=$(orca_mark)
+xdotool type --delay 20 bavff
 xdotool key Return
-expect_said "$before" "Gruppe $last: (Seite [0-9]+, Zeile [0-9]+, Spalte [0-9]+; )*Seite 10, Zeile 50, Spalte 10"
+expect_said "$mark" "^Gruppe b a v f f: Seite 8, Zeile 21, Spalte 1; Seite 10, Zeile 1, Spalte 9\.$"
 xdotool key Escape
 
 # A group pasted into the selector that has the focus: the focus stays, and the outcome is still heard.
-click_in_window "$WIN" 30 44 # the leftmost selector's edit field
+click_in_window "$WIN" 30 44
 sleep 0.5
 printf 'qwert' | xclip -selection clipboard
-before=$(said_lines)
+mark=$(orca_mark)
 xdotool key ctrl+v
-expect_said "$before" "Gruppe q w e r t eingefügt"
-! grep -q "bad content sent to speak" "$spoken" || fail "Orca was sent what it cannot speak"
-echo "end-to-end screen reader: Orca said the warning, the start, stop and end of a generate, a found group and a paste"
+expect_said "$mark" "^Gruppe q w e r t eingefügt\.$"
+! grep -q "bad content sent to speak" "$ORCA_LOG" || wrong "Orca was sent what it cannot speak"
+[ "$failures" = 0 ] || fail "end-to-end screen reader: $failures rows were not heard as written"
+echo "end-to-end screen reader: every row was heard as written"

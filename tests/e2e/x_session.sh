@@ -81,6 +81,13 @@ accept_and_generate() {
     sleep 0.3
 }
 
+# Starts a generate that paces itself on the clock, as a keyboard user does once the clock is chosen in the
+# pane's menu: Return on "Erzeuge Tabelle", which has the focus after accepting (and after a stopped
+# generate).
+start_paced_generate() {
+    xdotool key Return
+}
+
 # Waits, up to 30 s, for a visible window named PATTERN and prints its id.
 wait_for_window() {
     local window

@@ -10,6 +10,7 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/form_reading.h"
+#include "tests/ui/hearing.h"
 #include "ui/group_finder.h"
 #include "ui/output_pane.h"
 #include "ui/paced_generate.h"
@@ -141,7 +142,7 @@ void GenerateTest::defaultGenerateIsAtOnceAndReadsNoClock() {
              QStringLiteral("CB_Pos5 CB_Pos4 CB_Pos3 CB_Pos2 CB_Pos1 Bt_Check BT_clear "
                             "RE_Ausgabe Bt_Save BT_Print Button1 CB_CheckVULO"));
     QCOMPARE(QApplication::focusWidget(), form.Bt_Save);
-    QCOMPARE(form.Bt_Save->accessibleDescription(),
+    QCOMPARE(hearing::lastSaid(form),
              QStringLiteral("Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe l k g t y"));
     QVERIFY(text.endsWith(selectedGroup(form) + "\r\n"));
 }
@@ -259,7 +260,7 @@ void GenerateTest::whileGeneratingOnlyTheWayOutIsUsable() {
     QVERIFY(form.generatePanel->isVisible());
     QVERIFY(form.cancelButton->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form.cancelButton);
-    QCOMPARE(form.cancelButton->accessibleDescription(), QStringLiteral("Tabelle wird erzeugt"));
+    QCOMPARE(hearing::lastSaid(form), QStringLiteral("Tabelle wird erzeugt"));
     // The user tries what a disabled control would do: nothing is saved, printed, typed or changed.
     QTest::mouseClick(form.Bt_Save, Qt::LeftButton);
     QTest::mouseClick(form.BT_Print, Qt::LeftButton);
@@ -363,7 +364,7 @@ void GenerateTest::wayOutLeavesNoTable() {
     QCOMPARE(selectedGroup(form), QStringLiteral("hallo"));
     QVERIFY(form.Bt_compute->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form.Bt_compute);
-    QCOMPARE(form.Bt_compute->accessibleDescription(), QStringLiteral("Erzeugen der Tabelle abgebrochen"));
+    QCOMPARE(hearing::lastSaid(form), QStringLiteral("Erzeugen der Tabelle abgebrochen"));
     QCOMPARE(form.Bt_Save->isEnabled(), !checked);
     QCOMPARE(form.BT_Print->isEnabled(), !checked);
     QVERIFY(form.Bt_Check->isEnabled() && form.BT_clear->isEnabled() && form.CB_CheckVULO->isEnabled());

@@ -9,6 +9,7 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/form_reading.h"
+#include "tests/ui/hearing.h"
 #include "ui/accessibility.h"
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
@@ -549,7 +550,7 @@ void KeyboardTest::keysPressTheFocusedControl() {
 void KeyboardTest::everyActionIsHeard_data() {
     QTest::addColumn<QString>("actions");
     QTest::addColumn<QString>("focusAfter");
-    QTest::addColumn<QString>("description"); // the focused control's accessible description
+    QTest::addColumn<QString>("said"); // the outcome a screen reader heard last and can read again
 
     const QString picked = "click5 c Tab d Tab e Tab f Tab g";
     QTest::newRow("accept right after start")
@@ -563,8 +564,9 @@ void KeyboardTest::everyActionIsHeard_data() {
     QTest::newRow("clear says that the table went with it")
         << "accept generate clear"
         << "CB_Pos5" << QStringLiteral("Initialfolge gelöscht, Ausgabe geleert");
-    QTest::newRow("a selector's word leaves with the focus") << "accept clear Tab BackTab"
-                                                             << "CB_Pos5" << QString();
+    QTest::newRow("the outcome stays when the focus moves on")
+        << "accept clear Tab BackTab"
+        << "CB_Pos5" << QStringLiteral("Initialfolge gelöscht");
     QTest::newRow("restore") << picked + " accept clear restore"
                              << "Bt_Check" << QStringLiteral("Initialfolge c d e f g wiederhergestellt");
     QTest::newRow("generate") << "accept generate"
@@ -586,22 +588,21 @@ void KeyboardTest::everyActionIsHeard_data() {
                                          << "CB_CheckVULO" << QString();
     QTest::newRow("a pasted group") << "click2 paste=qwert"
                                     << "CB_Pos2" << QStringLiteral("Gruppe q w e r t eingefügt");
-    QTest::newRow("the word leaves with the focus") << "accept Tab"
-                                                    << "BT_clear" << QString();
-    QTest::newRow("and is not said again on return") << "accept Tab BackTab"
-                                                     << "Bt_compute" << QString();
+    QTest::newRow("the outcome is still there after a Tab")
+        << "accept Tab"
+        << "BT_clear" << QStringLiteral("Initialfolge a a a a a übernommen");
 }
 
 void KeyboardTest::everyActionIsHeard() {
     QFETCH(QString, actions);
     QFETCH(QString, focusAfter);
-    QFETCH(QString, description);
+    QFETCH(QString, said);
 
     TForm1 form({}, timing());
     showActive(form);
     performAll(form, actions);
     QCOMPARE(nameOf(focused()), focusAfter);
-    QCOMPARE(focused()->accessibleDescription(), description);
+    QCOMPARE(hearing::lastSaid(form), said);
 }
 
 // The offscreen screen (800 x 800) is narrower than the designed place needs (414 + 681).
@@ -640,8 +641,8 @@ void KeyboardTest::warningSpeaksForItselfWhenShown() {
     QCOMPARE(warning->text(QAccessible::Name), QStringLiteral("ACHTUNG sehr langsam!"));
 }
 
-// An outcome on the control that keeps the focus appears as a notification, spoken at once; it goes
-// when the focus moves on.
+// An outcome on the control that keeps the focus appears as a notification, spoken at once; it stays,
+// for a screen reader to read again, until the next outcome.
 void KeyboardTest::outcomeWhereTheFocusStaysIsANotification() {
     TForm1 form({}, timing());
     showActive(form);
@@ -653,11 +654,14 @@ void KeyboardTest::outcomeWhereTheFocusStaysIsANotification() {
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->text(), QStringLiteral("Gruppe q w e r t eingefügt"));
     QCOMPARE(QAccessible::queryAccessibleInterface(notice)->role(), QAccessible::Notification);
+    // Within a status bar, where a screen reader reads it again on request.
+    QCOMPARE(QAccessible::queryAccessibleInterface(notice)->parent()->role(), QAccessible::StatusBar);
     performAll(form, QStringLiteral("Tab"));
-    QVERIFY(!notice->isVisible());
-    // Where the focus moves, the control's description says it; no notification is needed.
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("Gruppe q w e r t eingefügt"));
     performAll(form, QStringLiteral("accept"));
-    QVERIFY(!notice->isVisible());
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("Initialfolge q w e r t übernommen"));
 }
 
 // Shift+F10 opens the pane's menu, as the menu key does; a screen reader must find it a menu of named

@@ -11,6 +11,7 @@
 #include "tests/support/worked_examples.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
+#include "tests/ui/hearing.h"
 #include "ui/group_finder.h"
 #include "ui/key_file_open.h"
 #include "ui/output_pane.h"
@@ -381,8 +382,8 @@ void PartnerTest::theFindFieldSaysEveryPlace() {
     const QString expected =
         QString(said).replace("{spelled}", spelled.trimmed()).replace("{places}", placeWords.join("; "));
     QCOMPARE(form.groupFinder->result->text(), expected);
-    // A screen reader hears it where the focus stays: in the field.
-    QCOMPARE(form.groupFinder->field->accessibleDescription(), expected);
+    // A screen reader hears it while the focus stays in the field.
+    QCOMPARE(hearing::lastSaid(form), expected);
     QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
 }
 

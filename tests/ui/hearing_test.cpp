@@ -1,0 +1,531 @@
+// The window by ear: what a screen reader is told, in which order, and what it can read, on the real
+// TForm1 and the toolkit's real boxes and dialogs. What Orca then says is checked end to end
+// (e2e_screen_reader).
+#include "tests/ui/fake_timing.h"
+#include "tests/ui/hearing.h"
+#include "ui/accessibility.h"
+#include "ui/output_pane.h"
+#include "ui/unit1.h"
+#include "ui/user_dialogs.h"
+
+#include <QAccessible>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace vulo::ui;
+using hearing::HeardEvents;
+
+namespace {
+
+// Where a generate is held: half way through the table.
+constexpr int HeldAtWait = 2500;
+
+// Whether the focus is in `control`: an editable selector's focus rests in its field.
+bool focusIn(QWidget* control) {
+    QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr && (focused == control || control->isAncestorOf(focused));
+}
+
+void showActive(TForm1& form) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+// Types `typed` into the focused control as a keyboard does; an umlaut comes as a German keyboard sends it.
+void type(const QString& typed) {
+    for (const QChar c : typed) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(focused != nullptr, "no control has the focus");
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(focused, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, focused, Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+        }
+    }
+}
+
+// Runs `look` on the modal box or dialog once it is open, then closes it with `close`.
+void whenModalOpens(const std::function<void(QWidget&)>& look, const std::function<void(QWidget&)>& close) {
+    QTimer::singleShot(0, [look, close] {
+        QWidget* modal = nullptr;
+        QTRY_VERIFY((modal = QApplication::activeModalWidget()) != nullptr);
+        look(*modal);
+        close(*modal);
+    });
+}
+
+QString heardList(const HeardEvents& heard) {
+    return heard.heard().join(QStringLiteral(" | "));
+}
+
+// Counts the key presses of one key that arrive at a given control as key presses, which is where the
+// accessibility bridge passes a key on to screen readers.
+class KeyPressesAt final : public QObject {
+public:
+    KeyPressesAt(QObject& control, Qt::Key key)
+        : m_control(control)
+        , m_key(key) {
+        qApp->installEventFilter(this);
+    }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_control && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == m_key) {
+            ++count;
+        }
+        return false;
+    }
+
+private:
+    QObject& m_control;
+    Qt::Key m_key;
+};
+
+} // namespace
+
+class HearingTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void checkCodeIsSpelledForTheEar_data();
+    void checkCodeIsSpelledForTheEar();
+    void boxSpellsTheCheckCodeTheEyeReadsAsWords_data();
+    void boxSpellsTheCheckCodeTheEyeReadsAsWords();
+    void saveDialogSaysTheProposedNameWhole();
+    void fileTypeCaptionLabelsItsList_data();
+    void fileTypeCaptionLabelsItsList();
+    void typedKeyIsHeardTakenOrRefused_data();
+    void typedKeyIsHeardTakenOrRefused();
+    void arrivingInASelectorSelectsNothing_data();
+    void arrivingInASelectorSelectsNothing();
+    void emptySelectorSaysItIsEmpty();
+    void outcomeIsHeardBeforeTheMoveItCauses_data();
+    void outcomeIsHeardBeforeTheMoveItCauses();
+    void stopIsAKeyScreenReadersHearThenTheOutcome_data();
+    void stopIsAKeyScreenReadersHearThenTheOutcome();
+    void menuEntryReadsWithNameRoleShortcutAndState_data();
+    void menuEntryReadsWithNameRoleShortcutAndState();
+    void menuOpenedByKeyStartsAtItsFirstEntry_data();
+    void menuOpenedByKeyStartsAtItsFirstEntry();
+
+private:
+    std::unique_ptr<WaitMovedClock> m_clock;
+};
+
+void HearingTest::initTestCase() {
+    installWindowAccessibility(TForm1::staticMetaObject);
+}
+
+void HearingTest::init() {
+    m_clock = std::make_unique<WaitMovedClock>(0);
+}
+
+void HearingTest::checkCodeIsSpelledForTheEar_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("the box after saving")
+        << QStringLiteral("VULO Tabelle wurde gespeichert!\nPrüfcode: gxbwy doqhy")
+        << QStringLiteral("VULO Tabelle wurde gespeichert!\nPrüfcode: g x b w y, d o q h y");
+    QTest::newRow("the box after opening")
+        << QStringLiteral("Schlüsseldatei „k.VUL“ wurde geöffnet!\nPrüfcode: tjayx zlhio\n5000 Gruppen, 4976 "
+                          "verschiedene.")
+        << QStringLiteral("Schlüsseldatei „k.VUL“ wurde geöffnet!\nPrüfcode: t j a y x, z l h i o\n5000 "
+                          "Gruppen, 4976 verschiedene.");
+    QTest::newRow("text that is no table has no code to spell")
+        << QStringLiteral(
+               "VULO Tabelle wurde gespeichert!\nKein Prüfcode, denn der Text ist keine VULO-Tabelle "
+               "(Zeile 1 fehlt).")
+        << QStringLiteral(
+               "VULO Tabelle wurde gespeichert!\nKein Prüfcode, denn der Text ist keine VULO-Tabelle "
+               "(Zeile 1 fehlt).");
+    QTest::newRow("other words of five letters stay words")
+        << QStringLiteral("VULO Tabelle wurde nicht gespeichert!")
+        << QStringLiteral("VULO Tabelle wurde nicht gespeichert!");
+}
+
+void HearingTest::checkCodeIsSpelledForTheEar() {
+    QFETCH(QString, shown);
+    QFETCH(QString, spoken);
+    QCOMPARE(spokenForm(shown), spoken);
+}
+
+// The box a screen reader reads by its text's name: the code spelled there, as the eye reads it in the box.
+void HearingTest::boxSpellsTheCheckCodeTheEyeReadsAsWords_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("information") << "information"
+                                 << QStringLiteral("VULO Tabelle wurde gespeichert!\nPrüfcode: gxbwy doqhy")
+                                 << QStringLiteral(
+                                        "VULO Tabelle wurde gespeichert!\nPrüfcode: g x b w y, d o q h y");
+    QTest::newRow("error without a code")
+        << "error" << QStringLiteral("VULO Tabelle wurde nicht gespeichert!")
+        << QStringLiteral("VULO Tabelle wurde nicht gespeichert!");
+}
+
+void HearingTest::boxSpellsTheCheckCodeTheEyeReadsAsWords() {
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, heard);
+    QWidget parent;
+    QString seen;
+    QString read;
+    whenModalOpens(
+        [&](QWidget& box) {
+            auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label != nullptr);
+            seen = label->text();
+            read = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        },
+        [](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    QtUserDialogs dialogs;
+    if (kind == "information") {
+        dialogs.showInformation(&parent, text);
+    } else {
+        dialogs.showError(&parent, text);
+    }
+    QCOMPARE(seen, text);
+    QCOMPARE(read, heard);
+}
+
+// The save dialog says the proposed name spelled as it opens, and selects it only once it is the active
+// window: a selection there as it appears is read out first, the name as a number.
+void HearingTest::saveDialogSaysTheProposedNameWhole() {
+    QWidget parent;
+    QString description;
+    QString selected;
+    whenModalOpens(
+        [&](QWidget& dialog) {
+            description = QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Description);
+            // Once the dialog is active the name is selected, so that typing replaces it.
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            QTRY_VERIFY(dialog.isActiveWindow());
+            selected = name->selectedText();
+        },
+        [](QWidget& dialog) { static_cast<QDialog&>(dialog).reject(); });
+    QtUserDialogs dialogs;
+    QVERIFY(!dialogs.chooseSaveFileName(&parent, QStringLiteral("16122026.VUL"),
+                                        QStringLiteral("Schlüsseldateien (*.VUL)")));
+    QCOMPARE(description, QStringLiteral("Vorgeschlagener Name: 1 6 1 2 2 0 2 6 Punkt V U L"));
+    QCOMPARE(selected, QStringLiteral("16122026.VUL"));
+}
+
+// The file type's caption is the caption of its list, not a loose text read with the dialog's name.
+void HearingTest::fileTypeCaptionLabelsItsList_data() {
+    QTest::addColumn<bool>("saving");
+    QTest::newRow("save dialog") << true;
+    QTest::newRow("open dialog") << false;
+}
+
+void HearingTest::fileTypeCaptionLabelsItsList() {
+    QFETCH(bool, saving);
+    QWidget parent;
+    QStringList labelled;
+    whenModalOpens(
+        [&](QWidget& dialog) {
+            auto* caption = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
+            QVERIFY(caption != nullptr);
+            const auto relations =
+                QAccessible::queryAccessibleInterface(caption)->relations(QAccessible::Labelled);
+            for (const auto& [other, relation] : relations) {
+                labelled << other->object()->objectName();
+            }
+        },
+        [](QWidget& dialog) { static_cast<QDialog&>(dialog).reject(); });
+    QtUserDialogs dialogs;
+    const QString filter = QStringLiteral("Schlüsseldateien (*.VUL)");
+    QVERIFY(!(saving ? dialogs.chooseSaveFileName(&parent, QStringLiteral("16122026.VUL"), filter)
+                     : dialogs.chooseOpenFileName(&parent, filter)));
+    QCOMPARE(labelled, QStringList{QStringLiteral("fileTypeCombo")});
+}
+
+void HearingTest::typedKeyIsHeardTakenOrRefused_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("heard");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a letter") << "h"
+                              << "said h"
+                              << "h";
+    QTest::newRow("a capital") << "H"
+                               << "said h"
+                               << "h";
+    QTest::newRow("a digit") << "1"
+                             << "said 1 abgelehnt, nur Buchstaben a bis z"
+                             << "a";
+    QTest::newRow("an umlaut") << QStringLiteral("ä")
+                               << QStringLiteral("said ä abgelehnt, nur Buchstaben a bis z") << "a";
+    QTest::newRow("a space") << " "
+                             << "said Leerzeichen abgelehnt, nur Buchstaben a bis z"
+                             << "a";
+    QTest::newRow("a full stop") << "."
+                                 << "said Punkt abgelehnt, nur Buchstaben a bis z"
+                                 << "a";
+}
+
+void HearingTest::typedKeyIsHeardTakenOrRefused() {
+    QFETCH(QString, typed);
+    QFETCH(QString, heard);
+    QFETCH(QString, shown);
+    TForm1 form({}, m_clock->timing());
+    showActive(form);
+    QVERIFY(focusIn(form.CB_Pos5));
+    HeardEvents events(form);
+    type(typed);
+    QCOMPARE(heardList(events), heard);
+    QCOMPARE(form.CB_Pos5->currentText(), shown);
+    QCOMPARE(hearing::lastSaid(form), heard.mid(5));
+}
+
+// Selected text is read out on arrival ("a selected") and again when typing replaces it ("no longer
+// selected"): nothing is selected, whichever way the focus comes.
+void HearingTest::arrivingInASelectorSelectsNothing_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Tab") << 4 << Qt::Key_Tab;
+    QTest::newRow("Shift+Tab") << 5 << Qt::Key_Backtab;
+}
+
+void HearingTest::arrivingInASelectorSelectsNothing() {
+    QFETCH(int, position);
+    QFETCH(Qt::Key, key);
+    TForm1 form({}, m_clock->timing());
+    showActive(form);
+    if (key == Qt::Key_Backtab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTest::keyClick(QApplication::focusWidget(), key,
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QComboBox* arrivedAt = position == 5 ? form.CB_Pos5 : form.CB_Pos4;
+    QVERIFY(focusIn(arrivedAt));
+    QCOMPARE(arrivedAt->lineEdit()->selectedText(), QString());
+}
+
+// An empty selector is read as empty, not by its name a second time.
+void HearingTest::emptySelectorSaysItIsEmpty() {
+    TForm1 form({}, m_clock->timing());
+    showActive(form);
+    QAccessibleInterface* selector = QAccessible::queryAccessibleInterface(form.CB_Pos5);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(form.CB_Pos5->lineEdit());
+    QCOMPARE(selector->text(QAccessible::Value), QStringLiteral("a"));
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Position 5"));
+    QTest::mouseClick(form.BT_clear, Qt::LeftButton);
+    QTest::mouseClick(form.Bt_Check, Qt::LeftButton); // every selector selects "a"
+    QTest::mouseClick(form.BT_clear, Qt::LeftButton); // and is emptied
+    QCOMPARE(form.CB_Pos5->currentText(), QString());
+    QCOMPARE(selector->text(QAccessible::Value), QStringLiteral("leer"));
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("leer"));
+    QCOMPARE(selector->text(QAccessible::Name), QStringLiteral("Position 5"));
+    type(QStringLiteral("k"));
+    QCOMPARE(selector->text(QAccessible::Value), QStringLiteral("k"));
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Position 5"));
+}
+
+// A screen reader speaks in the order it is told: the outcome first, then the control the focus moves to,
+// so that the outcome is neither kept waiting behind the control's names nor lost with them.
+void HearingTest::outcomeIsHeardBeforeTheMoveItCauses_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("accept") << "Bt_Check"
+                            << "said Initialfolge a a a a a übernommen | focus Bt_compute";
+    QTest::newRow("clear") << "BT_clear"
+                           << "said Initialfolge gelöscht | focus CB_Pos5";
+    QTest::newRow("restore") << "Button1"
+                             << "said Initialfolge a a a a a wiederhergestellt | focus Bt_Check";
+    // From the counting bytes in place of the system's random source.
+    QTest::newRow("generate")
+        << "Bt_compute"
+        << "said Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe b e o i k | focus Bt_Save";
+    QTest::newRow("generate on the clock") << "Bt_compute clock"
+                                           << "said Tabelle wird erzeugt | focus cancelButton";
+}
+
+void HearingTest::outcomeIsHeardBeforeTheMoveItCauses() {
+    QFETCH(QString, button);
+    QFETCH(QString, heard);
+    TForm1 form({}, m_clock->timing());
+    showActive(form);
+    const auto letGo = qScopeGuard([this] { m_clock->release(); });
+    if (button.startsWith("Bt_compute")) {
+        if (button.endsWith(" clock")) {
+            chooseClock(form);
+            m_clock->holdAt(HeldAtWait);
+        }
+        QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
+    }
+    auto* pressed = form.findChild<QPushButton*>(button.section(' ', 0, 0));
+    pressed->setFocus();
+    HeardEvents events(form);
+    QTest::keyClick(pressed, Qt::Key_Return);
+    QStringList firstTwo;
+    for (const QString& entry : events.heard()) {
+        if (!entry.startsWith(QLatin1String("progress ")) && firstTwo.size() < 2) {
+            firstTwo << entry;
+        }
+    }
+    QVERIFY2(firstTwo.join(QStringLiteral(" | ")) == heard, qPrintable(heardList(events)));
+    if (form.generating()) {
+        m_clock->release();
+        QVERIFY(waitForGenerateEnd(form));
+    }
+}
+
+// The keys that stop a generate arrive where the focus is as key presses, which screen readers hear and
+// which make them stop speaking; then the outcome comes first, and no progress after it.
+void HearingTest::stopIsAKeyScreenReadersHearThenTheOutcome_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Escape") << Qt::Key_Escape;
+    QTest::newRow("Space on Abbrechen") << Qt::Key_Space;
+    QTest::newRow("Return on Abbrechen") << Qt::Key_Return;
+}
+
+void HearingTest::stopIsAKeyScreenReadersHearThenTheOutcome() {
+    QFETCH(Qt::Key, key);
+    TForm1 form({}, m_clock->timing());
+    chooseClock(form);
+    showActive(form);
+    QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
+    m_clock->holdAt(HeldAtWait);
+    // A failed check must not leave the generate held: the window waits for it when it closes.
+    const auto letGo = qScopeGuard([this] { m_clock->release(); });
+    QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    QVERIFY(m_clock->waitUntilHeld());
+    QCOMPARE(QApplication::focusWidget(), form.cancelButton);
+
+    HeardEvents events(form);
+    KeyPressesAt presses(*form.cancelButton, key);
+    QTest::keyClick(form.cancelButton, key);
+    QVERIFY(!form.generating());
+    QCOMPARE(presses.count, 1);
+    // What the generate had reported before the key but the window not yet shown arrives now, and must
+    // not be heard.
+    m_clock->release();
+    QTest::qWait(100);
+    QVERIFY2(events.of(QStringLiteral("progress")).isEmpty(), qPrintable(heardList(events)));
+    QVERIFY2(events.first() == QStringLiteral("said Erzeugen der Tabelle abgebrochen"),
+             qPrintable(heardList(events)));
+}
+
+void HearingTest::menuEntryReadsWithNameRoleShortcutAndState_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<QString>("kind"); // plain, checkable, checked, exclusive
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QString>("keys"); // mnemonic;path;accelerator as the desktop writes them
+    QTest::newRow("with a shortcut") << QStringLiteral("Gruppe suchen…") << QKeySequence(Qt::CTRL | Qt::Key_F)
+                                     << "plain" << QStringLiteral("Gruppe suchen…")
+                                     << int(QAccessible::MenuItem) << false << ";;<Control>f";
+    QTest::newRow("Qt's own, its shortcut in its text")
+        << QStringLiteral("Einf&ügen\tCtrl+V") << QKeySequence() << "plain" << QStringLiteral("Einfügen")
+        << int(QAccessible::MenuItem) << false << QStringLiteral("<Alt>ü;;<Control>v");
+    QTest::newRow("checkable, not checked")
+        << QStringLiteral("Zufall aus der Uhrzeit (unsicher)") << QKeySequence() << "checkable"
+        << QStringLiteral("Zufall aus der Uhrzeit (unsicher)") << int(QAccessible::CheckBox) << false << "";
+    QTest::newRow("checkable, checked")
+        << QStringLiteral("Zufall aus der Uhrzeit (unsicher)") << QKeySequence() << "checked"
+        << QStringLiteral("Zufall aus der Uhrzeit (unsicher)") << int(QAccessible::CheckBox) << true << "";
+    QTest::newRow("one of an exclusive group")
+        << QStringLiteral("&Uhr") << QKeySequence() << "exclusive" << QStringLiteral("Uhr")
+        << int(QAccessible::RadioButton) << true << "<Alt>u;;";
+}
+
+void HearingTest::menuEntryReadsWithNameRoleShortcutAndState() {
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(bool, checked);
+    QFETCH(QString, keys);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Davor"));
+    menu.addSeparator();
+    QAction* entry = menu.addAction(text);
+    entry->setShortcut(shortcut);
+    entry->setCheckable(kind != "plain");
+    entry->setChecked(kind == "checked" || kind == "exclusive");
+    QActionGroup group(&menu);
+    if (kind == "exclusive") {
+        group.addAction(entry);
+        group.addAction(menu.addAction(QStringLiteral("System")))->setCheckable(true);
+    }
+    menu.popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&menu);
+    QAccessibleInterface* item = read->child(2);
+    QVERIFY(item != nullptr);
+    QCOMPARE(item->object(), entry);
+    QCOMPARE(item->text(QAccessible::Name), name);
+    QCOMPARE(int(item->role()), role);
+    QCOMPARE(bool(item->state().checked), checked);
+    QCOMPARE(bool(item->state().checkable), kind != "plain");
+    const QStringList bindings =
+        item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(bindings.isEmpty() ? QString() : bindings.constFirst(), keys);
+    // The menu knows the entry as its own whatever its role; one it did not know a screen reader would
+    // take for gone.
+    QCOMPARE(read->indexOfChild(item), 2);
+    QCOMPARE(item->parent()->object(), &menu);
+    menu.setActiveAction(entry);
+    QVERIFY(item->state().focused);
+}
+
+void HearingTest::menuOpenedByKeyStartsAtItsFirstEntry_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("chosen"); // the entry chosen as the menu opens
+    QTest::newRow("Shift+F10") << "Shift+F10" << QStringLiteral("Paste");
+    QTest::newRow("right click") << "click" << QString();
+}
+
+void HearingTest::menuOpenedByKeyStartsAtItsFirstEntry() {
+    QFETCH(QString, way);
+    QFETCH(QString, chosen);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    TForm1 form({}, m_clock->timing());
+    showActive(form);
+    form.RE_Ausgabe->setPlainText(QStringLiteral("Notiz"));
+    form.RE_Ausgabe->setFocus();
+    if (way == "click") {
+        // The offscreen platform turns no button into a menu; the window system does, for the press.
+        QTest::mouseClick(form.RE_Ausgabe->viewport(), Qt::RightButton, {}, QPoint(40, 40));
+        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(40, 40),
+                                  form.RE_Ausgabe->viewport()->mapToGlobal(QPoint(40, 40)));
+        QApplication::sendEvent(form.RE_Ausgabe->viewport(), &byMouse);
+    } else {
+        QTest::keyClick(form.RE_Ausgabe, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    QTest::qWait(50);
+    QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(menu)->focusChild();
+    QCOMPARE(focused != nullptr ? focused->text(QAccessible::Name) : QString(), chosen);
+    menu->close();
+}
+
+QTEST_MAIN(HearingTest)
+#include "hearing_test.moc"
