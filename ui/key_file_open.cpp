@@ -23,43 +23,37 @@ std::string readFailure(const vulo::keyfile::BoundedInput& input) {
            vulo::keyfile::errorCause(input.error, vulo::keyfile::FileAccess::Read);
 }
 
+// The box when the file was not opened: the first line says so, the second why.
+ReceivedKeyFile notOpened(const std::string& why) {
+    return {
+        {}, QStringLiteral("Schlüsseldatei wurde nicht geöffnet!\n") + QString::fromStdString(why), false};
+}
+
 } // namespace
 
-KeyFileLoad loadKeyFile(const QByteArray& fileName) {
-    KeyFileLoad load;
+ReceivedKeyFile receiveKeyFile(const QByteArray& fileName) {
     // No standard input here: "-" is a file of that name.
     const std::string name = fileName.toStdString();
     const vulo::keyfile::BoundedInput input =
         vulo::keyfile::readBoundedInput(name == "-" ? "./-" : name, vulo::keyfile::LongestKeyFile, -1);
     if (!input.ok()) {
-        load.failure =
-            QString::fromStdString(vulo::keyfile::asSentence(shownName(fileName) + " " + readFailure(input)));
-        return load;
+        return notOpened(vulo::keyfile::asSentence(shownName(fileName) + " " + readFailure(input)));
     }
     const vulo::keyfile::KeyFileReading reading = vulo::keyfile::readKeyFileText(input.bytes);
     if (!reading.wellFormed()) {
-        load.failure = QString::fromStdString(vulo::keyfile::asSentence(
-            shownName(fileName) + ": " + vulo::keyfile::notAKeyFileText(reading, input.tooLong)));
-        return load;
+        return notOpened(vulo::keyfile::asSentence(shownName(fileName) + ": " +
+                                                   vulo::keyfile::notAKeyFileText(reading, input.tooLong)));
     }
     // A well-formed key file begins with the table text, all ASCII; what follows is at most one CR LF.
-    load.tableText = QString::fromLatin1(input.bytes.data(), qsizetype(vulo::TableTextLength));
-    load.tableText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    load.checkCode = QString::fromStdString(vulo::keyfile::checkCode(reading.groups));
-    load.groups = static_cast<int>(reading.groups.size());
-    load.distinctGroups = reading.distinctGroups;
-    return load;
-}
-
-QString openedMessage(const QByteArray& fileName, const KeyFileLoad& load) {
-    return QStringLiteral("Schlüsseldatei %1 wurde geöffnet!\nPrüfcode: %2\n%3 Gruppen, %4 verschiedene.")
-        .arg(QString::fromStdString(shownName(fileName)), load.checkCode)
-        .arg(load.groups)
-        .arg(load.distinctGroups);
-}
-
-QString notOpenedMessage(const KeyFileLoad& load) {
-    return QStringLiteral("Schlüsseldatei wurde nicht geöffnet!\n") + load.failure;
+    QString tableText = QString::fromLatin1(input.bytes.data(), qsizetype(vulo::TableTextLength));
+    tableText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QString message =
+        QStringLiteral("Schlüsseldatei %1 wurde geöffnet!\nPrüfcode: %2\n%3 Gruppen, %4 verschiedene.")
+            .arg(QString::fromStdString(shownName(fileName)),
+                 QString::fromStdString(vulo::keyfile::checkCode(reading.groups)))
+            .arg(reading.groups.size())
+            .arg(reading.distinctGroups);
+    return {tableText, message, true};
 }
 
 } // namespace vulo::ui

@@ -108,8 +108,8 @@ QString proposedKeyFileName(const QDate& date) {
 
 SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTextWithCrLf,
                       const QDate& today, vulo::platform::OperatingSystem& system) {
-    const std::optional<QString> chosen = dialogs.chooseSaveFileName(
-        &window, proposedKeyFileName(today), QStringLiteral("Schlüsseldateien (*.VUL)"));
+    const std::optional<QString> chosen =
+        dialogs.chooseSaveFileName(&window, proposedKeyFileName(today), saveFileTypes());
     if (!chosen) {
         return SaveOutcome::Cancelled;
     }

@@ -505,8 +505,7 @@ bool TForm1::mayReplacePane() {
 }
 
 void TForm1::chooseKeyFileToOpen() {
-    const std::optional<QString> chosen =
-        m_dialogs->chooseOpenFileName(this, QStringLiteral("Schlüsseldateien (*.VUL);;Alle Dateien (*)"));
+    const std::optional<QString> chosen = m_dialogs->chooseOpenFileName(this, openFileTypes());
     if (chosen) {
         openKeyFile(*chosen);
     }
@@ -521,19 +520,19 @@ void TForm1::openKeyFileByName(const QByteArray& fileName) {
     if (generating()) {
         return;
     }
-    const KeyFileLoad load = loadKeyFile(fileName);
-    if (!load.ok()) {
+    const ReceivedKeyFile received = receiveKeyFile(fileName);
+    if (!received.opened) {
         // The pane keeps what it held: a file that is no key file is never half loaded.
-        m_dialogs->showError(this, notOpenedMessage(load));
+        m_dialogs->showError(this, received.message);
         return;
     }
     if (!mayReplacePane()) {
         return;
     }
     RE_Ausgabe->clear();
-    RE_Ausgabe->appendWhole(load.tableText);
+    RE_Ausgabe->appendWhole(received.tableText);
     m_unsavedTable = false;
-    m_dialogs->showInformation(this, openedMessage(fileName, load));
+    m_dialogs->showInformation(this, received.message);
     // Saving or printing the received table again is the next step, as after a generate. The box has said
     // the check code, spelled; a second time would only be heard over what follows.
     announceAndFocus(focusAfterGenerating(), QString());

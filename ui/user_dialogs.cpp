@@ -16,6 +16,14 @@
 
 namespace vulo::ui {
 
+QString saveFileTypes() {
+    return QStringLiteral("Schlüsseldateien (*.VUL)");
+}
+
+QString openFileTypes() {
+    return saveFileTypes() + QStringLiteral(";;Alle Dateien (*)");
+}
+
 namespace {
 
 // Message boxes stand in the middle of the screen, not over the window.

@@ -10,6 +10,11 @@ class QWidget;
 
 namespace vulo::ui {
 
+// The file dialogs' list of file types: key files alone when saving, and beside them all files when
+// opening, since a received file may have lost its ending on the way.
+QString saveFileTypes();
+QString openFileTypes();
+
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
