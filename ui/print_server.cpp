@@ -2,8 +2,9 @@
 // Kerberos and service-discovery libraries it brings along.
 #include "ui/print_server.h"
 
+#include "platform/shared_library.h"
+
 #include <cups/cups.h>
-#include <dlfcn.h>
 
 namespace vulo::ui {
 
@@ -29,13 +30,13 @@ struct CupsCalls {
 };
 
 template <typename Function> void lookUp(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
+    function = reinterpret_cast<Function>(vulo::platform::symbolOf(library, name));
 }
 
 CupsCalls loadCups() {
     CupsCalls calls;
     // The same library Qt's print support loads; once both hold it, they share it and its state.
-    void* library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    void* library = vulo::platform::loadSharedLibrary("libcups.so.2");
     if (library == nullptr) {
         return calls;
     }
