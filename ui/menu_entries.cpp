@@ -77,7 +77,9 @@ public:
     explicit MenuEntryAccessible(QAction* action)
         : m_action(action) {}
 
-    bool isValid() const override { return m_action != nullptr && menu() != nullptr; }
+    // Valid while the action lives, in a menu or not: the window's actions outlive each context menu, and a
+    // screen reader that asks after one (or hears that one was checked) must get an answer, not an error.
+    bool isValid() const override { return m_action != nullptr; }
     QObject* object() const override { return m_action; }
 
     QWindow* window() const override {
@@ -85,7 +87,10 @@ public:
         return owner != nullptr ? owner->windowHandle() : nullptr;
     }
 
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(menu()); }
+    QAccessibleInterface* parent() const override {
+        QMenu* owner = menu();
+        return owner != nullptr ? QAccessible::queryAccessibleInterface(owner) : nullptr;
+    }
 
     QAccessibleInterface* child(int index) const override {
         QMenu* submenu = m_action->menu<QMenu*>();
