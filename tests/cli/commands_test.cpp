@@ -1129,6 +1129,10 @@ const OutputFailure OutputFailures[] = {
     {"closed", EBADF, "nicht geöffnet"},
 };
 
+void PrintTo(const OutputFailure& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
 class StandardOutputFailing : public ::testing::TestWithParam<std::tuple<OutputCommand, OutputFailure>> {};
 
 TEST_P(StandardOutputFailing, endsWithStatus1AndTheCause) {
