@@ -302,8 +302,9 @@ void PartnerTest::aDroppedFileIsNotTypedIntoThePane() {
     QVERIFY(script.shown.at(0).startsWith(QStringLiteral("Fehler: Schlüsseldatei wurde nicht geöffnet!")));
 }
 
-// The received table's groups as vulo-table --verify and a count of its own lines name them: bavff is the
-// first of its 24 repeated groups, bpnuf (its 1235th in reading order) stands once, aaaaa not at all.
+// Groups of the received table as vulo-table --verify lists them, and a count outside the program agrees:
+// bavff is the first of its 24 repeated groups, bpnuf (the 1235th in reading order) stands once, aaaaa not
+// at all.
 void PartnerTest::theFindFieldSaysEveryPlace_data() {
     QTest::addColumn<QString>("pane");  // "table" for the received table
     QTest::addColumn<QString>("typed"); // into the find field
