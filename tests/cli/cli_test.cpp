@@ -1,6 +1,5 @@
 // vulo-table as a process: what only a process shows. Its exit status, a real terminal, a full device
 // and a closed pipe as standard output, and runs killed at any moment.
-#include "keyfile/messages.h"
 #include "tests/support/hostile_targets.h"
 
 #include <QDir>
@@ -145,10 +144,6 @@ QStringList entriesOf(const QString& folder) {
                                   QDir::Name);
 }
 
-QByteArray causeOf(int error) {
-    return QByteArray::fromStdString(vulo::keyfile::errorCause(error, vulo::keyfile::FileAccess::Write));
-}
-
 } // namespace
 
 class CliTest : public QObject {
@@ -211,17 +206,20 @@ void CliTest::exitStatusOfTheProgram() {
 
 void CliTest::fullDeviceAsStandardOutput_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("table") << QStringList{"--clock", "00:00:00.000"};
-    QTest::newRow("help") << QStringList{"--help"};
+    QTest::addColumn<QByteArray>("cause");
+    QTest::newRow("table") << QStringList{"--clock", "00:00:00.000"}
+                           << QByteArray("der Datenträger ist voll");
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray("der Datenträger ist voll");
 }
 
 void CliTest::fullDeviceAsStandardOutput() {
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, cause);
     const Run run = runTool(arguments, "/dev/full");
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith("vulo-table: Standardausgabe") && run.err.count('\n') == 1,
              run.err.constData());
-    QVERIFY2(run.err.contains(causeOf(ENOSPC)), run.err.constData());
+    QVERIFY2(run.err.contains(cause), run.err.constData());
 }
 
 void CliTest::readerThatStopsEarlyGetsOneLineAndStatus1() {
@@ -233,7 +231,7 @@ void CliTest::readerThatStopsEarlyGetsOneLineAndStatus1() {
     QVERIFY2(run.exitCode == 1, "ended by SIGPIPE instead of saying why");
     QVERIFY2(run.err.startsWith("vulo-table: Standardausgabe") && run.err.count('\n') == 1,
              run.err.constData());
-    QVERIFY2(run.err.contains(causeOf(EPIPE)), run.err.constData());
+    QVERIFY2(run.err.contains("der Empfänger liest nicht mehr"), run.err.constData());
 }
 
 void CliTest::realClockTableOnATerminalShowsProgressAndVaries() {

@@ -2,7 +2,6 @@
 // every argument, input and target that is refused, with the status and the words a user gets.
 #include "cli/commands.h"
 #include "generator/successor_step.h"
-#include "keyfile/messages.h"
 #include "keyfile/prepared_key_file.h"
 #include "tests/cli/captured_console.h"
 #include "tests/support/hostile_targets.h"
@@ -36,10 +35,6 @@
 
 namespace vulo::test {
 namespace {
-
-using keyfile::errorCause;
-using keyfile::FileAccess;
-using keyfile::quote;
 
 const std::vector<std::string> Midnight{"--clock", "00:00:00.000"};
 const std::vector<std::string> Qwert{"--start", "qwert", "--clock", "08:15:00.000", "--tick", "3"};
@@ -489,7 +484,7 @@ TEST_P(VerifyJudges, keyFilesAndTheIndexReadsThemAlike) {
     EXPECT_EQ(lineCount(said), c.lines) << said;
     if (c.status != 0) {
         EXPECT_TRUE(isOneGermanLine(ran.err));
-        EXPECT_NE(ran.err.find(quote(path)), std::string::npos) << "the message names the file";
+        EXPECT_NE(ran.err.find("„" + path + "“"), std::string::npos) << "the message names the file";
     }
 
     const Ran index = runCommands({"--index", path});
@@ -642,8 +637,8 @@ TEST(DecodeIndex, listsEveryPlaceSortedByGroupWithinThePrintedWidth) {
         EXPECT_FALSE(line.ends_with(' ')) << line;
     }
     ASSERT_EQ(lines.size(), 2u + 1000u);
-    EXPECT_EQ(lines[0],
-              "VULO-Index  Pruefcode " + checkCodeOf(path) + "  S Seite, Z Zeile, Sp Spalte, * mehrfach");
+    // The check code of the --clock 08:15:00.000 --tick 3 table from qwert, as worked out for CheckCode.
+    EXPECT_EQ(lines[0], "VULO-Index  Pruefcode ruvfc avybg  S Seite, Z Zeile, Sp Spalte, * mehrfach");
     EXPECT_EQ(lines[1], "Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp Gruppe S  Z Sp");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), expected);
 }
@@ -866,12 +861,10 @@ const ArgumentCase ArgumentCases[] = {
     {"help_after_a_word", {"extra", "--help"}, {"--help steht allein", "„extra“"}},
     {"short_help_with_an_option", {"--start", "aaaaa", "-h"}, {"-h steht allein", "„--start“"}},
     {"help_twice", {"--help", "--help"}, {"--help steht allein"}},
-    {"missing_file_to_verify",
-     {"--verify", "{}/key.VUL"},
-     {"key.VUL“", errorCause(ENOENT, FileAccess::Read)}},
+    {"missing_file_to_verify", {"--verify", "{}/key.VUL"}, {"key.VUL“", "die Datei existiert nicht"}},
     {"folder_to_verify", {"--verify", "{}"}, {"ist ein Ordner, keine gewöhnliche Datei"}},
     {"verify_with_generation", {"--verify", "{}/x.VUL", "--start", "aaaaa"}, {"--verify", "--start"}},
-    {"missing_file_to_index", {"--index", "{}/key.VUL"}, {"key.VUL“", errorCause(ENOENT, FileAccess::Read)}},
+    {"missing_file_to_index", {"--index", "{}/key.VUL"}, {"key.VUL“", "die Datei existiert nicht"}},
     {"folder_to_index", {"--index", "{}"}, {"ist ein Ordner, keine gewöhnliche Datei"}},
     {"index_with_a_clock", {"--index", "{}/x.VUL", "--clock", "00:00:00.000"}, {"--index", "--clock"}},
     {"index_with_a_start", {"--start", "aaaaa", "--index", "{}/x.VUL"}, {"--index", "--start"}},
@@ -950,7 +943,7 @@ TEST_P(NamesThatAreNoFile, areLeftAsTheyAreWithStatus2) {
     EXPECT_EQ(ran.status, 2);
     EXPECT_TRUE(ran.out.empty());
     EXPECT_TRUE(isOneGermanLine(ran.err));
-    EXPECT_NE(ran.err.find(quote(target.path) + " " + notAFileWording(kind)), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("„" + target.path + "“ " + notAFileWording(kind)), std::string::npos) << ran.err;
     EXPECT_EQ(target.changes(), "");
     EXPECT_EQ(folder.entries(), before);
 }
@@ -996,7 +989,7 @@ const UnusableCase UnusableCases[] = {
      {"--verify", "{}"},
      false,
      2,
-     errorCause(ENOENT, FileAccess::Read)},
+     "die Datei existiert nicht"},
     {"verify_a_1_gib_sparse_file",
      TargetKind::SparseFile,
      {"--verify", "{}"},
@@ -1009,31 +1002,26 @@ const UnusableCase UnusableCases[] = {
      true,
      1,
      "Zeile 1 der Datei:"},
-    {"verify_a_missing_file",
-     TargetKind::Nothing,
-     {"--verify", "{}"},
-     false,
-     2,
-     errorCause(ENOENT, FileAccess::Read)},
+    {"verify_a_missing_file", TargetKind::Nothing, {"--verify", "{}"}, false, 2, "die Datei existiert nicht"},
     {"output_into_a_missing_folder",
      TargetKind::Nothing,
      {"--output", "{}/key.VUL"},
      false,
      2,
-     errorCause(ENOENT, FileAccess::Write)},
+     "der Ordner existiert nicht"},
     // The target is refused before the malformed key file is read as one.
     {"index_of_an_old_key_into_a_missing_folder",
      TargetKind::RegularFile,
      {"--index", "{}", "--output", "{}.d/i"},
      false,
      2,
-     errorCause(ENOENT, FileAccess::Write)},
+     "der Ordner existiert nicht"},
     {"output_below_a_file",
      TargetKind::SparseFile,
      {"--output", "{}/key.VUL"},
      false,
      2,
-     errorCause(ENOTDIR, FileAccess::Write)},
+     "ein Teil des Pfades ist kein Ordner"},
     {"output_to_a_new_folder_name", TargetKind::Nothing, {"--output", "{}/"}, false, 2, "endet mit /"},
     {"output_to_a_folder_name_ending_in_slash",
      TargetKind::Folder,
@@ -1046,7 +1034,7 @@ const UnusableCase UnusableCases[] = {
      {"--output", "{}/" + std::string(300, 'k')},
      false,
      2,
-     errorCause(ENAMETOOLONG, FileAccess::Write)},
+     "der Name ist zu lang"},
 };
 
 class UnusableTargetsAndInputs : public ::testing::TestWithParam<UnusableCase> {};
@@ -1108,7 +1096,7 @@ TEST_P(RefusedTarget, isReportedBeforeTheTableIsMade) {
     }
     const Ran ran = runCommands(arguments, {0, true, -1});
     EXPECT_EQ(ran.status, 2);
-    EXPECT_TRUE(ran.err.starts_with("vulo-table: " + quote(folder.file(c.target)))) << ran.err;
+    EXPECT_TRUE(ran.err.starts_with("vulo-table: „" + folder.file(c.target) + "“")) << ran.err;
     EXPECT_TRUE(isOneGermanLine(ran.err)) << "no progress line before the complaint";
     EXPECT_EQ(contentOf(folder.file("old.VUL")), "old key");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"old.VUL"});
@@ -1128,32 +1116,46 @@ const OutputCommand OutputCommands[] = {
     {"index", {"--index", "{}"}},
 };
 
-class StandardOutputFailing : public ::testing::TestWithParam<std::tuple<OutputCommand, int>> {};
+// How writing to standard output fails, and the cause a user reads for it.
+struct OutputFailure {
+    const char* name;
+    int error;
+    std::string cause;
+};
+
+const OutputFailure OutputFailures[] = {
+    {"full", ENOSPC, "der Datenträger ist voll"},
+    {"reader_gone", EPIPE, "der Empfänger liest nicht mehr"},
+    {"closed", EBADF, "nicht geöffnet"},
+};
+
+void PrintTo(const OutputFailure& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+class StandardOutputFailing : public ::testing::TestWithParam<std::tuple<OutputCommand, OutputFailure>> {};
 
 TEST_P(StandardOutputFailing, endsWithStatus1AndTheCause) {
-    const auto& [command, error] = GetParam();
+    const auto& [command, failure] = GetParam();
     const TemporaryFolder folder;
     writeFile(folder.file("key.VUL"), handMadeKeyFile({}));
     std::vector<std::string> arguments = command.arguments;
     for (std::string& argument : arguments) {
         argument = argument == "{}" ? folder.file("key.VUL") : argument;
     }
-    const Ran ran = runCommands(arguments, {error, false, -1});
+    const Ran ran = runCommands(arguments, {failure.error, false, -1});
     EXPECT_EQ(ran.status, 1);
     EXPECT_TRUE(isOneGermanLine(ran.err));
     EXPECT_NE(ran.err.find("Standardausgabe"), std::string::npos) << ran.err;
-    EXPECT_NE(ran.err.find(errorCause(error, FileAccess::Write)), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find(failure.cause), std::string::npos) << ran.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StandardOutputFailing,
                          ::testing::Combine(::testing::ValuesIn(OutputCommands),
-                                            ::testing::Values(ENOSPC, EPIPE, EBADF)),
+                                            ::testing::ValuesIn(OutputFailures)),
                          [](const auto& info) {
-                             const int error = std::get<1>(info.param);
-                             return std::string(std::get<0>(info.param).name) + (error == ENOSPC ? "_full"
-                                                                                 : error == EPIPE
-                                                                                     ? "_reader_gone"
-                                                                                     : "_closed");
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 // Standard output that the shell opened for reading only fails like a closed one (EBADF), but it is
@@ -1166,8 +1168,7 @@ struct UnwritableOutputCase {
 
 const UnwritableOutputCase UnwritableOutputCases[] = {
     {"read_only", false, "Standardausgabe: Schreiben fehlgeschlagen: sie ist nur zum Lesen geöffnet\n"},
-    {"closed", true,
-     "Standardausgabe: Schreiben fehlgeschlagen: " + errorCause(EBADF, FileAccess::Write) + "\n"},
+    {"closed", true, "Standardausgabe: Schreiben fehlgeschlagen: nicht geöffnet\n"},
 };
 
 class UnwritableStandardOutput : public ::testing::TestWithParam<UnwritableOutputCase> {};
@@ -1200,19 +1201,29 @@ struct SmallDiskCase {
     bool oldFileThere;                  // key.VUL on the small file system holds an old key
     bool readOnly;
     int status;
-    int error;
+    std::string cause;
 };
 
 const SmallDiskCase SmallDiskCases[] = {
     {"full_disk_new_file", Midnight + std::vector<std::string>{"--output", "{}/key.VUL"}, false, false, 1,
-     ENOSPC},
+     "der Datenträger ist voll"},
     {"full_disk_replacing", Midnight + std::vector<std::string>{"--output", "{}/key.VUL", "--force"}, true,
-     false, 1, ENOSPC},
-    {"full_disk_index", {"--index", "{key}", "--output", "{}/index.txt"}, false, false, 1, ENOSPC},
+     false, 1, "der Datenträger ist voll"},
+    {"full_disk_index",
+     {"--index", "{key}", "--output", "{}/index.txt"},
+     false,
+     false,
+     1,
+     "der Datenträger ist voll"},
     // A folder that takes no new files is found before the work, so it is a refusal.
     {"read_only_file_system", Midnight + std::vector<std::string>{"--output", "{}/key.VUL"}, false, true, 2,
-     EROFS},
-    {"read_only_file_system_index", {"--index", "{key}", "--output", "{}/index.txt"}, false, true, 2, EROFS},
+     "das Dateisystem ist schreibgeschützt"},
+    {"read_only_file_system_index",
+     {"--index", "{key}", "--output", "{}/index.txt"},
+     false,
+     true,
+     2,
+     "das Dateisystem ist schreibgeschützt"},
 };
 
 class SmallFileSystemTarget : public ::testing::TestWithParam<SmallDiskCase> {};
@@ -1245,7 +1256,7 @@ TEST_P(SmallFileSystemTarget, leavesItAsItWasAndNamesTheCause) {
     const Ran ran = runCommands(arguments);
     EXPECT_EQ(ran.status, c.status);
     EXPECT_TRUE(isOneGermanLine(ran.err));
-    EXPECT_NE(ran.err.find(errorCause(c.error, FileAccess::Write)), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find(c.cause), std::string::npos) << ran.err;
     std::vector<std::string> after;
     for (const auto& entry : std::filesystem::directory_iterator(disk->path())) {
         after.push_back(entry.path().filename().string());
@@ -1269,16 +1280,23 @@ enum class Lock { ImmutableFile, AppendOnlyFile, AppendOnlyFolder, ForeignInStic
 struct UnreplaceableCase {
     const char* name;
     Lock lock;
-    keyfile::ReplaceBlocker blocker;
+    std::string cause; // completes "„NAME“ …"
 };
 
 const UnreplaceableCase UnreplaceableCases[] = {
-    {"immutable_file", Lock::ImmutableFile, keyfile::ReplaceBlocker::ImmutableFile},
-    {"append_only_file", Lock::AppendOnlyFile, keyfile::ReplaceBlocker::AppendOnlyFile},
-    {"append_only_folder", Lock::AppendOnlyFolder, keyfile::ReplaceBlocker::AppendOnlyFolder},
+    {"immutable_file", Lock::ImmutableFile,
+     "ist als unveränderlich markiert (chattr +i) und lässt sich nicht ersetzen"},
+    {"append_only_file", Lock::AppendOnlyFile,
+     "darf nur verlängert werden (chattr +a) und lässt sich nicht ersetzen"},
+    {"append_only_folder", Lock::AppendOnlyFolder,
+     "steht in einem Ordner, aus dem keine Namen entfernt werden dürfen (chattr +a), und lässt sich dort "
+     "nicht ersetzen"},
     {"another_users_file_in_a_sticky_folder", Lock::ForeignInStickyFolder,
-     keyfile::ReplaceBlocker::ForeignInStickyFolder},
-    {"hidden_name_beyond_path_max", Lock::LongPath, keyfile::ReplaceBlocker::HiddenNameTooLong},
+     "gehört einem anderen Benutzer und steht in einem Ordner mit Sticky-Bit (wie /tmp), in dem nur er sie "
+     "ersetzen darf"},
+    {"hidden_name_beyond_path_max", Lock::LongPath,
+     "lässt sich nicht ersetzen: der Pfad ist zu lang für den versteckten Zwischennamen, den das Ersetzen "
+     "braucht"},
 };
 
 // Sets inode flags (FS_IMMUTABLE_FL, FS_APPEND_FL) as chattr does; false where the file system has none.
@@ -1386,7 +1404,7 @@ TEST_P(UnreplaceableTarget, isRefusedBeforeTheTableIsMadeWithStatus2) {
     }
     EXPECT_EQ(ran.status, 2) << ran.err;
     EXPECT_TRUE(isOneGermanLine(ran.err)) << "no progress line before the complaint";
-    EXPECT_NE(ran.err.find(keyfile::unreplaceableText(c.blocker)), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find(c.cause), std::string::npos) << ran.err;
     EXPECT_EQ(contentOf(key), OldKey);
     EXPECT_EQ(entriesOf(folder), before) << "a copy was left behind";
 }

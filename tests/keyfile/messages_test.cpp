@@ -85,11 +85,27 @@ TEST(ErrorCauseTest, everyErrorOfTheKeyFileCallsHasAGermanWordingOfItsOwn) {
     }
 }
 
-TEST(ErrorCauseTest, aMissingNameIsTheFileWhenReadingAndTheFolderWhenWriting) {
-    EXPECT_NE(errorCause(ENOENT, FileAccess::Read), errorCause(ENOENT, FileAccess::Write));
-    EXPECT_NE(errorCause(ENOENT, FileAccess::Read).find("Datei"), std::string::npos);
-    EXPECT_NE(errorCause(ENOENT, FileAccess::Write).find("Ordner"), std::string::npos);
+struct MissingNameCase {
+    const char* name;
+    FileAccess access;
+    std::string cause;
+};
+
+// A name that is not there: when reading it is the file that is missing, when writing the folder it goes
+// into, since a missing file is simply made.
+const MissingNameCase MissingNameCases[] = {
+    {"reading", FileAccess::Read, "die Datei existiert nicht"},
+    {"writing", FileAccess::Write, "der Ordner existiert nicht"},
+};
+
+class AMissingName : public testing::TestWithParam<MissingNameCase> {};
+
+TEST_P(AMissingName, isTheFileWhenReadingAndTheFolderWhenWriting) {
+    EXPECT_EQ(errorCause(ENOENT, GetParam().access), GetParam().cause);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, AMissingName, testing::ValuesIn(MissingNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The system's own text for an error outside the table comes through its message catalogue, which
 // converts it to the characters of the locale it is asked in. Asked in a locale of messages alone, that is

@@ -5,9 +5,7 @@
 #include "generator/code_table.h"
 #include "generator/step_random.h"
 #include "generator/table_text.h"
-#include "keyfile/check_code.h"
 #include "keyfile/key_file_layout.h"
-#include "keyfile/messages.h"
 #include "tests/support/worked_examples.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
@@ -122,12 +120,9 @@ void PartnerTest::openedFileFillsThePaneAndNamesItsCheckCode() {
     form.RE_Ausgabe->setPlainText(Before);
     form.openKeyFile(path);
 
-    const vulo::keyfile::KeyFileReading read = reading();
     QCOMPARE(script.shown,
              QStringList{QStringLiteral("Information: Schlüsseldatei „received key.VUL“ wurde geöffnet!\n"
-                                        "Prüfcode: %1\n5000 Gruppen, %2 verschiedene.")
-                             .arg(QString::fromStdString(vulo::keyfile::checkCode(read.groups)))
-                             .arg(read.distinctGroups)});
+                                        "Prüfcode: tjayx zlhio\n5000 Gruppen, 4976 verschiedene.")});
     QCOMPARE(form.RE_Ausgabe->toPlainText(), paneText());
     // Saved again, it is the very file received.
     QCOMPARE(form.RE_Ausgabe->textWithCrLf().toStdString() + "\r\n", keyFileBytes());
@@ -307,24 +302,28 @@ void PartnerTest::aDroppedFileIsNotTypedIntoThePane() {
     QVERIFY(script.shown.at(0).startsWith(QStringLiteral("Fehler: Schlüsseldatei wurde nicht geöffnet!")));
 }
 
+// Groups of the received table as vulo-table --verify lists them, and a count outside the program agrees:
+// bavff is the first of its 24 repeated groups, bpnuf (the 1235th in reading order) stands once, aaaaa not
+// at all.
 void PartnerTest::theFindFieldSaysEveryPlace_data() {
     QTest::addColumn<QString>("pane");  // "table" for the received table
-    QTest::addColumn<QString>("typed"); // "repeated" and "single" for such groups of the table
-    QTest::addColumn<QString>("said");  // {places} for every place of the group
-    QTest::newRow("a repeated group in upper case") << "table"
-                                                    << "REPEATED"
-                                                    << "Gruppe {spelled}: {places}";
-    QTest::newRow("a group that stands once") << "table"
-                                              << "single"
-                                              << "Gruppe {spelled}: {places}";
-    QTest::newRow("a group not in the table") << "table"
-                                              << "absent"
-                                              << "Gruppe {spelled} nicht in der Tabelle";
+    QTest::addColumn<QString>("typed"); // into the find field
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a repeated group in upper case")
+        << "table"
+        << "BAVFF"
+        << QStringLiteral("Gruppe b a v f f: Seite 8, Zeile 21, Spalte 1; Seite 10, Zeile 1, Spalte 9");
+    QTest::newRow("a group that stands once")
+        << "table"
+        << "bpnuf" << QStringLiteral("Gruppe b p n u f: Seite 3, Zeile 24, Spalte 5");
+    QTest::newRow("a group not in the table")
+        << "table"
+        << "aaaaa" << QStringLiteral("Gruppe a a a a a nicht in der Tabelle");
     QTest::newRow("fewer than five letters") << "table"
                                              << "abc"
                                              << "Bitte fünf Buchstaben eingeben";
     QTest::newRow("no table in the pane") << "a note"
-                                          << "single"
+                                          << "bpnuf"
                                           << "Die Ausgabe enthält keine VULO-Tabelle";
 }
 
@@ -332,40 +331,6 @@ void PartnerTest::theFindFieldSaysEveryPlace() {
     QFETCH(QString, pane);
     QFETCH(QString, typed);
     QFETCH(QString, said);
-    const vulo::keyfile::KeyFileReading read = reading();
-    QVERIFY(!read.repeats.empty());
-    std::string group;
-    std::vector<vulo::keyfile::GroupPlace> places;
-    if (typed.toLower() == "repeated") {
-        group = std::string(read.repeats.front().letters.data(), vulo::GroupLength);
-        places = read.repeats.front().places;
-    } else if (typed == "single") {
-        group = std::string(read.groups.at(1234).text());
-        for (const auto& placed : read.groups) {
-            if (placed.text() == group) {
-                places.push_back(placed.place);
-            }
-        }
-        QCOMPARE(places.size(), std::size_t{1});
-    } else if (typed == "absent") {
-        for (group = "aaaaa";
-             std::ranges::any_of(read.groups, [&](const auto& p) { return p.text() == group; });) {
-            group[0] = char(group[0] + 1);
-        }
-    } else {
-        group = typed.toStdString();
-    }
-    QStringList placeWords;
-    for (const auto& place : places) {
-        placeWords << QStringLiteral("Seite %1, Zeile %2, Spalte %3")
-                          .arg(place.page)
-                          .arg(place.row)
-                          .arg(place.column);
-    }
-    QString spelled;
-    for (const char letter : group) {
-        spelled += QString(QLatin1Char(letter)) + " ";
-    }
 
     TForm1 form;
     form.show();
@@ -374,16 +339,12 @@ void PartnerTest::theFindFieldSaysEveryPlace() {
     QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(form.groupFinder->isVisible());
     QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
-    QTest::keyClicks(form.groupFinder->field, typed.startsWith("REP")
-                                                  ? QString::fromStdString(group).toUpper()
-                                                  : QString::fromStdString(group));
+    QTest::keyClicks(form.groupFinder->field, typed);
     QTest::keyClick(form.groupFinder->field, Qt::Key_Return);
 
-    const QString expected =
-        QString(said).replace("{spelled}", spelled.trimmed()).replace("{places}", placeWords.join("; "));
-    QCOMPARE(form.groupFinder->result->text(), expected);
+    QCOMPARE(form.groupFinder->result->text(), said);
     // A screen reader hears it while the focus stays in the field.
-    QCOMPARE(hearing::lastSaid(form), expected);
+    QCOMPARE(hearing::lastSaid(form), said);
     QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
 }
 

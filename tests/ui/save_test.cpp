@@ -1,6 +1,5 @@
 // Saving through the real window with scripted dialogs, on real file systems including full and read-only
 // ones.
-#include "keyfile/messages.h"
 #include "keyfile/prepared_key_file.h"
 #include "tests/support/hostile_targets.h"
 #include "tests/support/small_file_system.h"
@@ -32,8 +31,6 @@ using namespace vulo::ui;
 
 namespace {
 
-using vulo::keyfile::FileAccess;
-
 const QString Saved = QStringLiteral("Information: VULO Tabelle wurde gespeichert!");
 const QString NotSaved = QStringLiteral("Information: VULO Tabelle wurde nicht gespeichert!");
 const QString Failed = QStringLiteral("Fehler: VULO Tabelle wurde nicht gespeichert!\n");
@@ -58,15 +55,6 @@ int modeOf(const QString& path) {
 
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// A cause as the window words it: a fragment of the key files' wording as a sentence.
-QString sentence(const std::string& fragment) {
-    return QString::fromStdString(vulo::keyfile::asSentence(fragment));
-}
-
-QString writeCause(int error) {
-    return sentence(vulo::keyfile::errorCause(error, FileAccess::Write));
 }
 
 // Saves `pane` through the window's own handler, the dialogs answering from `script`.
@@ -282,9 +270,9 @@ void SaveTest::failuresAreNeverReportedAsSaved_data() {
         << "folder.VUL/"
         << "abc" << QStringLiteral("„folder.VUL“ ist ein Ordner, keine Datei.");
     QTest::newRow("missing folder") << "missing/key.VUL"
-                                    << "abc" << writeCause(ENOENT);
+                                    << "abc" << QStringLiteral("Der Ordner existiert nicht.");
     QTest::newRow("file name over the system's limit")
-        << QStringLiteral("k").repeated(300) << "abc" << writeCause(ENAMETOOLONG);
+        << QStringLiteral("k").repeated(300) << "abc" << QStringLiteral("Der Name ist zu lang.");
     QTest::newRow("character outside Windows-1252")
         << "key.VUL"
         << "Seite 1\nabc Ж"
@@ -337,14 +325,14 @@ void SaveTest::namesThatAreNoFileAreLeftAlone() {
 
 void SaveTest::fullOrReadOnlyDiskKeepsTheOldKey_data() {
     QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<int>("error");
-    QTest::newRow("full disk") << false << int(ENOSPC);
-    QTest::newRow("read-only file system") << true << int(EROFS);
+    QTest::addColumn<QString>("reason"); // the box's second line
+    QTest::newRow("full disk") << false << QStringLiteral("Der Datenträger ist voll.");
+    QTest::newRow("read-only file system") << true << QStringLiteral("Das Dateisystem ist schreibgeschützt.");
 }
 
 void SaveTest::fullOrReadOnlyDiskKeepsTheOldKey() {
     QFETCH(bool, readOnly);
-    QFETCH(int, error);
+    QFETCH(QString, reason);
     std::string whyNot;
     const auto system = vulo::test::SmallFileSystem::mount(64 * 1024, whyNot);
     if (!system) {
@@ -363,8 +351,7 @@ void SaveTest::fullOrReadOnlyDiskKeepsTheOldKey() {
         script.saveFileName = overwrite ? path : QFile::decodeName(system->file("new.VUL").c_str());
         script.overwriteAnswer = true;
         const QStringList shown = saveThroughWindow(script, big);
-        QVERIFY2(!shown.isEmpty() && shown.constLast() == Failed + writeCause(error),
-                 qPrintable(shown.join(" | ")));
+        QVERIFY2(!shown.isEmpty() && shown.constLast() == Failed + reason, qPrintable(shown.join(" | ")));
         QCOMPARE(readAll(path), old);
         QCOMPARE(entriesOf(QFile::decodeName(system->path().c_str())), QStringList{"key.VUL"});
     }
@@ -446,9 +433,9 @@ void SaveTest::aFileThatCannotBeReplacedIsNotAskedAbout() {
     if (!locked) {
         QSKIP("this file system takes no immutable flag");
     }
-    QCOMPARE(shown, QStringList{Failed + sentence(vulo::keyfile::quote("key.VUL") + " " +
-                                                  vulo::keyfile::unreplaceableText(
-                                                      vulo::keyfile::ReplaceBlocker::ImmutableFile))});
+    QCOMPARE(shown,
+             QStringList{Failed + QStringLiteral("„key.VUL“ ist als unveränderlich markiert (chattr +i) "
+                                                 "und lässt sich nicht ersetzen.")});
     QCOMPARE(readAll(path), old);
     QCOMPARE(entriesOf(QFile::decodeName(system->path().c_str())), QStringList{"key.VUL"});
 }
