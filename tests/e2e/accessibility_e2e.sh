@@ -10,22 +10,21 @@ set -euo pipefail
 VULO=$1
 HERE=$(dirname "$0")
 . "$HERE/x_session.sh"
-run_with_private_session_bus "$0" "$@"
-start_x_session
-start_accessibility_bus || { echo "skipped: $ACCESSIBILITY_MISSING"; exit 77; }
+open_session reading "$0" "$@"
 start_program "$VULO"
 
-/usr/bin/python3 "$HERE/read_accessibility.py" VULO a
+# READ_ACCESSIBILITY ARGUMENTS... holds once the window reads as expected (tests/e2e/read_accessibility.py).
+reads_as() {
+    /usr/bin/python3 "$HERE/read_accessibility.py" VULO "$@"
+}
+eventually 10 reads_as a || fail "the window does not read as expected at its start"
 click_in_window "$WIN" 30 44   # the leftmost selector's edit field
-sleep 0.2
 xdotool key h
-sleep 0.3
-/usr/bin/python3 "$HERE/read_accessibility.py" VULO h
+eventually 5 reads_as h || fail "the typed letter does not read in the leftmost selector"
 
 # The pane, clicked into, is the one focused object; its viewport is a part of it.
 click_in_window "$WIN" 200 250
-sleep 0.3
-/usr/bin/python3 "$HERE/read_accessibility.py" VULO h --focused "text | Ausgabe"
+eventually 5 reads_as h --focused "text | Ausgabe" || fail "the pane clicked into does not read as the focused object"
 
 # At most a few dozen events for one action (a generate, with its progress, under 300), none of them from a
 # selector that the program sets (no caret move, nothing to draw a screen reader there), among them the
@@ -39,11 +38,10 @@ listen_to_key() {
     ready=$(mktemp -u)
     /usr/bin/python3 "$HERE/listen_accessibility.py" VULO "$ready" "$ready.stop" --answer >"$heard" &
     local listener=$!
-    for _ in $(seq 100); do [ -e "$ready" ] && break; sleep 0.1; done
+    eventually 10 test -e "$ready" || fail "the listener did not start"
     xdotool key "$key"
     [ "${2:-}" = table ] && wait_for_table
-    sleep 1
-    touch "$ready.stop"
+    touch "$ready.stop" # the listener stops once the events that follow the key have gone quiet
     wait "$listener"
     rm -f "$ready" "$ready.stop"
     cat "$heard"
@@ -53,19 +51,17 @@ listen_to_key() {
 expect_heard() {
     local events most=${4:-$MAX_EVENTS}
     events=$(awk '$1 == "events" { print $2 }' "$heard")
-    [ -n "$events" ] && [ "$events" -le "$most" ] ||
-        { echo "$1 sent ${events:-no} accessibility events, more than $most"; exit 1; }
+    [ -n "$events" ] && [ "$events" -le "$most" ] || fail "$1 sent ${events:-no} accessibility events, more than $most"
     ! grep -E '^(sources|caret moves from):' "$heard" | grep -q 'Position' ||
-        { echo "$1 made selectors speak as the program set them"; exit 1; }
+        fail "$1 made selectors speak as the program set them"
     [ "$(grep -c '^focused: ' "$heard")" = 1 ] && grep -Eq "^focused: $2\$" "$heard" ||
-        { echo "after $1 the focus is not announced as \"$2\""; exit 1; }
-    grep -Eq "^sources: (.*, )?$3(, |\$)" "$heard" || { echo "after $1 no notification said \"$3\""; exit 1; }
+        fail "after $1 the focus is not announced as \"$2\""
+    grep -Eq "^sources: (.*, )?$3(, |\$)" "$heard" || fail "after $1 no notification said \"$3\""
 }
 
 # The leftmost selector holds the typed "h", the others nothing: accepting sets all five to "a". Tab from
 # the leftmost selector passes the other four and reaches "Prüfe Initialfolge".
 click_in_window "$WIN" 30 44
-sleep 0.2
 xdotool key --delay 60 Tab Tab Tab Tab Tab
 listen_to_key Return
 expect_heard "Return on \"Prüfe Initialfolge\"" "push button \| Erzeuge Tabelle \| " \
@@ -78,7 +74,5 @@ rm -f "$heard"
 # The middle button pastes the X selection as Ctrl+V pastes the clipboard: a group fills all five selectors.
 printf ' QWERT ' | xclip -selection primary
 xdotool mousemove --window "$WIN" 30 44 click 2
-sleep 0.3
-[ "$(/usr/bin/python3 "$HERE/reach_control.py" letters)" = qwert ] ||
-    { echo "a group pasted with the middle button did not fill the selectors"; exit 1; }
+eventually 5 selectors_show qwert || fail "a group pasted with the middle button did not fill the selectors"
 echo "end-to-end accessibility: selectors announced by position; accept and generate heard, in few events"

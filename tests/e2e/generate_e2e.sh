@@ -11,12 +11,7 @@ VULO=$1
 VULO_TABLE=$2
 HERE=$(dirname "$0")
 . "$HERE/x_session.sh"
-run_with_private_session_bus "$0" "$@"
-start_x_session
-reading=yes
-start_accessibility_bus || reading=no
-fail() { echo "$1"; exit 1; }
-ask() { /usr/bin/python3 "$HERE/reach_control.py" "$@"; }
+open_session maybe "$0" "$@"
 work=$(mktemp -d)
 key="$work/e2e.VUL"
 
@@ -27,18 +22,16 @@ distinct_groups_of() {
 # Accepts, generates with the mouse and saves with Return where the focus rests, as KEY_FILE.
 generate_at_once_and_save() {
     click_in_window "$WIN" 352 20 # "Prüfe Initialfolge"
-    sleep 0.3
     local started
     started=$(date +%s%N)
     click_in_window "$WIN" 352 60 # "Erzeuge Tabelle"
-    if [ "$reading" = yes ]; then
+    if [ "$READING" = yes ]; then
         [ "$(ask progress "Tabelle wird erzeugt")" = hidden ] || fail "a progress bar shows for a table made at once"
     fi
     wait_for_table
     local took=$(( ($(date +%s%N) - started) / 1000000 ))
     echo "a table from the system's random source was there after $took ms"
     [ "$took" -lt 1000 ] || fail "the default generate took $took ms, as if paced"
-    sleep 0.3
     xdotool key Return
     name_file_in_save_dialog "$1"
     answer_box Information Return
@@ -56,62 +49,53 @@ cmp -s "$work/first.VUL" "$work/second.VUL" && fail "two tables from the system'
 
 # The clock, chosen by keyboard in the pane's menu: Shift+Tab from "Speicher VULO" to the pane, the menu
 # key, Up to the last entry, Return. Opened again, the entry reads as checked.
-if [ "$reading" = yes ]; then
+# The entry's reading, as a screen reader hears it where the menu key and Up land on it, holds once it is
+# heard; without the accessibility bus the keys go on at once, taken in the order they were sent.
+menu_heard() {
+    [ "$READING" = no ] || eventually 10 grep -qx "check box | Zufall aus der Uhrzeit (unsicher) |  | $1" \
+        "$work/menu.txt" || fail "the clock choice did not read as a check box \"$1\" in the menu"
+}
+if [ "$READING" = yes ]; then
     rm -f "$work/ready" "$work/stop"
     /usr/bin/python3 "$HERE/read_menu.py" VULO "$work/ready" "$work/stop" >"$work/menu.txt" &
     LISTENER_PID=$!
-    for _ in $(seq 100); do [ -e "$work/ready" ] && break; sleep 0.1; done
+    eventually 10 test -e "$work/ready" || fail "the menu's listener did not start"
 fi
-xdotool key shift+Tab
-sleep 0.3
-xdotool key Menu
-sleep 0.5
-xdotool key Up
-sleep 0.3
-xdotool key Return
-sleep 0.5
-xdotool key Menu
-sleep 0.5
-xdotool key Up
-sleep 0.3
+xdotool key shift+Tab Menu Up
+menu_heard "not checked"
+xdotool key Return Menu Up
+menu_heard checked
 xdotool key Escape
-sleep 0.5
-if [ "$reading" = yes ]; then
+if [ "$READING" = yes ]; then
     touch "$work/stop"
     wait "$LISTENER_PID"
     cat "$work/menu.txt"
-    entries=$(grep 'Zufall aus der Uhrzeit' "$work/menu.txt" || true)
-    [ "$(echo "$entries" | sed -n 1p)" = "check box | Zufall aus der Uhrzeit (unsicher) |  | not checked" ] ||
-        fail "the clock choice did not read as an unchecked check box in the menu"
-    [ "$(echo "$entries" | sed -n 2p)" = "check box | Zufall aus der Uhrzeit (unsicher) |  | checked" ] ||
-        fail "the clock choice did not read as checked once chosen"
 fi
 
 click_in_window "$WIN" 352 20 # "Prüfe Initialfolge"
-sleep 0.3
 click_in_window "$WIN" 352 60 # "Erzeuge Tabelle"
-sleep 0.5
 
-# On the clock, half way: the progress moves, and "Speicher VULO" neither answers a click nor reads as enabled.
-if [ "$reading" = yes ]; then
+# On the clock, under way: the progress moves, and "Speicher VULO" neither answers a click nor reads as
+# enabled.
+if [ "$READING" = yes ]; then
+    eventually 10 progress_beyond 0 >/dev/null || fail "no progress shows while the table is made on the clock"
     first=$(ask progress "Tabelle wird erzeugt")
-    sleep 1
+    eventually 5 progress_beyond "$first" >/dev/null || fail "the progress bar does not move while the table is made"
     second=$(ask progress "Tabelle wird erzeugt")
     echo "progress read over the accessibility bus: $first, then $second of 5000"
-    [ "$first" != hidden ] && [ "$second" != hidden ] && [ "$second" -gt "$first" ] && [ "$second" -lt 5000 ] ||
-        fail "the progress bar does not move while the table is made"
-    ! ask states "Speicher VULO" | grep -qx enabled || fail "\"Speicher VULO\" is enabled while generating"
+    [ "$second" -lt 5000 ] || fail "the progress bar reached its end before the table was shown"
+    ! has_state "Speicher VULO" enabled || fail "\"Speicher VULO\" is enabled while generating"
 fi
 click_in_window "$WIN" 616 156 # "Speicher VULO"
-sleep 0.5
-! xdotool search --onlyvisible --name '^(Speichern|Save)' >/dev/null || fail "a save dialog opened while generating"
 click_in_window "$WIN" 270 120 # into the pane, then typing: nothing may land in it
 xdotool type --delay 20 "xyz"
 
 wait_for_table
-if [ "$reading" = yes ]; then
-    [ "$(ask progress "Tabelle wird erzeugt")" = hidden ] || fail "the progress bar stays after the table is made"
-    ask states "Speicher VULO" | grep -qx focused || fail "the focus is not on \"Speicher VULO\" after generating"
+# A save dialog the click had opened would stand over the window still.
+! xdotool search --onlyvisible --name '^(Speichern|Save)' >/dev/null || fail "a save dialog opened while generating"
+if [ "$READING" = yes ]; then
+    eventually 5 progress_hidden || fail "the progress bar stays after the table is made"
+    focus_comes_to "Speicher VULO" || fail "the focus is not on \"Speicher VULO\" after generating"
 fi
 xdotool key Return # saves, from where the focus rests
 name_file_in_save_dialog "$key"
@@ -121,39 +105,33 @@ distinct=$(distinct_groups_of "$key")
 
 # Escape half way: no table, the accepted group, and "Erzeuge Tabelle" ready with the focus.
 click_in_window "$WIN" 352 20
-sleep 0.3
 shown_before=$(ask letters 2>/dev/null || true)
 click_in_window "$WIN" 352 60
-sleep 1.5
+[ "$READING" = no ] || eventually 10 progress_beyond 1000 >/dev/null || fail "the paced generate did not get under way"
 xdotool key Escape
-sleep 0.5
-awk -v c="$(pane_top_contrast)" 'BEGIN { exit !(c < 0.01) }' || fail "Escape left a table"
-if [ "$reading" = yes ]; then
-    [ "$(ask progress "Tabelle wird erzeugt")" = hidden ] || fail "the progress bar stays after Escape"
+if [ "$READING" = yes ]; then
+    eventually 5 progress_hidden || fail "the progress bar stays after Escape"
     [ "$(ask text Ausgabe)" = 0 ] || fail "Escape left text in the pane"
     [ "$(ask letters)" = "$shown_before" ] || fail "Escape changed the selectors to $(ask letters)"
-    ask states "Erzeuge Tabelle" | grep -qx enabled && ask states "Erzeuge Tabelle" | grep -qx focused ||
+    focus_comes_to "Erzeuge Tabelle" && has_state "Erzeuge Tabelle" enabled ||
         fail "after Escape \"Erzeuge Tabelle\" is not ready with the focus"
 fi
-sleep 6 # a stopped generate must not bring its table later
-awk -v c="$(pane_top_contrast)" 'BEGIN { exit !(c < 0.01) }' || fail "a table came after Escape"
+# A stopped generate must not bring its table later: watched for longer than a whole table takes.
+pane_without_table() {
+    awk -v c="$(pane_top_contrast)" 'BEGIN { exit !(c < 0.01) }'
+}
+stays 7 pane_without_table || fail "a table came after Escape"
 
 # Closing the window half way through a table ends the program at once, without error.
 xdotool key Return # "Erzeuge Tabelle", where Escape left the focus
-sleep 1
+[ "$READING" = no ] || eventually 10 progress_beyond 1000 >/dev/null || fail "the paced generate did not get under way"
 xdotool key alt+F4
-for _ in $(seq 30); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "the program still runs 3 s after its window was closed while generating"
+timeout 3 tail --pid="$APP_PID" -f /dev/null ||
+    fail "the program still runs 3 s after its window was closed while generating"
 status=0
 wait "$APP_PID" || status=$?
 APP_PID=""
 [ "$status" = 0 ] || fail "the program ended with status $status after closing while generating"
 rm -rf "$work"
 echo "end-to-end generate: tables at once; on the clock $distinct different groups; progress, Escape and closing as expected"
-if [ "$reading" = no ]; then
-    echo "skipped: the window was not read over the accessibility bus: $ACCESSIBILITY_MISSING"
-    exit 77
-fi
+finish_reading "the window was"

@@ -18,13 +18,10 @@ start_program "$VULO"
 type_generate_save() {
     local group=$1 key=$2
     click_in_window "$WIN" 30 44     # the leftmost selector's edit field
-    sleep 0.2
     xdotool key --delay 60 "${group:0:1}" Tab "${group:1:1}" Tab "${group:2:1}" Tab "${group:3:1}" Tab "${group:4:1}"
     xdotool key --delay 100 Tab space       # "Prüfe Initialfolge"; the focus moves on to "Erzeuge Tabelle"
-    sleep 0.2
     xdotool key Return                     # generate; the focus then rests on "Speicher VULO"
     wait_for_table
-    sleep 0.3
     xdotool key KP_Enter                   # save
     name_file_in_save_dialog "$key"
     answer_box Information Return
@@ -34,13 +31,13 @@ type_generate_save() {
 # system's random source gave.
 check_table_of() {
     local group=$1 key=$2
-    [ -f "$key" ] || { echo "no key file written for $group"; exit 1; }
-    "$VULO_TABLE" --verify "$key" >/dev/null || { echo "key file for $group is not a table"; exit 1; }
-    [ "$(stat -c %s "$key")" = 30613 ] || { echo "key file for $group has $(stat -c %s "$key") bytes"; exit 1; }
+    [ -f "$key" ] || fail "no key file written for $group"
+    "$VULO_TABLE" --verify "$key" >/dev/null || fail "key file for $group is not a table"
+    [ "$(stat -c %s "$key")" = 30613 ] || fail "key file for $group has $(stat -c %s "$key") bytes"
     local first
     first=$(sed -n 3p "$key" | cut -c1-5)
     local draws
-    draws=$("$STEP_WITNESS" "$group" "$first") || { echo "first group $first is no step from typed $group"; exit 1; }
+    draws=$("$STEP_WITNESS" "$group" "$first") || fail "first group $first is no step from typed $group"
     echo "typed $group: table starts with $first ($draws)"
 }
 
@@ -50,6 +47,6 @@ check_table_of hallo "$work/hallo.VUL"
 type_generate_save tabel "$work/tabel.VUL"
 check_table_of tabel "$work/tabel.VUL"
 
-kill -0 "$APP_PID" || { echo "program ended"; exit 1; }
+kill -0 "$APP_PID" || fail "program ended"
 rm -rf "$work"
 echo "end-to-end keyboard: typed groups give their tables"

@@ -4,8 +4,9 @@
 Usage: listen_accessibility.py APP_NAME READY_FILE STOP_FILE [--answer] [--quiet SECONDS] [--longest SECONDS]
 
 Registers for every event, writes READY_FILE once listening, and counts the events that arrive until
-STOP_FILE exists and none has come for --quiet seconds (default 1), or --longest seconds (default 120) have
-passed. The caller makes STOP_FILE once the action is done; events still on their way are counted after it.
+STOP_FILE exists and none has come for --quiet seconds (default 1) since it appeared, or --longest seconds
+(default 120) have passed. The caller makes STOP_FILE once the action is done; events still on their way,
+even the first ones, are counted after it.
 With --answer it asks each event's source for its name, role and states, as a screen reader does; without,
 it only counts. Prints one line per event kind with its count, then "events N", then the objects of
 APP_NAME that report themselves focused ("focused: role | name | description"), one line each, and
@@ -60,11 +61,14 @@ def main():
                 pass
 
     started = time.monotonic()
+    stop_asked = [None]
 
     def look():
         now = time.monotonic()
-        quiet = last[0] is None or now - last[0] > options.quiet
-        if now - started > options.longest or (os.path.exists(options.stop_file) and quiet):
+        if stop_asked[0] is None and os.path.exists(options.stop_file):
+            stop_asked[0] = now
+        quiet_since = max(t for t in (last[0], stop_asked[0]) if t is not None) if stop_asked[0] else None
+        if now - started > options.longest or (quiet_since is not None and now - quiet_since > options.quiet):
             pyatspi.Registry.stop()
             return False
         return True

@@ -15,24 +15,10 @@ VULO=$1
 VULO_TABLE=$2
 HERE=$(dirname "$0")
 . "$HERE/x_session.sh"
-run_with_private_session_bus "$0" "$@"
-start_x_session
-reading=yes
-start_accessibility_bus || reading=no
+open_session maybe "$0" "$@"
 export LANG=C.UTF-8
-fail() { echo "$1"; exit 1; }
-ask() { /usr/bin/python3 "$HERE/reach_control.py" "$@"; }
 search() { PYTHONIOENCODING=utf-8 /usr/bin/python3 "$HERE/read_group_search.py" "$@"; }
 box_text() { PYTHONIOENCODING=utf-8 /usr/bin/python3 "$HERE/read_message_box.py" VULO "$1"; }
-spell() { sed 's/./& /g; s/ $//' <<<"$1"; }
-# The focus moves as the window handles the key, a moment after it was sent.
-focused_soon() {
-    for _ in $(seq 20); do
-        ask states "$1" | grep -qx focused && return 0
-        sleep 0.1
-    done
-    return 1
-}
 work=$(mktemp -d)
 key="$work/e2e key.VUL"
 damaged="$work/e2e damaged.VUL"
@@ -57,20 +43,13 @@ done
 [ -n "$missing" ] || fail "every group one letter off $group is in the table"
 echo "key file with ${check_code#Prüfcode: }, $distinct different; $group stands at $places; $missing is not in it"
 
-# What the pane shows, copied through the clipboard as a user copies it, as the CR LF lines of a key file.
-# The clipboard holds something else first, so that a copy that never happened cannot pass for the pane.
-copy_pane() {
-    printf 'nicht kopiert' | xclip -selection clipboard -i >/dev/null 2>&1
-    click_in_window "$WIN" 270 300
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.3
-    { xclip -selection clipboard -o | sed 's/$/\r/'; printf '\r\n'; }
+# The free space below the buttons varies in brightness where the search stands there, and without it is
+# all one colour.
+search_shows() {
+    awk -v c="$(window_area_contrast 129x249+552+216)" 'BEGIN { exit !(c > 0.02) }'
 }
-
-# How much the free space below the buttons varies in brightness: the search stands there, and without it
-# the space is all one colour.
-search_area_contrast() {
-    window_area_contrast 129x249+552+216
+search_hidden() {
+    awk -v c="$(window_area_contrast 129x249+552+216)" 'BEGIN { exit !(c < 0.01) }'
 }
 
 open_file() {
@@ -84,7 +63,7 @@ open_file() {
 check_opened_box() {
     local shown=${1:-$(basename "$key")}
     wait_for_window '^Information$' >/dev/null
-    if [ "$reading" = yes ]; then
+    if [ "$READING" = yes ]; then
         local text wanted
         text=$(box_text Information)
         local code=${check_code#Prüfcode: }
@@ -94,7 +73,7 @@ check_opened_box() {
         echo "the box reads: $(paste -sd '|' <<<"$text")"
     fi
     answer_box Information Return
-    [ "$reading" = no ] || focused_soon "Speicher VULO" ||
+    [ "$READING" = no ] || focus_comes_to "Speicher VULO" ||
         fail "after the open box the focus is not on \"Speicher VULO\""
 }
 
@@ -105,15 +84,14 @@ check_opened_box
 
 # Ctrl+F from "Speicher VULO": the group in capitals, found at every place --verify lists, the first one
 # selected in the pane; then a group that is not there; Escape closes the search and gives the focus back.
-awk -v c="$(search_area_contrast)" 'BEGIN { exit !(c < 0.01) }' || fail "the search shows before Ctrl+F"
+search_hidden || fail "the search shows before Ctrl+F"
 xdotool key --clearmodifiers ctrl+f
-sleep 0.3
-awk -v c="$(search_area_contrast)" 'BEGIN { exit !(c > 0.02) }' || fail "Ctrl+F shows no search below the buttons"
+eventually 5 search_shows || fail "Ctrl+F shows no search below the buttons"
 xdotool type --delay 20 "${group^^}"
 xdotool key Return
-if [ "$reading" = yes ]; then
+if [ "$READING" = yes ]; then
     [ "$(search shown)" = shown ] || fail "Ctrl+F shows no search field"
-    focused_soon "Gruppe suchen" || fail "the search field does not have the focus"
+    focus_comes_to "Gruppe suchen" || fail "the search field does not have the focus"
     wanted="Gruppe $(spell "$group"): $places"
     found=$(search result "Gruppe $(spell "$group")")
     [ "$found" = "$wanted" ] || fail "the search shows: $found; expected: $wanted"
@@ -126,7 +104,7 @@ fi
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "${missing^^}"
 xdotool key Return
-if [ "$reading" = yes ]; then
+if [ "$READING" = yes ]; then
     wanted="Gruppe $(spell "$missing") nicht in der Tabelle"
     found=$(search result "Gruppe $(spell "$missing")")
     [ "$found" = "$wanted" ] || fail "the search shows: $found; expected: $wanted"
@@ -134,11 +112,10 @@ if [ "$reading" = yes ]; then
     echo "the search shows: $found"
 fi
 xdotool key Escape
-sleep 0.3
-awk -v c="$(search_area_contrast)" 'BEGIN { exit !(c < 0.01) }' || fail "Escape leaves the search on the screen"
-if [ "$reading" = yes ]; then
+eventually 5 search_hidden || fail "Escape leaves the search on the screen"
+if [ "$READING" = yes ]; then
     [ "$(search shown)" = hidden ] || fail "Escape leaves the search field on the screen"
-    focused_soon "Speicher VULO" || fail "after Escape the focus is not back on \"Speicher VULO\""
+    focus_comes_to "Speicher VULO" || fail "after Escape the focus is not back on \"Speicher VULO\""
 fi
 copy_pane | cmp - "$key" || fail "the pane does not hold the opened key file's text"
 
@@ -152,7 +129,7 @@ fault=${fault#"vulo-table: „$damaged“: "}
 case $fault in vulo-table:*) fail "vulo-table --verify names the fault unexpectedly: $fault" ;; esac
 open_file "$damaged"
 wait_for_window '^Fehler$' >/dev/null
-if [ "$reading" = yes ]; then
+if [ "$READING" = yes ]; then
     text=$(box_text Fehler)
     [ "$(sed -n 1p <<<"$text")" = "Schlüsseldatei wurde nicht geöffnet!" ] || fail "the error box reads: $text"
     cause=$(sed -n 2p <<<"$text")
@@ -170,7 +147,7 @@ copy_pane >"$work/generated"
 cmp -s "$work/generated" "$key" && fail "the generated table is the key file's"
 for answer in Return Escape; do
     open_file "$key"
-    if [ "$reading" = yes ]; then
+    if [ "$READING" = yes ]; then
         wait_for_window '^Bestätigung$' >/dev/null
         text=$(box_text Bestätigung)
         [ "$text" = "Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie verwerfen?" ] ||
@@ -178,9 +155,9 @@ for answer in Return Escape; do
         echo "$answer to: $text"
     fi
     answer_box Bestätigung "$answer"
-    sleep 0.5
-    ! xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || fail "$answer opened the file"
+    # The copy goes through the window after the answer was taken: an open box would have stood before it.
     copy_pane | cmp -s - "$work/generated" || fail "$answer did not keep the generated table"
+    ! xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || fail "$answer opened the file"
 done
 open_file "$key"
 answer_box Bestätigung alt+j
@@ -250,7 +227,4 @@ refused -reverse
 
 rm -rf "$work"
 echo "end-to-end opening and searching a key file as expected"
-if [ "$reading" = no ]; then
-    echo "skipped: the boxes and the search were not read over the accessibility bus: $ACCESSIBILITY_MISSING"
-    exit 77
-fi
+finish_reading "the boxes and the search were"

@@ -12,16 +12,16 @@ SIZE=$2
 DESIGNED_PLACE=${3:-}
 HERE=$(dirname "$0")
 SCALE=${QT_SCALE_FACTOR:-1}
-skip() { echo "skipped: $1"; exit 77; }
-fail() { echo "$1"; exit 1; }
 
 export XVFB_SCREEN="${SIZE}x24"
 . "$HERE/x_session.sh"
-run_with_private_session_bus "$0" "$@"
-start_x_session
-start_accessibility_bus || skip "$ACCESSIBILITY_MISSING"
+open_session reading "$0" "$@"
 start_program "$VULO"
-sleep 0.5
+# The place is read as soon as the window manager has framed the window: it must be right from then on.
+framed() {
+    xprop -id "$WIN" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+}
+eventually 10 framed || fail "the window manager never framed the window"
 
 screen_w=${SIZE%x*}
 screen_h=${SIZE#*x}
@@ -50,8 +50,6 @@ if [ -n "$DESIGNED_PLACE" ]; then
     [ "$frame_x,$frame_y" = "$DESIGNED_PLACE" ] || fail "the window left its designed place $DESIGNED_PLACE"
 fi
 
-ask() { /usr/bin/python3 "$HERE/reach_control.py" "$@"; }
-
 # Scrolls NAME into view with the wheel on the scroll bar that moves towards it, then clicks it.
 click_control() {
     local answer cx cy
@@ -61,7 +59,6 @@ click_control() {
         "at "*)
             read -r _ cx cy <<<"$answer"
             xdotool mousemove "$cx" "$cy" click 1
-            sleep 0.5
             return 0
             ;;
         "scroll left") xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 6)) click 4 ;;
@@ -74,13 +71,6 @@ click_control() {
     done
     fail "\"$1\" cannot be scrolled into view"
 }
-# Reads all the states first: grep -q leaving early would break the pipe under pipefail.
-has_state() {
-    local states
-    states=$(ask states "$1")
-    grep -qx "$2" <<<"$states"
-}
-
 # Waits for a window whose title matches PATTERN and closes it with Escape.
 close_window_titled() {
     activate_window "$1" >/dev/null || return 1
@@ -88,16 +78,20 @@ close_window_titled() {
     wait_gone "$1"
 }
 
+pane_holds_table() {
+    [ "$(ask text Ausgabe)" -gt 30000 ]
+}
+pane_empty_and_generating_off() {
+    [ "$(ask text Ausgabe)" = 0 ] && ! has_state "Erzeuge Tabelle" enabled
+}
+checked_and_saving_off() {
+    has_state "Prüfe VULO Folge" checked && ! has_state "Speicher VULO" enabled
+}
+
 click_control "Prüfe Initialfolge"
-has_state "Erzeuge Tabelle" enabled || fail "\"Prüfe Initialfolge\" did not enable generating"
+eventually 5 has_state "Erzeuge Tabelle" enabled || fail "\"Prüfe Initialfolge\" did not enable generating"
 click_control "Erzeuge Tabelle"
-# A table takes a little over five seconds, each step on a clock millisecond of its own.
-for _ in $(seq 150); do
-    [ "$(ask text Ausgabe)" -gt 30000 ] && break
-    sleep 0.2
-done
-[ "$(ask text Ausgabe)" -gt 30000 ] || fail "\"Erzeuge Tabelle\" put no table into the pane"
-sleep 0.3
+eventually 30 pane_holds_table || fail "\"Erzeuge Tabelle\" put no table into the pane"
 last_group=$(ask letters)
 click_control "Speicher VULO"
 close_window_titled '^(Speichern|Save)' || fail "\"Speicher VULO\" opened no save dialog"
@@ -105,12 +99,12 @@ close_window_titled '^(Speichern|Save)' || fail "\"Speicher VULO\" opened no sav
 click_control "Drucke VULO"
 close_window_titled '^(Drucken|Print|Fehler$)' || fail "\"Drucke VULO\" showed neither a print dialog nor a box"
 click_control "Wiederherstellen Initalfolge"
-[ "$(ask letters)" = aaaaa ] || fail "\"Wiederherstellen Initalfolge\" left $(ask letters), not aaaaa (was $last_group)"
+eventually 5 selectors_show aaaaa || fail "\"Wiederherstellen Initalfolge\" left $(ask letters), not aaaaa (was $last_group)"
 click_control "Lösche Initialfolge"
-[ "$(ask text Ausgabe)" = 0 ] && ! has_state "Erzeuge Tabelle" enabled ||
+eventually 5 pane_empty_and_generating_off ||
     fail "\"Lösche Initialfolge\" left the table or generating enabled"
 click_control "Prüfe VULO Folge"
-has_state "Prüfe VULO Folge" checked && ! has_state "Speicher VULO" enabled ||
+eventually 5 checked_and_saving_off ||
     fail "\"Prüfe VULO Folge\" did not check itself and disable saving"
 kill -0 "$APP_PID" || fail "program ended"
 echo "end-to-end placement: on the screen, every control reached and working"

@@ -11,6 +11,9 @@ Usage:
       by SCALE.
   reach_control.py states NAME
       The states of NAME that a test looks at: "enabled", "checked", "focused", one a line.
+  reach_control.py focused NAME
+      Exits 0 where an object named NAME reports the focus: a control, or a selector as a whole, which
+      holds the focus where the window gives it to a selector, and its edit field where one clicks into it.
   reach_control.py text NAME
       The number of characters in the text of NAME.
   reach_control.py letters
@@ -78,6 +81,9 @@ def main():
                             ("focused", pyatspi.STATE_FOCUSED)):
             if states.contains(state):
                 print(word)
+    elif command == "focused":
+        return 0 if any(node.name == arguments[0] and node.getState().contains(pyatspi.STATE_FOCUSED)
+                        for node in descendants(app)) else 1
     elif command == "text":
         print(len(text_of(control(app, arguments[0])) or ""))
     elif command == "progress":

@@ -5,7 +5,8 @@ Usage: read_menu.py APP_NAME READY_FILE STOP_FILE
 
 Writes READY_FILE once listening and stops once STOP_FILE exists. Prints, for every object of APP_NAME that
 reported that it got the focus, one line "ROLE | NAME | SHORTCUT | checked" (or "not checked" for a
-checkable one), as a screen reader reads the entry it lands on."""
+checkable one), as a screen reader reads the entry it lands on; each line as soon as it is heard, so that a
+test can wait for it before the next key."""
 import os
 import sys
 import time
@@ -29,7 +30,6 @@ def main():
     if find_application(app_name) is None:
         print("the program never appeared on the accessibility bus")
         return 1
-    heard = []
 
     def focused(event):
         if not event.detail1:
@@ -41,7 +41,7 @@ def main():
             line = f"{role} | {node.name} | {shortcut_of(node)}"
             if role == "check box":
                 line += " | " + ("checked" if states.contains(pyatspi.STATE_CHECKED) else "not checked")
-            heard.append(line)
+            print(line, flush=True)
         except Exception:  # an entry gone meanwhile is no entry heard
             pass
 
@@ -57,7 +57,6 @@ def main():
     GLib.timeout_add(100, look)
     GLib.timeout_add(500, lambda: open(ready_file, "w").close() and False)
     pyatspi.Registry.start()
-    print("\n".join(heard))
     return 0
 
 

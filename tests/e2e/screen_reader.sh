@@ -34,6 +34,23 @@ stop_screen_reader() {
     ORCA_PID=""
 }
 
+# Waits, up to 10 s, until Orca's log has stood still for a second: Orca has said all it was given, and what
+# it would say twice would have come. Returns 1 where it never stands still.
+orca_done_speaking() {
+    local size=-1 still=0
+    for _ in $(seq 50); do
+        if [ "$(stat -c %s "$ORCA_LOG")" = "$size" ]; then
+            still=$((still + 1))
+            [ "$still" -ge 5 ] && return 0
+        else
+            size=$(stat -c %s "$ORCA_LOG")
+            still=0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
 # What Orca said (tests/e2e/orca_speech.py): orca_speech COMMAND ARGUMENTS...
 orca_speech() {
     /usr/bin/python3 "$ORCA_HERE/orca_speech.py" "$ORCA_LOG" "$@"

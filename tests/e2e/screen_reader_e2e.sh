@@ -18,11 +18,8 @@ VULO_TABLE=$(realpath "$2")
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/x_session.sh"
 . "$HERE/screen_reader.sh"
-run_with_private_session_bus "$0" "$@"
-command -v orca >/dev/null || { echo "skipped: orca is not installed"; exit 77; }
-start_x_session
-start_accessibility_bus || { echo "skipped: $ACCESSIBILITY_MISSING"; exit 77; }
-fail() { echo "$1" >&2; exit 1; }
+command -v orca >/dev/null || skip "orca is not installed"
+open_session reading "$0" "$@"
 # A row that was not heard as written is reported, and the rows after it are still tried.
 failures=0
 wrong() {
@@ -53,9 +50,16 @@ name_file() {
     activate_window "$1" >/dev/null
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 40 "$2"
-    sleep 0.5
+    orca_done_speaking || wrong "Orca did not fall silent after the name $2 was typed"
     xdotool key Return
     wait_gone "$1"
+}
+
+# Waits until the control NAME has the focus and Orca has said all it had to say of the move, so that the
+# next key's row starts from quiet.
+settle_on() {
+    focus_comes_to "$1" || wrong "the focus did not come to $1"
+    orca_done_speaking || wrong "Orca did not fall silent after the focus came to $1"
 }
 
 # What Orca said after the first KEY after MARK, apart from its echo of keys, within 3 seconds; fails the
@@ -105,7 +109,7 @@ expect_said() {
 
 # "Prüfe VULO Folge" is last in the tab order: Shift+Tab from the first selector, then Space checks it.
 xdotool key shift+Tab
-sleep 0.5
+settle_on "Prüfe VULO Folge"
 mark=$(orca_mark)
 xdotool key space
 expect_said "$mark" "^Benachrichtigung ACHTUNG sehr langsam!"
@@ -113,7 +117,7 @@ xdotool key space # unchecked again: saving is ready
 
 # Typing into a selector: a refused character and a taken letter are each heard as such.
 click_in_window "$WIN" 30 44 # the leftmost selector's edit field
-sleep 1
+settle_on "Position 5"
 press_and_hear_first 1 "1 abgelehnt, nur Buchstaben a bis z."
 press_and_hear_first h "h."
 
@@ -126,7 +130,7 @@ expect_none "$mark" Down "ausgewählt"
 
 # Accepting: the outcome first, then the control the focus moves to.
 xdotool key Tab Tab Tab Tab # positions 3, 2, 1, then "Prüfe Initialfolge"
-sleep 0.5
+settle_on "Prüfe Initialfolge"
 press_and_hear_first Return "Initialfolge a a a a a übernommen."
 expect_said "$mark" "^Erzeuge Tabelle Druckknopf"
 
@@ -139,21 +143,21 @@ expect_none "$mark" Return "Tabelle wird erzeugt"
 # The clock, chosen by keyboard in the pane's menu: the entry is heard as a check box, not checked; the
 # menu opens at its first entry, and Up goes round to the last.
 xdotool key shift+Tab # from "Speicher VULO" to the pane
-sleep 0.5
+settle_on Ausgabe
 press_and_hear_first shift+F10 "Rückgängig Strg+Z."
 press_and_hear_first Up "Zufall aus der Uhrzeit (unsicher) Kontrollkästchen nicht ausgewählt."
 xdotool key Return
-sleep 0.5
+settle_on Ausgabe
 xdotool key shift+Tab shift+Tab # "Lösche Initialfolge", then past the disabled "Erzeuge Tabelle"
-sleep 0.5
+settle_on "Prüfe Initialfolge"
 xdotool key Return # "Prüfe Initialfolge": the focus goes on to "Erzeuge Tabelle"
-sleep 1
+settle_on "Erzeuge Tabelle"
 
 # A paced generate stopped with Escape: Orca hears the key, says the outcome next and no progress after.
 mark=$(orca_mark)
 start_paced_generate
 expect_first "$mark" Return "Tabelle wird erzeugt."
-sleep 1
+eventually 10 progress_beyond 500 >/dev/null || wrong "the paced generate did not get under way"
 press_and_hear_first Escape "Erzeugen der Tabelle abgebrochen."
 expect_none "$mark" Escape "Prozent"
 
@@ -164,10 +168,10 @@ expect_said "$mark" "^Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-
 # Clearing: the outcome is the first thing heard, before the selector the focus moves to; after a Tab the
 # status bar still holds it when Orca is asked to read it (Orca+KP_Enter twice).
 xdotool key shift+Tab shift+Tab # from "Speicher VULO" over the pane to "Lösche Initialfolge"
-sleep 0.5
+settle_on "Lösche Initialfolge"
 press_and_hear_first Return "Initialfolge gelöscht, Ausgabe geleert."
 xdotool key Tab
-sleep 1
+settle_on "Position 4"
 mark=$(orca_mark)
 xdotool key Insert+KP_Enter Insert+KP_Enter
 expect_said "$mark" "^Initialfolge gelöscht, Ausgabe geleert\.$"
@@ -184,7 +188,7 @@ xdotool key --clearmodifiers ctrl+o
 name_file '^(Öffnen|Open)$' k.VUL
 expect_said "$mark" "^Schlüsseldatei „k\.VUL“ wurde geöffnet! / Prüfcode: t j a y x, z l h i o / 5000 Gruppen, 4976 verschiedene\.$"
 answer_box Information Return
-sleep 2
+orca_done_speaking || wrong "Orca did not fall silent after the opened box"
 said=$(orca_speech said "$mark")
 ! grep -q "Dateien des Typs" <<<"$said" || wrong "the file type's caption was read with the open dialog"
 [ "$(grep -c "t j a y x, z l h i o" <<<"$said")" = 1 ] || wrong "the check code was not said once:"$'\n'"$said"
@@ -202,7 +206,7 @@ answer_box Information Return
 # The pane's menu from the keyboard: it opens at its first entry, and every entry is read with its
 # shortcut. Up from the first goes round to the last.
 xdotool key shift+Tab # from "Speicher VULO" to the pane
-sleep 0.5
+settle_on Ausgabe
 press_and_hear_first shift+F10 "Rückgängig Strg+Z."
 press_and_hear_first Up "Zufall aus der Uhrzeit (unsicher) Kontrollkästchen ausgewählt."
 press_and_hear_first Up "Gruppe suchen… Strg+F."
@@ -222,7 +226,7 @@ xdotool key Escape
 
 # A group pasted into the selector that has the focus: the focus stays, and the outcome is still heard.
 click_in_window "$WIN" 30 44
-sleep 0.5
+settle_on "Position 5"
 printf 'qwert' | xclip -selection clipboard
 mark=$(orca_mark)
 xdotool key ctrl+v

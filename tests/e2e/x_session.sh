@@ -1,6 +1,111 @@
 # Starts a private Xvfb with a small window manager for one end-to-end test, and where asked the
 # accessibility bus; sourced by the tests. Sets DISPLAY and stops everything on exit. XVFB_SCREEN sets the
-# screen's size (default 1280x1024x24).
+# screen's size (default 1280x1024x24). Also the tests' shared words: fail, skip, eventually, ask.
+
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+fail() {
+    echo "$1" >&2
+    exit 1
+}
+
+# Exit status 77 is what CTest counts as skipped.
+skip() {
+    echo "skipped: $1"
+    exit 77
+}
+
+# Runs CHECK (a command with its arguments) until it succeeds, for up to SECONDS: what a key or a click does
+# shows a moment after it was sent, and later on a busy machine. Prints CHECK's output; where CHECK never
+# succeeds, its last output, and returns 1.
+eventually() {
+    local seconds=$1 output status deadline
+    shift
+    deadline=$((SECONDS + seconds))
+    while :; do
+        status=0
+        output=$("$@" 2>&1) || status=$?
+        [ "$status" = 0 ] && break
+        [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.1
+    done
+    [ -z "$output" ] || printf '%s\n' "$output"
+    return "$status"
+}
+
+# Holds where CHECK (a command with its arguments) holds every time it is looked at for SECONDS: something
+# that must not happen is watched for, not slept through. Returns 1 at the first look where it fails.
+stays() {
+    local seconds=$1 deadline
+    shift
+    deadline=$((SECONDS + seconds))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        "$@" || return 1
+        sleep 0.2
+    done
+}
+
+# The window's controls over the accessibility bus (tests/e2e/reach_control.py): ask COMMAND ARGUMENTS...
+ask() {
+    /usr/bin/python3 "$E2E_HERE/reach_control.py" "$@"
+}
+
+# Holds where NAME (a control) has STATE ("enabled", "checked", "focused"). Reads all the states first: grep
+# -q leaving early would break the pipe under pipefail.
+has_state() {
+    local states
+    states=$(ask states "$1") || return 1
+    grep -qx "$2" <<<"$states"
+}
+
+# Holds where the five selectors show GROUP, read over the accessibility bus.
+selectors_show() {
+    [ "$(ask letters)" = "$1" ]
+}
+
+# The progress bar "Tabelle wird erzeugt", read over the accessibility bus: shown, and moved beyond STEPS.
+progress_beyond() {
+    local value
+    value=$(ask progress "Tabelle wird erzeugt")
+    [ "$value" != hidden ] && [ "$value" -gt "$1" ]
+}
+
+progress_hidden() {
+    [ "$(ask progress "Tabelle wird erzeugt")" = hidden ]
+}
+
+# Waits, up to 5 s, until NAME has the focus: the focus moves as the window handles a key, a moment after it
+# was sent.
+focus_comes_to() {
+    eventually 5 ask focused "$1" >/dev/null
+}
+
+# A group or check code spelled letter by letter, as a screen reader is given it.
+spell() {
+    sed 's/./& /g; s/ $//' <<<"$1"
+}
+
+# Opens the test's session: the test again under a session bus of its own where the machine can make one,
+# then the X server, then the accessibility bus. Call as the first thing, as open_session NEED "$0" "$@".
+# Where the accessibility bus cannot start here, NEED "reading" skips the test, and "maybe" goes on with
+# READING=no for a test that checks everything else and exits 77 at its end (finish_reading). Sets READING.
+open_session() {
+    local need=$1
+    shift
+    run_with_private_session_bus "$@"
+    start_x_session
+    READING=yes
+    if ! start_accessibility_bus; then
+        [ "$need" = maybe ] || skip "$ACCESSIBILITY_MISSING"
+        READING=no
+    fi
+}
+
+# The end of a test opened with "maybe": skipped, naming WHAT was not read, where the bus was missing.
+finish_reading() {
+    [ "$READING" = yes ] || skip "$1 not read over the accessibility bus: $ACCESSIBILITY_MISSING"
+}
+
 start_x_session() {
     local fdfile
     fdfile=$(mktemp)
@@ -17,9 +122,14 @@ start_x_session() {
     WM_PID=$!
     trap stop_x_session EXIT
     trap "exit 1" INT TERM
-    sleep 0.5
+    eventually 10 window_manager_runs || fail "the window manager did not start"
     # A run killed mid-keystroke can leave a key held in the server; every new dialog would then see it.
     xdotool keyup Return Escape Tab shift ctrl alt 2>/dev/null || true
+}
+
+# Holds once the window manager has taken the screen: it names its own window on the root window.
+window_manager_runs() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 stop_x_session() {
@@ -42,8 +152,17 @@ start_program() {
     "$@" &
     APP_PID=$!
     WIN=$(xdotool search --sync --onlyvisible --name '^VULO Substitutionstabelle$' | head -n1)
-    [ -n "$WIN" ] || { echo "window not found"; exit 1; }
-    sleep 0.5
+    [ -n "$WIN" ] || fail "window not found"
+    # Its own window or a box it opens at once, as for a file named on the command line.
+    eventually 10 program_has_active_window || fail "the program's window never became the active one"
+}
+
+program_has_active_window() {
+    [ "$(xdotool getactivewindow getwindowpid 2>/dev/null)" = "$APP_PID" ]
+}
+
+is_active_window() {
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
 }
 
 # How much an area of the window (WIDTHxHEIGHT+X+Y) varies in brightness: 0 for one colour.
@@ -75,10 +194,22 @@ wait_for_table() {
 # "Prüfe Initialfolge", then "Erzeuge Tabelle", clicked as a user clicks them; returns with the table shown.
 accept_and_generate() {
     click_in_window "$WIN" 352 20
-    sleep 0.3
     click_in_window "$WIN" 352 60
     wait_for_table
-    sleep 0.3
+}
+
+# What the pane shows, copied through the clipboard as a user copies it, as the CR LF lines of a key file.
+# The clipboard holds something else first, so that a copy that never happened cannot pass for the pane.
+copy_pane() {
+    printf 'nicht kopiert' | xclip -selection clipboard -i >/dev/null 2>&1
+    click_in_window "$WIN" 270 300
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    eventually 5 clipboard_holds_other_than 'nicht kopiert' >/dev/null || true
+    { xclip -selection clipboard -o | sed 's/$/\r/'; printf '\r\n'; }
+}
+
+clipboard_holds_other_than() {
+    [ "$(xclip -selection clipboard -o 2>/dev/null)" != "$1" ]
 }
 
 # Starts a generate that paces itself on the clock, as a keyboard user does once the clock is chosen in the
@@ -118,9 +249,7 @@ activate_window() {
     local window
     for _ in $(seq 100); do
         window=$(wait_for_window "$1") || return 1
-        if timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null &&
-            [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; then
-            sleep 0.3 # the toolkit's own focus inside the newly active window
+        if timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null && is_active_window "$window"; then
             echo "$window"
             return 0
         fi
