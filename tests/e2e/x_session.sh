@@ -151,8 +151,7 @@ start_program() {
     export LANG=C.UTF-8
     "$@" &
     APP_PID=$!
-    WIN=$(xdotool search --sync --onlyvisible --name '^VULO Substitutionstabelle$' | head -n1)
-    [ -n "$WIN" ] || fail "window not found"
+    WIN=$(wait_for_window '^VULO Substitutionstabelle$') || fail "the program's window did not appear"
     # Its own window or a box it opens at once, as for a file named on the command line.
     eventually 10 program_has_active_window || fail "the program's window never became the active one"
 }
