@@ -72,6 +72,12 @@ if [ "$READING" = yes ]; then
     cat "$work/menu.txt"
 fi
 
+# A fifth of the steps done, where the progress can be read; without the accessibility bus the next key
+# follows at once, which the window takes after the one that started the generate.
+paced_generate_under_way() {
+    [ "$READING" = no ] || eventually 10 progress_beyond 1000 >/dev/null || fail "the paced generate did not get under way"
+}
+
 click_in_window "$WIN" 352 20 # "Prüfe Initialfolge"
 click_in_window "$WIN" 352 60 # "Erzeuge Tabelle"
 
@@ -107,7 +113,7 @@ distinct=$(distinct_groups_of "$key")
 click_in_window "$WIN" 352 20
 shown_before=$(ask letters 2>/dev/null || true)
 click_in_window "$WIN" 352 60
-[ "$READING" = no ] || eventually 10 progress_beyond 1000 >/dev/null || fail "the paced generate did not get under way"
+paced_generate_under_way
 xdotool key Escape
 if [ "$READING" = yes ]; then
     eventually 5 progress_hidden || fail "the progress bar stays after Escape"
@@ -117,14 +123,11 @@ if [ "$READING" = yes ]; then
         fail "after Escape \"Erzeuge Tabelle\" is not ready with the focus"
 fi
 # A stopped generate must not bring its table later: watched for longer than a whole table takes.
-pane_without_table() {
-    awk -v c="$(pane_top_contrast)" 'BEGIN { exit !(c < 0.01) }'
-}
 stays 7 pane_without_table || fail "a table came after Escape"
 
 # Closing the window half way through a table ends the program at once, without error.
 xdotool key Return # "Erzeuge Tabelle", where Escape left the focus
-[ "$READING" = no ] || eventually 10 progress_beyond 1000 >/dev/null || fail "the paced generate did not get under way"
+paced_generate_under_way
 xdotool key alt+F4
 timeout 3 tail --pid="$APP_PID" -f /dev/null ||
     fail "the program still runs 3 s after its window was closed while generating"

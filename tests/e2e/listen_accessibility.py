@@ -67,8 +67,8 @@ def main():
         now = time.monotonic()
         if stop_asked[0] is None and os.path.exists(options.stop_file):
             stop_asked[0] = now
-        quiet_since = max(t for t in (last[0], stop_asked[0]) if t is not None) if stop_asked[0] else None
-        if now - started > options.longest or (quiet_since is not None and now - quiet_since > options.quiet):
+        quiet = stop_asked[0] is not None and now - max(stop_asked[0], last[0] or 0) > options.quiet
+        if now - started > options.longest or quiet:
             pyatspi.Registry.stop()
             return False
         return True

@@ -45,11 +45,12 @@ echo "key file with ${check_code#Prüfcode: }, $distinct different; $group stand
 
 # The free space below the buttons varies in brightness where the search stands there, and without it is
 # all one colour.
+SEARCH_AREA=129x249+552+216
 search_shows() {
-    awk -v c="$(window_area_contrast 129x249+552+216)" 'BEGIN { exit !(c > 0.02) }'
+    area_contrast_above "$SEARCH_AREA" 0.02
 }
 search_hidden() {
-    awk -v c="$(window_area_contrast 129x249+552+216)" 'BEGIN { exit !(c < 0.01) }'
+    area_contrast_below "$SEARCH_AREA" 0.01
 }
 
 open_file() {

@@ -173,21 +173,28 @@ window_area_contrast() {
     rm -f "$shot"
 }
 
-# How much the pane's top rows vary in brightness: text makes them vary, while an empty pane is white and a
-# disabled one grey. The rows lie above where the progress stands while a table is made.
-pane_top_contrast() {
-    window_area_contrast 520x120+10+100
+# Hold where an area of the window (WIDTHxHEIGHT+X+Y) varies in brightness more, or less, than LIMIT.
+area_contrast_above() {
+    awk -v c="$(window_area_contrast "$1")" -v limit="$2" 'BEGIN { exit !(c > limit) }'
+}
+area_contrast_below() {
+    awk -v c="$(window_area_contrast "$1")" -v limit="$2" 'BEGIN { exit !(c < limit) }'
 }
 
-# Waits until the pane shows a table. A table takes a little over five seconds, each step on a clock
+# The pane's top rows: text makes them vary, while an empty pane is white and a disabled one grey. The rows
+# lie above where the progress stands while a table is made.
+PANE_TOP=520x120+10+100
+pane_shows_table() {
+    area_contrast_above "$PANE_TOP" 0.05
+}
+pane_without_table() {
+    area_contrast_below "$PANE_TOP" 0.01
+}
+
+# Waits until the pane shows a table. A paced table takes a little over five seconds, each step on a clock
 # millisecond of its own; on a busy machine longer.
 wait_for_table() {
-    for _ in $(seq 150); do
-        awk -v c="$(pane_top_contrast)" 'BEGIN { exit !(c > 0.05) }' && return 0
-        sleep 0.2
-    done
-    echo "no table appeared in the pane"
-    return 1
+    eventually 30 pane_shows_table || { echo "no table appeared in the pane"; return 1; }
 }
 
 # "Prüfe Initialfolge", then "Erzeuge Tabelle", clicked as a user clicks them; returns with the table shown.
@@ -220,25 +227,24 @@ start_paced_generate() {
 
 # Waits, up to 30 s, for a visible window named PATTERN and prints its id.
 wait_for_window() {
+    eventually 30 visible_window "$1" || { echo "no window named $1 appeared" >&2; return 1; }
+}
+
+# Prints the id of a visible window named PATTERN; fails where there is none.
+visible_window() {
     local window
-    for _ in $(seq 300); do
-        # Not there yet is no failure: under `set -e -o pipefail` a failing search must not end the test.
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && { echo "$window"; return 0; }
-        sleep 0.1
-    done
-    echo "no window named $1 appeared" >&2
-    return 1
+    # Not there yet is no error: under `set -e -o pipefail` a failing search must not end the test.
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && echo "$window"
 }
 
 # Waits, up to 30 s, until no visible window is named PATTERN.
 wait_gone() {
-    for _ in $(seq 300); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    echo "the window named $1 stays" >&2
-    return 1
+    eventually 30 no_visible_window "$1" || { echo "the window named $1 stays" >&2; return 1; }
+}
+
+no_visible_window() {
+    ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
 }
 
 # Makes the window named PATTERN the active one and prints its id. A window found may be gone by the time
