@@ -22,7 +22,7 @@ namespace {
 
 using namespace vulo::keyfile;
 using platform::FileKind;
-using platform::OperatingSystem;
+using platform::System;
 
 constexpr std::string_view UsageHead =
     "Aufruf: vulo-table [--start GRUPPE] [--source system|clock] [--clock HH:MM:SS.mmm [--tick MS]]\n"
@@ -84,19 +84,18 @@ void complain(Console& console, const std::string& message) {
 
 // Why writing to standard output failed. A descriptor opened for reading only (1</dev/null) fails like a
 // closed one, but it is there, and saying it is not would send the user looking for the wrong mistake.
-std::string outputFailure(const Console& console, int error, OperatingSystem& system) {
-    if (error == EBADF && console.standardOutput() >= 0 &&
-        system.openForReadingOnly(console.standardOutput())) {
+std::string outputFailure(const Console& console, int error) {
+    if (error == EBADF && console.standardOutput() != platform::NoFile &&
+        platform::openForReadingOnly(console.standardOutput())) {
         return "sie ist nur zum Lesen geöffnet";
     }
     return errorCause(error, FileAccess::Write);
 }
 
 // Everything for standard output goes through here, so that a failed write is never a success.
-int output(Console& console, std::string_view text, OperatingSystem& system) {
+int output(Console& console, std::string_view text) {
     if (const int error = console.output(text); error != 0) {
-        complain(console,
-                 "Standardausgabe: Schreiben fehlgeschlagen: " + outputFailure(console, error, system));
+        complain(console, "Standardausgabe: Schreiben fehlgeschlagen: " + outputFailure(console, error));
         return ExitFailed;
     }
     return ExitOk;
@@ -107,8 +106,9 @@ std::string inputName(const std::string& path) {
 }
 
 // The bytes of a key file to be read, or the complaint why they cannot be.
-std::optional<BoundedInput> readInput(Console& console, const std::string& path, OperatingSystem& system) {
-    BoundedInput input = readBoundedInput(path, LongestKeyFile, console.standardInput(), system);
+std::optional<BoundedInput> readInput(Console& console, const std::string& path,
+                                      platform::FileSystem& files) {
+    BoundedInput input = readBoundedInput(path, LongestKeyFile, console.standardInput(), files);
     if (input.ok()) {
         return input;
     }
@@ -151,9 +151,8 @@ int targetNotWritten(Console& console, const std::string& path, const WriteResul
         complain(console, name + " " + changedTargetText(result.existingKind));
         return ExitRefused;
     case WriteOutcome::IsTheSource:
-        complain(console, name + " ist inzwischen " + source +
-                              ", aus der der Index gelesen wird; sie bleibt "
-                              "unverändert");
+        complain(console, name + " ist inzwischen " + (source.empty() ? std::string("die Datei") : source) +
+                              ", aus der der Index gelesen wird; sie bleibt unverändert");
         return ExitRefused;
     case WriteOutcome::Unreplaceable:
         complain(console, name + " " + unreplaceableText(result.blocker));
@@ -164,6 +163,12 @@ int targetNotWritten(Console& console, const std::string& path, const WriteResul
     case WriteOutcome::HelperFailed:
     case WriteOutcome::Stopped:
         complain(console, name + " " + notReplacedText(result));
+        return ExitFailed;
+    case WriteOutcome::FolderMoved:
+        complain(console, name + " " + folderMovedText());
+        return ExitRefused;
+    case WriteOutcome::FolderBusy:
+        complain(console, name + " " + folderBusyText());
         return ExitFailed;
     case WriteOutcome::Written:
     case WriteOutcome::Failed:
@@ -181,7 +186,7 @@ int targetNotWritten(Console& console, const std::string& path, const WriteResul
 // One run of vulo-table: its options, its console and the system it asks.
 class Run {
 public:
-    Run(Console& console, const Options& options, OperatingSystem& system)
+    Run(Console& console, const Options& options, System system)
         : m_console(console)
         , m_options(options)
         , m_system(system) {}
@@ -198,18 +203,18 @@ private:
 
     Console& m_console;
     const Options& m_options;
-    OperatingSystem& m_system;
+    System m_system;
 };
 
 // Standard output opened onto the file read (vulo-table --verify K 1<>K) would overwrite it with what is
 // written about it. ExitOk when it is not.
 int Run::refuseOutputOntoInput(const std::string& path, const BoundedInput& input,
                                const std::string& readFor) {
-    const int standardOutput = m_console.standardOutput();
-    if (standardOutput < 0 || !input.file) {
+    const platform::FileHandle standardOutput = m_console.standardOutput();
+    if (standardOutput == platform::NoFile || !input.file) {
         return ExitOk;
     }
-    const platform::FileFacts output = m_system.lookAtOpen(standardOutput);
+    const platform::FileFacts output = m_system.files.lookAtOpen(standardOutput);
     if (output.error != 0 || output.identity != *input.file) {
         return ExitOk;
     }
@@ -237,17 +242,25 @@ int Run::checkTarget(std::optional<FileIdentity>& checked) {
 // To standard output, or to --output as safely as a key file, replacing only what `guard` allows.
 int Run::writeOut(std::string_view text, const ReplaceGuard& guard, const std::string& source) {
     if (!m_options.outputPath) {
-        return output(m_console, text, m_system);
+        return output(m_console, text);
     }
     const WriteResult result =
         writeKeyFile(*m_options.outputPath, text, {.replace = m_options.force, .guard = guard}, m_system);
-    return result.outcome == WriteOutcome::Written
-               ? ExitOk
-               : targetNotWritten(m_console, *m_options.outputPath, result, false, source);
+    int status = result.outcome == WriteOutcome::Written
+                     ? ExitOk
+                     : targetNotWritten(m_console, *m_options.outputPath, result, false, source);
+    if (result.folderMovedMeanwhile) {
+        complain(m_console, quote(*m_options.outputPath) + " " + movedWithFolderText());
+        status = ExitFailed;
+    }
+    if (!result.copyLeft.empty()) {
+        complain(m_console, copyLeftText(result.copyLeft));
+    }
+    return status;
 }
 
 int Run::verify() {
-    const std::optional<BoundedInput> input = readInput(m_console, m_options.verifyPath, m_system);
+    const std::optional<BoundedInput> input = readInput(m_console, m_options.verifyPath, m_system.files);
     if (!input) {
         return ExitRefused;
     }
@@ -266,18 +279,18 @@ int Run::verify() {
     for (const RepeatedGroup& repeat : reading->repeats) {
         report += describeRepeat(repeat) + '\n';
     }
-    return output(m_console, report, m_system);
+    return output(m_console, report);
 }
 
 // True when `path` names the very file `input` was read from, by whatever name or link.
 bool Run::isTheInput(const std::string& path, const BoundedInput& input) {
-    const platform::FileFacts target = m_system.lookThrough(path);
+    const platform::FileFacts target = m_system.files.lookThrough(path);
     return input.file && target.error == 0 && target.identity == *input.file;
 }
 
 int Run::writeIndex() {
     const std::string& keyPath = m_options.indexPath;
-    const std::optional<BoundedInput> input = readInput(m_console, keyPath, m_system);
+    const std::optional<BoundedInput> input = readInput(m_console, keyPath, m_system.files);
     if (!input) {
         return ExitRefused;
     }
@@ -325,8 +338,8 @@ int Run::generate(const RandomFill& random) {
     const MadeTable made =
         makeTable(m_options, m_console.errorIsTerminal() ? &m_console.error() : nullptr, random);
     if (made.randomSourceError != 0) {
-        complain(m_console, "Zufallsquelle des Systems (getrandom): Lesen fehlgeschlagen: " +
-                                errorCause(made.randomSourceError, FileAccess::Read) +
+        complain(m_console, std::string("Zufallsquelle des Systems (") + platform::randomSourceName() +
+                                "): Lesen fehlgeschlagen: " + randomSourceCause(made.randomSourceError) +
                                 "; keine Tabelle gemacht");
         return ExitFailed;
     }
@@ -344,7 +357,7 @@ int Run::generate(const RandomFill& random) {
 
 } // namespace
 
-int runVuloTable(const std::vector<std::string>& arguments, Console& console, OperatingSystem& system,
+int runVuloTable(const std::vector<std::string>& arguments, Console& console, System system,
                  const RandomFill& random) {
     const ParseResult parsed = parseOptions(arguments);
     if (!parsed.options) {
@@ -355,9 +368,9 @@ int runVuloTable(const std::vector<std::string>& arguments, Console& console, Op
     Run run(console, options, system);
     switch (options.mode) {
     case Mode::Help:
-        return output(console, usage(), system);
+        return output(console, usage());
     case Mode::Version:
-        return output(console, "vulo-table " VULO_VERSION "\n", system);
+        return output(console, "vulo-table " VULO_VERSION "\n");
     case Mode::Verify:
         return run.verify();
     case Mode::Index:

@@ -3,7 +3,7 @@
 
 #include "cli/console.h"
 #include "generator/step_draw_source.h"
-#include "platform/operating_system.h"
+#include "platform/system.h"
 #include "platform/system_random.h"
 
 #include <string>
@@ -22,7 +22,7 @@ inline constexpr int ExitRefused = 2;
 // one line on standard error. Files are read and written through `system`; a table's draws come from
 // `random` unless the options choose the clock.
 int runVuloTable(const std::vector<std::string>& arguments, Console& console,
-                 platform::OperatingSystem& system = platform::hostSystem(),
+                 platform::System system = platform::hostSystem(),
                  const RandomFill& random = platform::fillRandom);
 
 } // namespace vulo::cli

@@ -1,6 +1,9 @@
 // Where vulo-table's commands read and write: the process's own standard streams, or a test's capture.
 #pragma once
 
+#include "platform/file_handle.h"
+
+#include <memory>
 #include <ostream>
 #include <string_view>
 
@@ -16,20 +19,28 @@ public:
     virtual std::ostream& error() = 0;
     // Whether standard error is a terminal, where a progress line can be rewritten in place.
     virtual bool errorIsTerminal() const = 0;
-    // The file descriptor that "-" reads.
-    virtual int standardInput() const = 0;
-    // The file descriptor standard output writes to, or -1 where it is no file of the system.
-    virtual int standardOutput() const { return -1; }
+    // The open file that "-" reads.
+    virtual platform::FileHandle standardInput() const = 0;
+    // The open file standard output writes to, or NoFile where it is no file of the system.
+    virtual platform::FileHandle standardOutput() const { return platform::NoFile; }
 };
 
-// File descriptors 0, 1 and 2 of this process.
+// The standard streams of this process. Standard error takes UTF-8 lines and shows them as the system's
+// users read them (platform::writeErrorText).
 class ProcessConsole final : public Console {
 public:
+    ProcessConsole();
+    ~ProcessConsole() override;
     int output(std::string_view bytes) override;
     std::ostream& error() override;
     bool errorIsTerminal() const override;
-    int standardInput() const override;
-    int standardOutput() const override;
+    platform::FileHandle standardInput() const override;
+    platform::FileHandle standardOutput() const override;
+
+private:
+    class ErrorText;
+    std::unique_ptr<ErrorText> m_errorText;
+    std::unique_ptr<std::ostream> m_error;
 };
 
 } // namespace vulo::cli

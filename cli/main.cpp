@@ -3,6 +3,7 @@
 #include "cli/console.h"
 #include "cli/memory_shortage.h"
 #include "keyfile/ending_signals.h"
+#include "platform/console.h"
 #include "platform/signals.h"
 
 #include <new>
@@ -18,11 +19,11 @@ int main(int argc, char** argv) {
     vulo::cli::endOnMemoryShortage();
     vulo::cli::ProcessConsole console;
     try {
-        return vulo::cli::runVuloTable(std::vector<std::string>(argv + 1, argv + argc), console);
+        return vulo::cli::runVuloTable(vulo::platform::programArguments(argc, argv), console);
     } catch (const std::bad_alloc&) {
         // An array too long to ask for: one line, and nothing written, since the work stops before its
         // output.
-        console.error() << vulo::cli::OutOfMemoryLine << std::flush;
+        vulo::platform::writeErrorText(vulo::cli::OutOfMemoryLine);
         return vulo::cli::ExitFailed;
     }
 }

@@ -3,8 +3,7 @@
 
 #include "cli/commands.h"
 #include "keyfile/pending_temporary.h"
-#include "platform/operating_system.h"
-#include "platform/signals.h"
+#include "platform/console.h"
 
 #include <cstdlib>
 #include <new>
@@ -17,10 +16,8 @@ namespace {
 // std::terminate, with an English line and SIGABRT. So the shortage is reported here, where nothing needs
 // memory: an unnamed key file vanishes with the process, and a named one is removed as on SIGTERM.
 [[noreturn]] void reportAndEnd() {
-    if (const char* pending = keyfile::pendingTemporaryFile()) {
-        platform::removeNameNow(pending);
-    }
-    platform::hostSystem().writeAll(platform::StandardError, OutOfMemoryLine);
+    keyfile::removePendingTemporaryNow();
+    platform::writeErrorText(OutOfMemoryLine);
     std::_Exit(ExitFailed);
 }
 

@@ -1,17 +1,16 @@
 // The clock seam's readings: system time of day in UTC, a fixed reading and a stepping one.
 #include "generator/clock_source.h"
 
-#include <ctime>
+#include <chrono>
 
 namespace vulo {
 
 std::uint32_t SystemClock::millisecondsSinceMidnightUtc() {
-    // clock_gettime is the cheapest way to the wall clock here, and every step pays for one read.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const auto secondOfDay = static_cast<std::uint32_t>(now.tv_sec % 86'400);
-    const auto millisecond = static_cast<std::uint32_t>(now.tv_nsec / 1'000'000);
-    return secondOfDay * 1000 + millisecond;
+    // The standard library's wall clock counts from the Unix epoch in UTC on every system (C++20), without
+    // leap seconds, so a day is always 86,400,000 milliseconds of it.
+    using namespace std::chrono;
+    const auto sinceEpoch = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return static_cast<std::uint32_t>(sinceEpoch % MillisecondsPerDay);
 }
 
 FixedClock::FixedClock(std::uint32_t millisecondsSinceMidnight)

@@ -6,7 +6,7 @@ namespace vulo::keyfile {
 namespace {
 
 // Fills `input.bytes` from `fd` until end of file or limit + 1 bytes.
-void readUpTo(platform::OperatingSystem& system, int fd, std::size_t limit, BoundedInput& input) {
+void readUpTo(platform::FileSystem& system, platform::FileHandle fd, std::size_t limit, BoundedInput& input) {
     input.bytes.resize(limit + 1);
     std::size_t filled = 0;
     while (filled < input.bytes.size()) {
@@ -22,22 +22,22 @@ void readUpTo(platform::OperatingSystem& system, int fd, std::size_t limit, Boun
 }
 
 // Standard input may be a file too, and may be the very file that is to be written.
-std::optional<platform::FileIdentity> identify(platform::OperatingSystem& system, int fd) {
+std::optional<platform::FileIdentity> identify(platform::FileSystem& system, platform::FileHandle fd) {
     const platform::FileFacts facts = system.lookAtOpen(fd);
     return facts.error == 0 ? std::optional(facts.identity) : std::nullopt;
 }
 
 } // namespace
 
-BoundedInput readBoundedInput(const std::string& path, std::size_t limit, int standardInput,
-                              platform::OperatingSystem& system) {
+BoundedInput readBoundedInput(const std::string& path, std::size_t limit, platform::FileHandle standardInput,
+                              platform::FileSystem& system) {
     BoundedInput input;
     if (path == "-") {
         input.file = identify(system, standardInput);
         readUpTo(system, standardInput, limit, input);
         return input;
     }
-    int fd = -1;
+    platform::FileHandle fd = platform::NoFile;
     input.error = system.openToRead(path, fd);
     if (input.error != 0) {
         return input;

@@ -1,7 +1,8 @@
 // Reading a file that claims to be a key file without trusting its size, its kind or its writer.
 #pragma once
 
-#include "platform/operating_system.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
 
 #include <cstddef>
 #include <optional>
@@ -21,8 +22,9 @@ struct BoundedInput {
 
 // Reads `path` ("-": the open file `standardInput`) up to `limit` bytes and one more. Opening never waits
 // for a writer, and only a regular file is read by name; standard input is read with the same bound.
-BoundedInput readBoundedInput(const std::string& path, std::size_t limit,
-                              int standardInput = platform::StandardInput,
-                              platform::OperatingSystem& system = platform::hostSystem());
+BoundedInput readBoundedInput(
+    const std::string& path, std::size_t limit,
+    platform::FileHandle standardInput = platform::standardHandle(platform::StandardStream::Input),
+    platform::FileSystem& files = platform::hostFileSystem());
 
 } // namespace vulo::keyfile

@@ -1,8 +1,7 @@
-// The check code through Nettle's SHA-256: a hash of our own would have to be trusted; this one is known,
-// and Nettle is small enough for the window to carry from its start.
+// The check code: ten letters from the SHA-256 of a table's groups.
 #include "keyfile/check_code.h"
 
-#include <nettle/sha2.h>
+#include "platform/digest.h"
 
 namespace vulo::keyfile {
 
@@ -34,13 +33,7 @@ std::string checkCodeFromDigest(const std::array<std::uint8_t, 32>& digest) {
 }
 
 std::string checkCode(std::span<const PlacedGroup> groups) {
-    const std::string input = checkCodeInput(groups);
-    sha256_ctx context{};
-    sha256_init(&context);
-    sha256_update(&context, input.size(), reinterpret_cast<const std::uint8_t*>(input.data()));
-    std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
-    sha256_digest(&context, digest.size(), digest.data());
-    return checkCodeFromDigest(digest);
+    return checkCodeFromDigest(platform::sha256(checkCodeInput(groups)));
 }
 
 } // namespace vulo::keyfile

@@ -12,9 +12,7 @@ extern "C" void removeTemporaryAndEnd(int signal) {
     if (handOverToWriter(signal)) {
         return;
     }
-    if (const char* pending = pendingTemporaryFile()) {
-        platform::removeNameNow(pending);
-    }
+    removePendingTemporaryNow();
     // Ended by the same signal, as if there had been no handler.
     platform::endAsIfUnhandled(signal);
 }

@@ -12,16 +12,24 @@ namespace {
 // Why the rename that replaces the regular file at `path` would be refused, as far as the system answers
 // before it is tried. Asked before a table that takes seconds is made for nothing, and before a hidden
 // copy is made that could not be removed again.
-ReplaceBlocker replaceBlocker(OperatingSystem& system, const std::string& path) {
+ReplaceBlocker replaceBlocker(FileSystem& files, const std::string& path) {
     if (longestHiddenName(path) >= platform::LongestPath) {
         return ReplaceBlocker::HiddenNameTooLong;
     }
-    const platform::ReplaceFacts facts = system.replaceFacts(path, folderOf(path));
+    Folder folder;
+    if (files.holdFolder(platform::folderOf(path), folder) != 0) {
+        return ReplaceBlocker::None; // the write will say why the folder cannot be used
+    }
+    const platform::ReplaceFacts facts = files.replaceFactsIn(folder, platform::lastNameOf(path));
+    files.releaseFolder(folder);
     if (facts.immutableFile) {
         return ReplaceBlocker::ImmutableFile;
     }
     if (facts.appendOnlyFile) {
         return ReplaceBlocker::AppendOnlyFile;
+    }
+    if (facts.readOnlyFile) {
+        return ReplaceBlocker::ReadOnlyFile;
     }
     if (facts.appendOnlyFolder) {
         return ReplaceBlocker::AppendOnlyFolder;
@@ -34,9 +42,9 @@ ReplaceBlocker replaceBlocker(OperatingSystem& system, const std::string& path) 
 
 } // namespace
 
-std::optional<WriteResult> refusedTarget(const std::string& path, bool replace, OperatingSystem& system) {
-    const platform::FileFacts existing = system.look(path);
-    const bool folderName = path.empty() || path.back() == '/';
+std::optional<WriteResult> refusedTarget(const std::string& path, bool replace, System system) {
+    const platform::FileFacts existing = system.files.look(path);
+    const bool folderName = platform::lastNameOf(path).empty();
     if (existing.error == 0) {
         if (existing.kind != FileKind::Regular) {
             WriteResult result{.outcome = WriteOutcome::NotAFile};
@@ -46,7 +54,8 @@ std::optional<WriteResult> refusedTarget(const std::string& path, bool replace, 
         if (!replace) {
             return WriteResult{.outcome = WriteOutcome::AlreadyExists, .error = EEXIST};
         }
-        if (const ReplaceBlocker blocker = replaceBlocker(system, path); blocker != ReplaceBlocker::None) {
+        if (const ReplaceBlocker blocker = replaceBlocker(system.files, path);
+            blocker != ReplaceBlocker::None) {
             WriteResult result{.outcome = WriteOutcome::Unreplaceable,
                                .error = blocker == ReplaceBlocker::HiddenNameTooLong ? ENAMETOOLONG : EPERM};
             result.blocker = blocker;
@@ -60,12 +69,12 @@ std::optional<WriteResult> refusedTarget(const std::string& path, bool replace, 
     return std::nullopt;
 }
 
-std::optional<FileIdentity> regularFileAt(const std::string& path, OperatingSystem& system) {
-    const platform::FileFacts existing = system.look(path);
+std::optional<FileIdentity> regularFileAt(const std::string& path, System system) {
+    const platform::FileFacts existing = system.files.look(path);
     return existing.regular() ? std::optional(existing.identity) : std::nullopt;
 }
 
-std::optional<WriteResult> checkOutputTarget(const std::string& path, bool replace, OperatingSystem& system) {
+std::optional<WriteResult> checkOutputTarget(const std::string& path, bool replace, System system) {
     if (const std::optional<WriteResult> refused = refusedTarget(path, replace, system)) {
         return refused;
     }
@@ -79,14 +88,14 @@ std::optional<WriteResult> checkOutputTarget(const std::string& path, bool repla
 }
 
 WriteResult writeKeyFile(const std::string& path, std::string_view bytes, const WriteRequest& request,
-                         OperatingSystem& system) {
+                         System system) {
     if (const std::optional<WriteResult> refused = refusedTarget(path, request.replace, system)) {
         return *refused;
     }
     PreparedKeyFile file(path, bytes, request.temporary, system);
     return file.putInPlace({.replace = request.replace,
                             .guard = request.guard,
-                            .replaceHelper = installedReplaceHelper(system),
+                            .replaceHelper = installedReplaceHelper(system.processes),
                             .stop = request.stop});
 }
 

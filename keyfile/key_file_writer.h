@@ -3,6 +3,7 @@
 
 #include "keyfile/link_into_place.h"
 #include "keyfile/write_result.h"
+#include "platform/system.h"
 
 #include <atomic>
 #include <optional>
@@ -15,18 +16,18 @@ namespace vulo::keyfile {
 // that is no regular file, or a file that the step that replaces could not replace. Nothing when the
 // name is free or a regular file that can be replaced.
 std::optional<WriteResult> refusedTarget(const std::string& path, bool replace,
-                                         OperatingSystem& system = platform::hostSystem());
+                                         platform::System system = platform::hostSystem());
 
 // The regular file that stands at `path` now, if one does: what a caller checks and agrees to replace.
 std::optional<FileIdentity> regularFileAt(const std::string& path,
-                                          OperatingSystem& system = platform::hostSystem());
+                                          platform::System system = platform::hostSystem());
 
 // The failure writing to `path` would end in for reasons known now: an existing file without `replace`,
 // a name that is no regular file, a folder that is missing or takes no new files. Nothing when the target
 // looks writable; the write itself still checks everything again, because the folder can change meanwhile.
 // Made before a table that takes seconds, so that a mistake is reported at once.
 std::optional<WriteResult> checkOutputTarget(const std::string& path, bool replace,
-                                             OperatingSystem& system = platform::hostSystem());
+                                             platform::System system = platform::hostSystem());
 
 // How a key file is to be written.
 struct WriteRequest {
@@ -42,11 +43,14 @@ struct WriteRequest {
 // (AlreadyExists). With `guard.checked`, the file the caller found there and agreed to replace, only that
 // very file is replaced; with `guard.source`, the file the bytes were read from, that file never is.
 // Whatever stands there instead is found in the replacing step itself and stays (Changed, IsTheSource).
-// The file and its folder are on disk before Written is returned. With an unnamed file a program killed at
-// any moment leaves the old file or the new one and nothing else: a replace takes its last step in the
-// helper vulo-key-replace beside the program (see prepared_key_file.h). Safe in a process that runs
-// threads: it starts no child other than that helper, and installs no signal handler.
+// Every step works in the folder `path` led to when the write began, held open; a folder moved or swapped
+// for another meanwhile is found before the name is given, and nothing is named (FolderMoved). Saves of
+// these programs name files in one folder one at a time. The file and its folder are on disk before Written
+// is returned. With an unnamed file a program killed at any moment leaves the old file or the new one and
+// nothing else: a replace takes its last step in the helper vulo-key-replace beside the program (see
+// prepared_key_file.h). Safe in a process that runs threads: it starts no child other than that helper, and
+// installs no signal handler.
 WriteResult writeKeyFile(const std::string& path, std::string_view bytes, const WriteRequest& request,
-                         OperatingSystem& system = platform::hostSystem());
+                         platform::System system = platform::hostSystem());
 
 } // namespace vulo::keyfile

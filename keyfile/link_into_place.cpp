@@ -1,19 +1,11 @@
-// The two ways an unnamed key file gets its name; neither can leave a half-written file at the name.
+// The two ways an unnamed key file gets its name in a held folder; neither can leave a half-written file at
+// the name, and what a replace cut short left is put right.
 #include "keyfile/link_into_place.h"
 
 #include <cerrno>
 #include <charconv>
 
 namespace vulo::keyfile {
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 namespace {
 
 const Placing Placed{Placing::Outcome::Placed, 0};
@@ -36,20 +28,24 @@ Placing judge(const platform::FileFacts& found, const ReplaceGuard& guard) {
     return Placed;
 }
 
-// File systems that cannot exchange two names (FAT on a memory stick, some network ones): the look at
-// what stands at the name and the rename over it are two steps there, the best such a system allows.
-Placing lookThenRename(OperatingSystem& system, const std::string& hidden, const std::string& path,
-                       const ReplaceGuard& guard) {
-    const platform::FileFacts found = system.look(path);
-    if (found.error == 0) {
-        if (const Placing judged = judge(found, guard); judged.outcome != Placing::Outcome::Placed) {
-            system.removeName(hidden);
-            return judged;
-        }
+// File systems that cannot exchange two names (FAT on a memory stick, Windows): the look at what stands at
+// the name and the rename over it are one step only where the system holds what was looked at.
+Placing lookThenRename(FileSystem& files, const Folder& folder, const std::string& hidden,
+                       const std::string& name, const ReplaceGuard& guard) {
+    platform::FileFacts found;
+    bool refused = false;
+    const int error = files.renameOverCheckedIn(
+        folder, hidden, name,
+        [&](const platform::FileFacts& there) {
+            return there.error != 0 || judge(there, guard).outcome == Placing::Outcome::Placed;
+        },
+        found, refused);
+    if (refused) {
+        files.removeIn(folder, hidden);
+        return judge(found, guard);
     }
-    const int error = system.renameOver(hidden, path);
     if (error != 0) {
-        system.removeName(hidden);
+        files.removeIn(folder, hidden);
         return failed(error);
     }
     return Placed;
@@ -57,71 +53,100 @@ Placing lookThenRename(OperatingSystem& system, const std::string& hidden, const
 
 } // namespace
 
-Placing exchangeChecked(OperatingSystem& system, const std::string& hidden, const std::string& path,
-                        const ReplaceGuard& guard) {
-    if (int error = system.exchangeNames(hidden, path); error != 0) {
+std::string hiddenName(long pid, int attempt) {
+    return std::string(HiddenNamePrefix) + std::to_string(pid) + "-" + std::to_string(attempt);
+}
+
+Placing exchangeChecked(FileSystem& files, const Folder& folder, const std::string& hidden,
+                        const std::string& name, const ReplaceGuard& guard) {
+    if (int error = files.exchangeIn(folder, hidden, name); error != 0) {
         if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-            return lookThenRename(system, hidden, path, guard);
+            return lookThenRename(files, folder, hidden, name, guard);
         }
         if (error == ENOENT) {
             // Nothing stands at the name any more: take it, but never over what may appear meanwhile.
-            error = system.renameWithoutReplacing(hidden, path);
+            error = files.renameWithoutReplacingIn(folder, hidden, name);
             if (error == 0) {
                 return Placed;
             }
         }
-        system.removeName(hidden);
+        files.removeIn(folder, hidden);
         return failed(error);
     }
     // The new file has the name; what stood there now has the hidden one, and is looked at where it cannot
     // change any more.
-    const platform::FileFacts old = system.look(hidden);
+    const platform::FileFacts old = files.lookIn(folder, hidden);
     const Placing judged = old.error == 0 ? judge(old, guard) : Placing{Placing::Outcome::Changed, 0};
     if (judged.outcome != Placing::Outcome::Placed) {
-        if (const int error = system.exchangeNames(hidden, path); error != 0) {
+        if (const int error = files.exchangeIn(folder, hidden, name); error != 0) {
             return failed(error); // both names stand; the other thing keeps the hidden one
         }
-        system.removeName(hidden);
+        files.removeIn(folder, hidden);
         return judged;
     }
-    const int error = system.removeName(hidden);
+    const int error = files.removeIn(folder, hidden);
     return error == 0 ? Placed : failed(error);
 }
 
-namespace {
-
-constexpr int HiddenNameAttempts = 100;
-
-// The hidden names of process `pid` beside `path` begin with this, followed by the attempt.
-std::string hiddenStem(const std::string& path, long pid) {
-    return folderOf(path) + "/" + std::string(HiddenNamePrefix) + std::to_string(pid) + "-";
+Placing linkAndExchange(FileSystem& files, const Folder& folder, FileHandle file, const std::string& hidden,
+                        const std::string& name, const ReplaceGuard& guard) {
+    // An append-only folder takes the hidden name but would never let it go again.
+    if (files.isAppendOnly(folder)) {
+        return failed(EPERM);
+    }
+    const int error = files.linkOpenFileIn(file, folder, hidden);
+    if (error == EEXIST) {
+        return {Placing::Outcome::HiddenTaken, 0};
+    }
+    if (error != 0) {
+        return failed(error);
+    }
+    return exchangeChecked(files, folder, hidden, name, guard);
 }
 
-} // namespace
+Remains finishCutShortReplace(FileSystem& files, const Folder& folder, const FileIdentity& ours,
+                              const std::string& hidden, const std::string& name, const ReplaceGuard& guard) {
+    const auto isOurs = [&](const platform::FileFacts& facts) {
+        return facts.regular() && facts.identity == ours;
+    };
+    const auto removed = [&](std::optional<Placing> placing) {
+        if (files.removeIn(folder, hidden) != 0 && files.lookIn(folder, hidden).error == 0) {
+            return Remains{placing, platform::pathIn(folder.path, hidden)};
+        }
+        return Remains{placing, {}};
+    };
+    const platform::FileFacts atHidden = files.lookIn(folder, hidden);
+    if (isOurs(atHidden)) {
+        // Linked but not yet exchanged, or already exchanged back: the name still has what it had.
+        return removed(std::nullopt);
+    }
+    if (!isOurs(files.lookIn(folder, name))) {
+        return {};
+    }
+    if (atHidden.error != 0) {
+        return {Placed, {}}; // the step was over
+    }
+    // Exchanged, and cut short before what it displaced was looked at: that look is made here.
+    const Placing judged = judge(atHidden, guard);
+    if (judged.outcome == Placing::Outcome::Placed) {
+        return removed(Placed);
+    }
+    if (const int error = files.exchangeIn(folder, hidden, name); error != 0) {
+        return {failed(error), {}};
+    }
+    return removed(judged);
+}
 
 std::size_t longestHiddenName(const std::string& path) {
     constexpr long LargestProcessNumber = 4'194'304; // PID_MAX_LIMIT on 64-bit Linux
-    return hiddenStem(path, LargestProcessNumber).size() + std::to_string(HiddenNameAttempts - 1).size();
+    return platform::pathIn(platform::folderOf(path),
+                            hiddenName(LargestProcessNumber, HiddenNameAttempts - 1))
+        .size();
 }
 
-Placing linkAndExchange(OperatingSystem& system, int fd, const std::string& path, const ReplaceGuard& guard) {
-    // An append-only folder takes the hidden name but would never let it go again.
-    if (system.folderIsAppendOnly(folderOf(path))) {
-        return failed(EPERM);
-    }
-    const std::string stem = hiddenStem(path, system.processId());
-    for (int attempt = 0; attempt < HiddenNameAttempts; ++attempt) {
-        const std::string hidden = stem + std::to_string(attempt);
-        const int error = system.linkOpenFile(fd, hidden);
-        if (error == EEXIST) {
-            continue;
-        }
-        if (error != 0) {
-            return failed(error);
-        }
-        return exchangeChecked(system, hidden, path, guard);
-    }
-    return failed(EEXIST);
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && platform::lastNameOf(name) == name &&
+           name.find('/') == std::string::npos;
 }
 
 namespace {
@@ -138,11 +163,11 @@ std::optional<std::uint64_t> number(const std::string& text) {
 
 } // namespace
 
-std::vector<std::string> replaceHelperArguments(const std::string& helper, const std::string& path,
-                                                const ReplaceGuard& guard) {
-    std::vector<std::string> arguments{helper, path};
+std::vector<std::string> replaceHelperArguments(const std::string& helper,
+                                                const ReplaceHelperRequest& request) {
+    std::vector<std::string> arguments{helper, request.name, request.hidden};
     for (const auto& [word, file] :
-         {std::pair{CheckedWord, guard.checked}, std::pair{SourceWord, guard.source}}) {
+         {std::pair{CheckedWord, request.guard.checked}, std::pair{SourceWord, request.guard.source}}) {
         if (file) {
             arguments.insert(arguments.end(),
                              {word, std::to_string(file->device), std::to_string(file->inode)});
@@ -151,18 +176,22 @@ std::vector<std::string> replaceHelperArguments(const std::string& helper, const
     return arguments;
 }
 
-std::optional<std::pair<std::string, ReplaceGuard>>
-parseReplaceHelperArguments(const std::vector<std::string>& arguments) {
-    if (arguments.size() < 2) {
+std::optional<ReplaceHelperRequest> parseReplaceHelperArguments(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 3) {
         return std::nullopt;
     }
-    ReplaceGuard guard;
-    for (std::size_t at = 2; at < arguments.size(); at += 3) {
+    ReplaceHelperRequest request{arguments[1], arguments[2], {}};
+    // Names in the folder it is handed, never paths that would lead it elsewhere.
+    if (!isPlainName(request.name) || !isPlainName(request.hidden) ||
+        !request.hidden.starts_with(HiddenNamePrefix) || request.name == request.hidden) {
+        return std::nullopt;
+    }
+    for (std::size_t at = 3; at < arguments.size(); at += 3) {
         if (at + 2 >= arguments.size()) {
             return std::nullopt;
         }
-        std::optional<FileIdentity>* file = arguments[at] == CheckedWord  ? &guard.checked
-                                            : arguments[at] == SourceWord ? &guard.source
+        std::optional<FileIdentity>* file = arguments[at] == CheckedWord  ? &request.guard.checked
+                                            : arguments[at] == SourceWord ? &request.guard.source
                                                                           : nullptr;
         const auto device = number(arguments[at + 1]);
         const auto inode = number(arguments[at + 2]);
@@ -171,7 +200,7 @@ parseReplaceHelperArguments(const std::vector<std::string>& arguments) {
         }
         *file = FileIdentity{*device, *inode};
     }
-    return std::pair{arguments[1], guard};
+    return request;
 }
 
 int exitStatusOf(const Placing& placing) {
@@ -182,6 +211,8 @@ int exitStatusOf(const Placing& placing) {
         return ChangedExit;
     case Placing::Outcome::IsTheSource:
         return IsTheSourceExit;
+    case Placing::Outcome::HiddenTaken:
+        return HiddenTakenExit;
     case Placing::Outcome::Failed:
         break;
     }
@@ -196,10 +227,12 @@ std::optional<Placing> placingOfExitStatus(int status) {
         return Placing{Placing::Outcome::Changed, 0};
     case IsTheSourceExit:
         return Placing{Placing::Outcome::IsTheSource, 0};
+    case HiddenTakenExit:
+        return Placing{Placing::Outcome::HiddenTaken, 0};
     default:
         break;
     }
-    if (status > FailedExitBase && status < 256) {
+    if (status > FailedExitBase && status <= FailedExitBase + LargestErrorNumber) {
         return failed(status - FailedExitBase);
     }
     return std::nullopt;

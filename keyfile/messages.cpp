@@ -3,10 +3,11 @@
 
 #include "keyfile/prepared_key_file.h"
 #include "keyfile/windows1252.h"
+#include "platform/error_numbers.h"
+#include "platform/error_text.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <vector>
 
 namespace vulo::keyfile {
@@ -182,7 +183,12 @@ std::string changedTargetText(platform::FileKind kind) {
 }
 
 std::string notReplacedText(const WriteResult& result) {
+    if (result.outcome == WriteOutcome::Stopped && result.helper.empty()) {
+        return "wurde nicht geschrieben: das Warten auf ein anderes Speichern in denselben Ordner wurde "
+               "abgebrochen";
+    }
     const std::string helper = "der Helfer " + quote(result.helper);
+    const std::string status = " endete mit Status " + std::to_string(result.helperCode);
     std::string why;
     switch (result.outcome == WriteOutcome::Stopped ? HelperFault::None : result.helperFault) {
     case HelperFault::None:
@@ -196,7 +202,17 @@ std::string notReplacedText(const WriteResult& result) {
         why = helper + " ist abgestürzt (Signal " + std::to_string(result.helperCode) + ")";
         break;
     case HelperFault::DidNothing:
-        why = helper + " meldete Erfolg, hat die Datei aber nicht ersetzt";
+        why = helper + " meldete Erfolg (Status 0), hat die Datei aber nicht ersetzt";
+        break;
+    case HelperFault::RefusedArguments:
+        why = helper + status + ": er lehnte die Angaben ab, mit denen er gestartet wurde";
+        break;
+    case HelperFault::NoHiddenName:
+        why = helper + status + ": jeder versteckte Zwischenname war schon vergeben";
+        break;
+    case HelperFault::StepFailed:
+        why = helper + " endete mit Status " + std::to_string(FailedExitBase + result.helperCode) + ": " +
+              errorCause(result.helperCode, FileAccess::Write);
         break;
     case HelperFault::StrangeAnswer:
         why = helper + " endete mit dem unbekannten Status " + std::to_string(result.helperCode);
@@ -208,12 +224,45 @@ std::string notReplacedText(const WriteResult& result) {
     return "wurde nicht ersetzt: " + why + "; die alte Datei bleibt";
 }
 
+std::string folderMovedText() {
+    return "wurde nicht geschrieben: ihr Ordner wurde inzwischen verschoben oder gegen einen anderen "
+           "getauscht";
+}
+
+std::string folderBusyText() {
+    return "wurde nicht geschrieben: ein anderes Speichern in denselben Ordner endete nicht binnen " +
+           std::to_string(ReplaceHelperTimeLimit.count()) + " Sekunden";
+}
+
+std::string movedWithFolderText() {
+    return "wurde in ihren Ordner geschrieben, doch der wurde währenddessen verschoben oder gegen einen "
+           "anderen getauscht; unter diesem Namen steht sie nicht";
+}
+
+std::string finishedAfterStopText() {
+    return "das Ersetzen hatte schon begonnen, als das Warten abgebrochen wurde, und wurde zu Ende geführt";
+}
+
+std::string copyLeftText(const std::string& path) {
+    return "eine versteckte Kopie der Tabelle ließ sich nicht entfernen und liegt noch unter " + quote(path);
+}
+
+std::string randomSourceCause(int error) {
+    // The source reads no storage medium: a failure to hand out bytes is its own, not a disk's.
+    if (error == EIO) {
+        return "sie liefert keine Zufallszahlen";
+    }
+    return errorCause(error, FileAccess::Read);
+}
+
 std::string unreplaceableText(ReplaceBlocker blocker) {
     switch (blocker) {
     case ReplaceBlocker::ImmutableFile:
         return "ist als unveränderlich markiert (chattr +i) und lässt sich nicht ersetzen";
     case ReplaceBlocker::AppendOnlyFile:
         return "darf nur verlängert werden (chattr +a) und lässt sich nicht ersetzen";
+    case ReplaceBlocker::ReadOnlyFile:
+        return "ist schreibgeschützt (Dateiattribut) und lässt sich nicht ersetzen";
     case ReplaceBlocker::AppendOnlyFolder:
         return "steht in einem Ordner, aus dem keine Namen entfernt werden dürfen (chattr +a), und lässt "
                "sich dort nicht ersetzen";

@@ -37,6 +37,25 @@ std::string changedTargetText(platform::FileKind kind);
 // (HelperFailed, Stopped), naming the helper; completes "„NAME“ …".
 std::string notReplacedText(const WriteResult& result);
 
+// Why nothing was named when the folder of the name was moved or swapped for another during the write
+// (FolderMoved), or another save into the same folder did not end in time (FolderBusy); completes
+// "„NAME“ …".
+std::string folderMovedText();
+std::string folderBusyText();
+
+// For a file written into its folder while that folder was moved away (WriteResult::folderMovedMeanwhile);
+// completes "„NAME“ …".
+std::string movedWithFolderText();
+
+// For a save that counts although its wait was stopped (WriteResult::finishedAfterStop).
+std::string finishedAfterStopText();
+
+// Where a hidden copy lies that a stopped or failed replace could not remove (WriteResult::copyLeft).
+std::string copyLeftText(const std::string& path);
+
+// Why the system's random source gave no bytes, from the error number its fetch failed with.
+std::string randomSourceCause(int error);
+
 // Why a regular file cannot be replaced; completes "„NAME“ …".
 std::string unreplaceableText(ReplaceBlocker blocker);
 

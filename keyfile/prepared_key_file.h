@@ -1,9 +1,11 @@
-// The writer's two steps, for the writer and its tests: a key file written and on disk before it has its
-// name, and the one step that gives it the name, with the replace helper it uses named from outside.
+// The writer's two steps, for the writer and its tests: a key file written and on disk in a held folder
+// before it has its name, and the one step that gives it the name, with the replace helper it uses named
+// from outside.
 #pragma once
 
 #include "keyfile/link_into_place.h"
 #include "keyfile/write_result.h"
+#include "platform/system.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +14,8 @@
 #include <string_view>
 
 namespace vulo::keyfile {
+
+using platform::System;
 
 // How a prepared key file got its name.
 enum class NamingRoute {
@@ -23,12 +27,12 @@ enum class NamingRoute {
 };
 
 // How long the writer waits for vulo-key-replace before it stops it, and counts the save as not done
-// unless the new file stands at the name.
+// unless the new file stands at the name. Another save into the same folder is waited for as long.
 inline constexpr std::chrono::seconds ReplaceHelperTimeLimit{30};
 
 // Where the writer finds vulo-key-replace: <folder of the running program>/../libexec/vulo/, in the
 // build tree as in an installation. Empty when the running program cannot be found.
-std::string installedReplaceHelper(OperatingSystem& system = platform::hostSystem());
+std::string installedReplaceHelper(platform::Processes& processes = platform::hostProcesses());
 
 // How a prepared key file is to get its name.
 struct Naming {
@@ -41,11 +45,12 @@ struct Naming {
 
 class PreparedKeyFile {
 public:
-    // Writes `bytes` into a new owner-only file in the folder of `path` that has no name there yet (or,
-    // named temporary, a hidden one) and waits for the disk; error() tells whether that worked.
+    // Opens the folder of `path` and holds it; writes `bytes` into a new owner-only file there that has no
+    // name yet (or, named temporary, a hidden one) and waits for the disk; error() tells whether that
+    // worked. Every later step works in this folder, whatever becomes of its path.
     PreparedKeyFile(const std::string& path, std::string_view bytes, TemporaryFile temporary,
-                    OperatingSystem& system = platform::hostSystem());
-    // An unnamed file vanishes with its descriptor; a named temporary file is removed.
+                    System system = platform::hostSystem());
+    // An unnamed file vanishes with its handle; a named temporary file is removed.
     ~PreparedKeyFile();
     PreparedKeyFile(const PreparedKeyFile&) = delete;
     PreparedKeyFile& operator=(const PreparedKeyFile&) = delete;
@@ -53,24 +58,33 @@ public:
     // 0, or the error number of the step that failed.
     int error() const { return m_error; }
 
-    // Gives the file its name, once. An existing name is replaced only as `naming` allows; the replacing
-    // runs in its helper, or in this process when that cannot be started. A helper that has not ended
-    // within its time limit, or when `stop` is set, is stopped; whatever a helper says, the save counts
+    // Gives the file its name, once, while no other save of these programs names a file in the same
+    // folder. Nothing is named where the folder's path no longer leads to the folder held (FolderMoved).
+    // An existing name is replaced only as `naming` allows; the replacing runs in its helper, or in this
+    // process when that cannot be started. A helper that has not ended within its time limit, or when
+    // `stop` is set, is stopped, and what it left is put right; whatever a helper says, the save counts
     // only if the new file stands at the name afterwards.
     WriteResult putInPlace(const Naming& naming);
 
     NamingRoute route() const { return m_route; }
 
 private:
+    WriteResult nameIt(const Naming& naming);
     WriteResult replaceUnnamed(const Naming& naming);
     WriteResult replaceThroughHelper(const Naming& naming, bool& started);
+    WriteResult afterHelper(const Naming& naming, const std::string& hidden, const struct HelperEnd& end);
+    WriteResult answerOf(const Naming& naming, int status);
     WriteResult putNamedInPlace(const Naming& naming);
     WriteResult resultOf(const Placing& placing);
+    WriteResult waitForTheFolder(const Naming& naming);
+    bool folderStillAtItsPath();
     bool standsAtTheName();
 
-    OperatingSystem& m_system;
+    System m_system;
     std::string m_path;
-    int m_fd = -1;
+    std::string m_name;
+    platform::Folder m_folder;
+    FileHandle m_file = platform::NoFile;
     bool m_named = false;                     // a named temporary file, shown by pendingTemporaryFile()
     std::unique_lock<std::mutex> m_namedSlot; // there is one such name at a time
     int m_error = 0;

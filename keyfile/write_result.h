@@ -2,7 +2,7 @@
 // and its steps.
 #pragma once
 
-#include "platform/operating_system.h"
+#include "platform/file_system.h"
 
 #include <string>
 
@@ -21,7 +21,11 @@ enum class WriteOutcome {
     Unreplaceable, // a regular file stands at the name, but the step that replaces would be refused
                    // (`blocker` says why, `error` what the system would say)
     HelperFailed,  // the replace helper did not do its step (`helperFault`); the old file stays
-    Stopped,       // the wait for the replace helper was stopped by the caller; the old file stays
+    Stopped,       // the wait for the replace helper, or for another save, was stopped by the caller; the old
+                   // file stays
+    FolderMoved,   // the folder the name is in was moved or replaced by another after it was opened for the
+                   // write; nothing was put at the name
+    FolderBusy,    // another save into the same folder did not end within the replace helper's time limit
     Failed,        // the system refused; `error` says why
 };
 
@@ -31,6 +35,7 @@ enum class ReplaceBlocker {
     ImmutableFile,         // chattr +i
     AppendOnlyFile,        // chattr +a
     AppendOnlyFolder,      // the folder takes new names but lets none go, and the old name must go
+    ReadOnlyFile,          // Windows' read-only attribute
     ForeignInStickyFolder, // another user's file in another user's sticky folder, such as /tmp
     HiddenNameTooLong,     // the hidden second name the replacing step needs would be longer than PATH_MAX
 };
@@ -38,11 +43,14 @@ enum class ReplaceBlocker {
 // How the replace helper failed to do its step.
 enum class HelperFault {
     None,
-    NoAnswer,      // it did not end within its time limit and was stopped
-    Crashed,       // a signal ended it (helperCode)
-    DidNothing,    // it said it replaced the file, but the old one still stands at the name
-    StrangeAnswer, // an exit status outside its set (helperCode)
-    Lost,          // someone else waited for it, so how it ended is unknown
+    NoAnswer,         // it did not end within its time limit and was stopped
+    Crashed,          // a signal ended it (helperCode)
+    DidNothing,       // it said it replaced the file (status 0), but the old one still stands at the name
+    RefusedArguments, // it refused the arguments it was given (status 3)
+    NoHiddenName,     // every hidden name it was offered was taken (status 4)
+    StepFailed,       // a step of its failed; helperCode is the error number, its status 16 more
+    StrangeAnswer,    // an exit status outside its set (helperCode)
+    Lost,             // someone else waited for it, so how it ended is unknown
 };
 
 struct WriteResult {
@@ -52,13 +60,18 @@ struct WriteResult {
     ReplaceBlocker blocker = ReplaceBlocker::None;              // for Unreplaceable
     HelperFault helperFault = HelperFault::None;                // for HelperFailed
     int helperCode = 0;
-    std::string helper{}; // the replace helper's file, for HelperFailed and Stopped
+    std::string helper{};           // the replace helper's file, for HelperFailed and Stopped
+    bool finishedAfterStop = false; // Written although the wait was stopped: the replace had begun, and was
+                                    // carried to its end rather than left half done
+    std::string copyLeft{};         // a hidden copy of a key file that could not be removed, by its path
+    bool folderMovedMeanwhile = false; // Written into its folder, but that folder was moved or swapped for
+                                       // another while the name was given: the path does not lead to it
 };
 
 // How the new file exists before it gets its name.
 enum class TemporaryFile {
     UnnamedIfPossible, // an unnamed file (O_TMPFILE), named only once complete; Named where the file system
-                       // has no unnamed files
+                       // or the system has no unnamed files (FAT, Windows)
     Named,             // a hidden file beside the target; pendingTemporaryFile() names it meanwhile
 };
 

@@ -1,6 +1,10 @@
 // Signals as the key file writer and the programs' handlers of ending signals need them: held back from one
-// thread for a step that must not be cut in two, handed to another thread, and what a handler may do.
+// thread for a step that must not be cut in two, handed to another thread, and what a handler may do. On
+// Windows the ending signals are the console's Ctrl+C, Ctrl+Break and its closing, which the system hands
+// to a thread of its own; holding them there makes that thread wait until the step is over.
 #pragma once
+
+#include "platform/file_handle.h"
 
 namespace vulo::platform {
 
@@ -9,7 +13,8 @@ enum class SignalSet {
     All,
 };
 
-// Holds a set of signals back from this thread while it lives; they arrive once the step is over.
+// Holds a set of signals back from this thread while it lives; they arrive once the step is over. Nested
+// holds in one thread are allowed.
 class SignalsHeld {
 public:
     explicit SignalsHeld(SignalSet signals);
@@ -32,13 +37,13 @@ bool signalThread(ThreadId thread, int signal) noexcept;
 // program by a signal.
 void letWritesFailInsteadOfSignals();
 
-// Lets `handler` take SIGINT, SIGTERM and SIGHUP. A signal the program was started with ignored (nohup)
-// stays ignored.
+// Lets `handler` take SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break, and the console closed,
+// logged off or shut down). A signal the program was started with ignored (nohup) stays ignored.
 void handleEndingSignals(void (*handler)(int));
 
-// For such a handler, async-signal-safe: removes a name, and ends the program by `signal` as it would have
-// ended without a handler (the signal arrives when the handler returns).
-void removeNameNow(const char* path) noexcept;
+// For such a handler, async-signal-safe: removes the name `name` from the folder held as `folder`, and
+// ends the program by `signal` as it would have ended without a handler.
+void removeNameNow(FileHandle folder, const char* folderPath, const char* name) noexcept;
 void endAsIfUnhandled(int signal) noexcept;
 
 } // namespace vulo::platform

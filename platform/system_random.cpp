@@ -1,22 +1,9 @@
-// Fetching random bytes from the kernel, with interrupted and short fetches resumed.
+// Fetching random bytes through a fetch of getrandom's shape, with interrupted and short fetches resumed.
 #include "platform/system_random.h"
 
 #include <cerrno>
-#include <sys/random.h>
 
 namespace vulo::platform {
-
-namespace {
-
-long kernelFetch(void* buffer, std::size_t length, unsigned flags) {
-    return ::getrandom(buffer, length, flags);
-}
-
-} // namespace
-
-int fillRandom(std::span<std::uint8_t> buffer) {
-    return fillRandomThrough(&kernelFetch, buffer);
-}
 
 int fillRandomThrough(RandomFetch fetch, std::span<std::uint8_t> buffer) {
     // Up to 256 bytes come whole once the source is seeded, but a signal before that cuts a fetch short.

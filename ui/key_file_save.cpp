@@ -57,6 +57,10 @@ std::string whatStandsThere(const WriteResult& result) {
     case WriteOutcome::HelperFailed:
     case WriteOutcome::Stopped:
         return vulo::keyfile::notReplacedText(result);
+    case WriteOutcome::FolderMoved:
+        return vulo::keyfile::folderMovedText();
+    case WriteOutcome::FolderBusy:
+        return vulo::keyfile::folderBusyText();
     default:
         return vulo::keyfile::notAFileText(result.existingKind);
     }
@@ -72,6 +76,8 @@ QString failureReason(const QString& path, const WriteResult& result) {
     case WriteOutcome::Unreplaceable:
     case WriteOutcome::HelperFailed:
     case WriteOutcome::Stopped:
+    case WriteOutcome::FolderMoved:
+    case WriteOutcome::FolderBusy:
         sentence = vulo::keyfile::quote(QFile::encodeName(lastName(path)).toStdString()) + " " +
                    whatStandsThere(result);
         break;
@@ -107,7 +113,7 @@ QString proposedKeyFileName(const QDate& date) {
 }
 
 SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTextWithCrLf,
-                      const QDate& today, vulo::platform::OperatingSystem& system) {
+                      const QDate& today, vulo::platform::System system) {
     const std::optional<QString> chosen =
         dialogs.chooseSaveFileName(&window, proposedKeyFileName(today), saveFileTypes());
     if (!chosen) {
@@ -146,11 +152,27 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
             return vulo::keyfile::writeKeyFile(
                 name, bytes, {.replace = replace, .guard = {.checked = checked}, .stop = &stop}, system);
         });
+    const QString copyLeft = result.copyLeft.empty()
+                                 ? QString()
+                                 : QLatin1Char('\n') + QString::fromStdString(vulo::keyfile::asSentence(
+                                                           vulo::keyfile::copyLeftText(result.copyLeft)));
     if (result.outcome != WriteOutcome::Written) {
-        dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, result));
+        dialogs.showError(&window, NotSaved + QLatin1Char('\n') + failureReason(path, result) + copyLeft);
         return SaveOutcome::Failed;
     }
-    dialogs.showInformation(&window, Saved + QLatin1Char('\n') + checkCodeLine(bytes));
+    const QString moved =
+        result.folderMovedMeanwhile
+            ? QLatin1Char('\n') + QString::fromStdString(vulo::keyfile::asSentence(
+                                      vulo::keyfile::quote(QFile::encodeName(lastName(path)).toStdString()) +
+                                      " " + vulo::keyfile::movedWithFolderText()))
+            : QString();
+    const QString finished =
+        result.finishedAfterStop
+            ? QLatin1Char('\n') +
+                  QString::fromStdString(vulo::keyfile::asSentence(vulo::keyfile::finishedAfterStopText()))
+            : QString();
+    dialogs.showInformation(&window,
+                            Saved + QLatin1Char('\n') + checkCodeLine(bytes) + moved + finished + copyLeft);
     return SaveOutcome::Saved;
 }
 

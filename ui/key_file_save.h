@@ -1,7 +1,7 @@
 // Saving the pane's text as a key file: the proposal, the overwrite question and the result messages.
 #pragma once
 
-#include "platform/operating_system.h"
+#include "platform/system.h"
 
 #include <QDate>
 #include <QString>
@@ -20,6 +20,6 @@ enum class SaveOutcome { Cancelled, Saved, Declined, Failed };
 // window keeps answering while the file is written, and the user may stop a wait for the replace helper.
 SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTextWithCrLf,
                       const QDate& today = QDate::currentDate(),
-                      vulo::platform::OperatingSystem& system = vulo::platform::hostSystem());
+                      vulo::platform::System system = vulo::platform::hostSystem());
 
 } // namespace vulo::ui

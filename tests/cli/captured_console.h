@@ -3,7 +3,8 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "platform/operating_system.h"
+#include "platform/file_system.h"
+#include "tests/support/staged_system.h"
 
 #include <sstream>
 #include <string>
@@ -22,9 +23,10 @@ struct Ran {
 struct ConsoleSetup {
     int outputError = 0;   // every write to standard output fails with this error number
     bool terminal = false; // standard error counts as a terminal
-    int input = -1;        // the file descriptor "-" reads; none by default
-    int output = -1;       // a file descriptor standard output really writes to, instead of keeping it
-    platform::OperatingSystem* system = nullptr; // what files are read and written through; the host's
+    platform::FileHandle input = platform::NoFile;  // the open file "-" reads; none by default
+    platform::FileHandle output = platform::NoFile; // an open file standard output really writes to, instead
+                                                    // of keeping it
+    StagedSystem* system = nullptr; // what files are read and written through; the host's
 };
 
 class CapturedConsole final : public cli::Console {
@@ -36,16 +38,16 @@ public:
         if (m_setup.outputError != 0) {
             return m_setup.outputError;
         }
-        if (m_setup.output >= 0) {
-            return platform::hostSystem().writeAll(m_setup.output, bytes);
+        if (m_setup.output != platform::NoFile) {
+            return platform::hostFileSystem().writeAll(m_setup.output, bytes);
         }
         m_out += bytes;
         return 0;
     }
     std::ostream& error() override { return m_err; }
     bool errorIsTerminal() const override { return m_setup.terminal; }
-    int standardInput() const override { return m_setup.input; }
-    int standardOutput() const override { return m_setup.output; }
+    platform::FileHandle standardInput() const override { return m_setup.input; }
+    platform::FileHandle standardOutput() const override { return m_setup.output; }
 
     const std::string& out() const { return m_out; }
     std::string err() const { return m_err.str(); }
@@ -60,7 +62,7 @@ inline Ran runCommands(const std::vector<std::string>& arguments, ConsoleSetup s
                        const RandomFill& random = platform::fillRandom) {
     CapturedConsole console(setup);
     const int status = cli::runVuloTable(
-        arguments, console, setup.system != nullptr ? *setup.system : platform::hostSystem(), random);
+        arguments, console, setup.system != nullptr ? setup.system->doors() : platform::hostSystem(), random);
     return {status, console.out(), console.err()};
 }
 

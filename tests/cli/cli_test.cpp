@@ -381,16 +381,21 @@ void CliTest::swappedAtTheReplacingStepStays_data() {
     QTest::addColumn<QString>("command"); // {} stands for the folder; a holds key.VUL, b holds out.VUL
     QTest::addColumn<QString>("swap");    // shell words run just before the real helper
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("exitCode");
     QTest::newRow("a symbolic link for the table's target")
         << "--clock 00:00:00.000 --output {}/b/out.VUL --force"
         << "mv {}/b/out.VUL {}/aside && ln -s ../aside {}/b/out.VUL"
         << "vulo-table: „{}/b/out.VUL“ wurde inzwischen ersetzt und ist eine symbolische Verknüpfung; "
-           "Schlüsseldateien werden nicht durch Verknüpfungen hindurch geschrieben, sie bleibt unverändert\n";
+           "Schlüsseldateien werden nicht durch Verknüpfungen hindurch geschrieben, sie bleibt unverändert\n"
+        << 2;
+    // The helper works in the folder the program holds, wherever it has gone: the old index there is
+    // replaced, never the key file the link now leads to, and the line says the index is not at its name.
     QTest::newRow("the index's folder swapped for a link to the key file's")
         << "--index {}/a/key.VUL --output {}/b/key.VUL --force"
         << "mv {}/b {}/b.aside && ln -s a {}/b"
-        << "vulo-table: „{}/b/key.VUL“ ist inzwischen dieselbe Datei wie „{}/a/key.VUL“, aus der der Index "
-           "gelesen wird; sie bleibt unverändert\n";
+        << "vulo-table: „{}/b/key.VUL“ wurde in ihren Ordner geschrieben, doch der wurde währenddessen "
+           "verschoben oder gegen einen anderen getauscht; unter diesem Namen steht sie nicht\n"
+        << 1;
 }
 
 // vulo-table checks its target before the work; just before the step that replaces it, something else
@@ -400,6 +405,7 @@ void CliTest::swappedAtTheReplacingStepStays() {
     QFETCH(QString, command);
     QFETCH(QString, swap);
     QFETCH(QString, message);
+    QFETCH(int, exitCode);
     QTemporaryDir installed;
     QTemporaryDir work;
     const QString folder = work.path();
@@ -421,7 +427,7 @@ void CliTest::swappedAtTheReplacingStepStays() {
 
     const Run run = runTool(QString(command).replace("{}", folder).split(' '), {}, program);
     QCOMPARE(QString::fromUtf8(run.err), QString(message).replace("{}", folder));
-    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(QByteArray::fromStdString(contentOf(work.filePath("a/key.VUL").toStdString())), key);
     QCOMPARE(QDir(work.filePath("a")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"key.VUL"});

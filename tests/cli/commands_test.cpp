@@ -1519,10 +1519,11 @@ const StagedCase StagedCases[] = {
      "{}/b/key.VUL", 2, Swap::FolderForLinkToKeyFolder, false, 2,
      "vulo-table: „{}/b/key.VUL“ ist dieselbe Datei wie „{}/a/key.VUL“, aus der der Index gelesen wird; der "
      "Index braucht eine eigene Datei\n"},
+    // The write holds b: the helper replaces the old index in b, wherever b has gone, never the key file.
     {"index_folder_swapped_before_the_helper_starts", IndexOntoB, nullptr, StagedSystem::Step::StartShielded,
-     "{helper}", 1, Swap::FolderForLinkToKeyFolder, false, 2,
-     "vulo-table: „{}/b/key.VUL“ ist inzwischen dieselbe Datei wie „{}/a/key.VUL“, aus der der Index gelesen "
-     "wird; sie bleibt unverändert\n"},
+     "{helper}", 1, Swap::FolderForLinkToKeyFolder, false, 1,
+     "vulo-table: „{}/b/key.VUL“ wurde in ihren Ordner geschrieben, doch der wurde währenddessen verschoben "
+     "oder gegen einen anderen getauscht; unter diesem Namen steht sie nicht\n"},
     {"index_target_swapped_before_the_exchange_in_process", IndexOntoB, "", StagedSystem::Step::ExchangeNames,
      "{}/b/key.VUL", 1, Swap::TargetForHardLinkToKey, false, 2,
      "vulo-table: „{}/b/key.VUL“ ist inzwischen dieselbe Datei wie „{}/a/key.VUL“, aus der der Index gelesen "
@@ -1536,8 +1537,8 @@ const StagedCase StagedCases[] = {
      "vulo-table: „{}/b/out.VUL“ wurde inzwischen umbenannt oder entfernt\n"},
     {"helper_that_says_done_and_did_nothing", TableOntoB, "exit 0", StagedSystem::Step::Look, "", 1,
      Swap::None, false, 1,
-     "vulo-table: „{}/b/out.VUL“ wurde nicht ersetzt: der Helfer „{helper}“ meldete Erfolg, hat die Datei "
-     "aber nicht ersetzt; die alte Datei bleibt\n"},
+     "vulo-table: „{}/b/out.VUL“ wurde nicht ersetzt: der Helfer „{helper}“ meldete Erfolg (Status 0), hat "
+     "die Datei aber nicht ersetzt; die alte Datei bleibt\n"},
     {"helper_that_crashes", TableOntoB, "kill -KILL $$", StagedSystem::Step::Look, "", 1, Swap::None, false,
      1,
      "vulo-table: „{}/b/out.VUL“ wurde nicht ersetzt: der Helfer „{helper}“ ist abgestürzt (Signal 9); die "

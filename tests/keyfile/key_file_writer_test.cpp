@@ -66,6 +66,19 @@ std::vector<std::string> withTarget(std::vector<std::string> names, const std::s
     return sorted(names);
 }
 
+// Runs vulo-key-replace as anyone could run it: `fresh` as the new file (descriptor 3), `folder` as the
+// folder it works in (descriptor 4), then its arguments; its exit status, or -1.
+int runReplaceHelper(const std::string& fresh, const std::string& folder, const std::string& arguments) {
+    const std::string command =
+        "exec 3<'" + fresh + "' 4<'" + folder + "'; exec '" + installedReplaceHelper() + "' " + arguments;
+    const int status = std::system(("/bin/sh -c \"" + command + "\"").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string identityArguments(const char* word, const FileIdentity& file) {
+    return std::string(" ") + word + " " + std::to_string(file.device) + " " + std::to_string(file.inode);
+}
+
 // --- Only a regular file is ever replaced -------------------------------------------------------------
 
 struct TargetCase {
@@ -362,19 +375,13 @@ TEST_P(SwappedTarget, StaysAndNothingIsReplaced) {
     }
     int answer = 0;
     if (route == Route::HelperAlone) {
-        // Run as anyone could run it: the new file as descriptor 3, the checked file's numbers, and once
-        // without them, when it must still refuse anything but a regular file.
+        // Run as anyone could run it: the checked file's numbers, and once without them, when it must still
+        // refuse anything but a regular file.
         const std::string fresh = folder.file("fresh");
         writeFile(fresh, NewKey);
         const std::string numbers =
-            kind == TargetKind::RegularFile
-                ? " --checked " + std::to_string(checked->device) + " " + std::to_string(checked->inode)
-                : std::string();
-        const std::string command =
-            "exec 3<'" + fresh + "'; exec '" + installedReplaceHelper() + "' '" + target + "'" + numbers;
-        const int status = std::system(("/bin/sh -c \"" + command + "\"").c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        answer = WEXITSTATUS(status);
+            kind == TargetKind::RegularFile ? identityArguments("--checked", *checked) : std::string();
+        answer = runReplaceHelper(fresh, folder.path(), "target .vulo-key-direct" + numbers);
         EXPECT_EQ(answer, ChangedExit);
     } else {
         PreparedKeyFile file(target, NewKey,
@@ -555,12 +562,10 @@ TEST(SourceFile, IsNeverReplacedByAnyRoute) {
             const std::string fresh = folder.file("fresh");
             writeFile(fresh, NewKey);
             expected.insert(expected.begin(), "fresh");
-            const std::string numbers = std::to_string(file->device) + " " + std::to_string(file->inode);
-            const std::string command = "exec 3<'" + fresh + "'; exec '" + installedReplaceHelper() + "' '" +
-                                        target + "' --checked " + numbers + " --source " + numbers;
-            const int status = std::system(("/bin/sh -c \"" + command + "\"").c_str());
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), IsTheSourceExit);
+            EXPECT_EQ(runReplaceHelper(fresh, folder.path(),
+                                       "index .vulo-key-direct" + identityArguments("--checked", *file) +
+                                           identityArguments("--source", *file)),
+                      IsTheSourceExit);
         } else {
             PreparedKeyFile prepared(target, NewKey,
                                      route == Route::NamedTemporary ? TemporaryFile::Named
@@ -594,20 +599,22 @@ struct RouteCase {
     TargetKind existing;
     NamingRoute route;
     WriteOutcome outcome;
-    int error;
+    HelperFault fault;
+    int code;
 };
 
 const RouteCase RouteCases[] = {
     {"installed helper replaces", Helper::Installed, TargetKind::RegularFile, NamingRoute::Helper,
-     WriteOutcome::Written, 0},
+     WriteOutcome::Written, HelperFault::None, 0},
     {"free name needs no helper", Helper::Installed, TargetKind::Nothing, NamingRoute::Linked,
-     WriteOutcome::Written, 0},
+     WriteOutcome::Written, HelperFault::None, 0},
     {"missing helper falls back", Helper::Missing, TargetKind::RegularFile, NamingRoute::InProcess,
-     WriteOutcome::Written, 0},
+     WriteOutcome::Written, HelperFault::None, 0},
     {"no helper name falls back", Helper::NoName, TargetKind::RegularFile, NamingRoute::InProcess,
-     WriteOutcome::Written, 0},
+     WriteOutcome::Written, HelperFault::None, 0},
+    // The error is the helper's step's, and is reported as the helper's, not as the writer's own.
     {"helper's exit status is the error", Helper::FailsWithENOSPC, TargetKind::RegularFile,
-     NamingRoute::Helper, WriteOutcome::Failed, ENOSPC},
+     NamingRoute::Helper, WriteOutcome::HelperFailed, HelperFault::StepFailed, ENOSPC},
 };
 
 void PrintTo(const RouteCase& c, std::ostream* out) {
@@ -646,7 +653,8 @@ TEST_P(ReplaceRoute, ReplacesThroughTheHelperOrInProcessAndLeavesNothing) {
     }
     EXPECT_EQ(route, c.route);
     EXPECT_EQ(result.outcome, c.outcome);
-    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.helperFault, c.fault);
+    EXPECT_EQ(result.helperCode, c.code);
     EXPECT_EQ(contentOf(placed.path), c.outcome == WriteOutcome::Written ? NewKey : OldKey);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"}) << "a hidden name was left behind";
 }
@@ -672,7 +680,7 @@ TEST(NamedTemporary, IsShownToTheProgramsHandlerAndTheWriterInstallsNone) {
         ASSERT_EQ(file.error(), 0);
         const char* pending = pendingTemporaryFile();
         ASSERT_NE(pending, nullptr) << "a handler would not know what to remove";
-        EXPECT_EQ(contentOf(pending), NewKey);
+        EXPECT_EQ(contentOf(folder.file(pending)), NewKey);
         EXPECT_EQ(folder.entries().size(), 1u);
         for (int i = 0; i < 3; ++i) {
             struct sigaction now {};

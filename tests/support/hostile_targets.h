@@ -1,7 +1,7 @@
 // What a hostile or unlucky user finds at the name a key file is to be written to or read from.
 #pragma once
 
-#include "platform/operating_system.h"
+#include "platform/file_system.h"
 
 #include <string>
 #include <sys/stat.h>

@@ -5,6 +5,16 @@
 
 namespace vulo::test {
 
+using Step = StagedSystem::Step;
+
+namespace {
+
+std::string shownIn(const platform::Folder& folder, const std::string& name) {
+    return platform::pathIn(folder.path, name);
+}
+
+} // namespace
+
 void StagedSystem::before(Step step, const std::string& path, std::function<void()> action, int nth) {
     m_staged.push_back({step, path, nth, std::move(action)});
 }
@@ -16,7 +26,7 @@ void StagedSystem::fail(Step step, const std::string& path, int error, int nth) 
 void StagedSystem::runClock(std::chrono::microseconds perPause) {
     m_clockRuns = true;
     m_perPause = perPause;
-    m_now = m_host.now();
+    m_now = platform::hostClock().now();
     m_clockStart = m_now;
 }
 
@@ -49,176 +59,222 @@ int StagedSystem::arrive(Step step, const std::string& path, const std::string& 
     return error;
 }
 
-platform::FileFacts StagedSystem::look(const std::string& path) {
-    if (const int error = arrive(Step::Look, path, "look " + path)) {
+// --- Files ------------------------------------------------------------------------------------------------
+
+platform::FileFacts StagedFiles::look(const std::string& path) {
+    if (const int error = m_stage.arrive(Step::Look, path, "look " + path)) {
         return {error};
     }
     return m_host.look(path);
 }
 
-platform::FileFacts StagedSystem::lookThrough(const std::string& path) {
-    if (const int error = arrive(Step::LookThrough, path, "look through " + path)) {
+platform::FileFacts StagedFiles::lookThrough(const std::string& path) {
+    if (const int error = m_stage.arrive(Step::LookThrough, path, "look through " + path)) {
         return {error};
     }
     return m_host.lookThrough(path);
 }
 
-platform::FileFacts StagedSystem::lookAtOpen(int fd) {
-    if (const int error = arrive(Step::LookAtOpen, {}, "look at open " + std::to_string(fd))) {
+platform::FileFacts StagedFiles::lookAtOpen(platform::FileHandle file) {
+    if (const int error = m_stage.arrive(Step::LookAtOpen, {}, "look at open " + std::to_string(file))) {
         return {error};
     }
-    return m_host.lookAtOpen(fd);
+    return m_host.lookAtOpen(file);
 }
 
-platform::ReplaceFacts StagedSystem::replaceFacts(const std::string& path, const std::string& folder) {
-    arrive(Step::ReplaceFacts, path, "replace facts " + path);
-    return m_host.replaceFacts(path, folder);
-}
-
-bool StagedSystem::folderIsAppendOnly(const std::string& folder) {
-    return m_host.folderIsAppendOnly(folder);
-}
-
-int StagedSystem::openUnnamed(const std::string& folder, int& fd) {
-    if (const int error = arrive(Step::OpenUnnamed, folder, "open unnamed in " + folder)) {
-        fd = -1;
+int StagedFiles::holdFolder(const std::string& path, platform::Folder& folder) {
+    if (const int error = m_stage.arrive(Step::HoldFolder, path, "hold " + path)) {
+        folder.path = path;
+        folder.handle = platform::NoFile;
         return error;
     }
-    return m_host.openUnnamed(folder, fd);
+    return m_host.holdFolder(path, folder);
 }
 
-int StagedSystem::createHidden(char* pattern, int& fd) {
-    if (const int error = arrive(Step::CreateHidden, pattern, std::string("create ") + pattern)) {
-        fd = -1;
+void StagedFiles::releaseFolder(platform::Folder& folder) {
+    m_host.releaseFolder(folder);
+}
+
+int StagedFiles::tryLockFolder(const platform::Folder& folder) {
+    if (const int error = m_stage.arrive(Step::LockFolder, folder.path, "lock " + folder.path)) {
         return error;
     }
-    return m_host.createHidden(pattern, fd);
+    return m_host.tryLockFolder(folder);
 }
 
-int StagedSystem::makeOwnerOnly(int fd) {
-    return m_host.makeOwnerOnly(fd);
+platform::FileFacts StagedFiles::lookIn(const platform::Folder& folder, const std::string& name) {
+    const std::string path = shownIn(folder, name);
+    if (const int error = m_stage.arrive(Step::Look, path, "look " + path)) {
+        return {error};
+    }
+    return m_host.lookIn(folder, name);
 }
 
-int StagedSystem::writeAll(int fd, std::string_view bytes) {
-    return m_host.writeAll(fd, bytes);
+platform::ReplaceFacts StagedFiles::replaceFactsIn(const platform::Folder& folder, const std::string& name) {
+    const std::string path = shownIn(folder, name);
+    m_stage.arrive(Step::ReplaceFacts, path, "replace facts " + path);
+    return m_host.replaceFactsIn(folder, name);
 }
 
-int StagedSystem::syncFile(int fd) {
-    return m_host.syncFile(fd);
+bool StagedFiles::isAppendOnly(const platform::Folder& folder) {
+    return m_host.isAppendOnly(folder);
 }
 
-int StagedSystem::closeFile(int fd) {
-    return m_host.closeFile(fd);
-}
-
-void StagedSystem::syncFolder(const std::string& folder) {
+void StagedFiles::syncFolder(const platform::Folder& folder) {
     m_host.syncFolder(folder);
 }
 
-int StagedSystem::linkOpenFile(int fd, const std::string& name) {
-    if (const int error = arrive(Step::LinkOpenFile, name, "link open file to " + name)) {
+int StagedFiles::openUnnamedIn(const platform::Folder& folder, platform::FileHandle& file) {
+    if (const int error = m_stage.arrive(Step::OpenUnnamed, folder.path, "open unnamed in " + folder.path)) {
+        file = platform::NoFile;
         return error;
     }
-    return m_host.linkOpenFile(fd, name);
+    return m_host.openUnnamedIn(folder, file);
 }
 
-int StagedSystem::linkName(const std::string& existing, const std::string& name) {
-    if (const int error = arrive(Step::LinkName, name, "link " + existing + " to " + name)) {
+int StagedFiles::createNewIn(const platform::Folder& folder, const std::string& name,
+                             platform::FileHandle& file) {
+    const std::string path = shownIn(folder, name);
+    if (const int error = m_stage.arrive(Step::CreateHidden, path, "create " + path)) {
+        file = platform::NoFile;
         return error;
     }
-    return m_host.linkName(existing, name);
+    return m_host.createNewIn(folder, name, file);
 }
 
-int StagedSystem::exchangeNames(const std::string& first, const std::string& second) {
-    if (const int error = arrive(Step::ExchangeNames, second, "exchange " + first + " " + second)) {
+int StagedFiles::makeOwnerOnly(platform::FileHandle file) {
+    return m_host.makeOwnerOnly(file);
+}
+
+int StagedFiles::writeAll(platform::FileHandle file, std::string_view bytes) {
+    return m_host.writeAll(file, bytes);
+}
+
+int StagedFiles::syncFile(platform::FileHandle file) {
+    return m_host.syncFile(file);
+}
+
+int StagedFiles::closeFile(platform::FileHandle file) {
+    return m_host.closeFile(file);
+}
+
+int StagedFiles::linkOpenFileIn(platform::FileHandle file, const platform::Folder& folder,
+                                const std::string& name) {
+    const std::string path = shownIn(folder, name);
+    if (const int error = m_stage.arrive(Step::LinkOpenFile, path, "link open file to " + path)) {
         return error;
     }
-    return m_host.exchangeNames(first, second);
+    return m_host.linkOpenFileIn(file, folder, name);
 }
 
-int StagedSystem::renameWithoutReplacing(const std::string& from, const std::string& to) {
+int StagedFiles::linkNameIn(const platform::Folder& folder, const std::string& existing,
+                            const std::string& name) {
+    const std::string path = shownIn(folder, name);
     if (const int error =
-            arrive(Step::RenameWithoutReplacing, to, "rename without replacing " + from + " " + to)) {
+            m_stage.arrive(Step::LinkName, path, "link " + shownIn(folder, existing) + " to " + path)) {
         return error;
     }
-    return m_host.renameWithoutReplacing(from, to);
+    return m_host.linkNameIn(folder, existing, name);
 }
 
-int StagedSystem::renameOver(const std::string& from, const std::string& to) {
-    if (const int error = arrive(Step::RenameOver, to, "rename over " + from + " " + to)) {
+int StagedFiles::exchangeIn(const platform::Folder& folder, const std::string& first,
+                            const std::string& second) {
+    const std::string path = shownIn(folder, second);
+    if (const int error =
+            m_stage.arrive(Step::ExchangeNames, path, "exchange " + shownIn(folder, first) + " " + path)) {
         return error;
     }
-    return m_host.renameOver(from, to);
+    return m_host.exchangeIn(folder, first, second);
 }
 
-int StagedSystem::removeName(const std::string& path) {
-    if (const int error = arrive(Step::RemoveName, path, "remove " + path)) {
+int StagedFiles::renameWithoutReplacingIn(const platform::Folder& folder, const std::string& from,
+                                          const std::string& to) {
+    const std::string path = shownIn(folder, to);
+    if (const int error = m_stage.arrive(Step::RenameWithoutReplacing, path,
+                                         "rename without replacing " + shownIn(folder, from) + " " + path)) {
         return error;
     }
-    return m_host.removeName(path);
+    return m_host.renameWithoutReplacingIn(folder, from, to);
 }
 
-int StagedSystem::openToRead(const std::string& path, int& fd) {
-    if (const int error = arrive(Step::OpenToRead, path, "open to read " + path)) {
-        fd = -1;
+int StagedFiles::renameOverCheckedIn(const platform::Folder& folder, const std::string& from,
+                                     const std::string& to,
+                                     const std::function<bool(const platform::FileFacts&)>& allow,
+                                     platform::FileFacts& found, bool& refused) {
+    const std::string path = shownIn(folder, to);
+    refused = false;
+    if (const int error = m_stage.arrive(Step::RenameOver, path,
+                                         "rename over checked " + shownIn(folder, from) + " " + path)) {
         return error;
     }
-    return m_host.openToRead(path, fd);
+    return m_host.renameOverCheckedIn(folder, from, to, allow, found, refused);
 }
 
-int StagedSystem::readSome(int fd, char* buffer, std::size_t size, std::size_t& got) {
-    return m_host.readSome(fd, buffer, size, got);
+int StagedFiles::removeIn(const platform::Folder& folder, const std::string& name) {
+    const std::string path = shownIn(folder, name);
+    if (const int error = m_stage.arrive(Step::RemoveName, path, "remove " + path)) {
+        return error;
+    }
+    return m_host.removeIn(folder, name);
 }
 
-bool StagedSystem::isTerminal(int fd) {
-    return m_host.isTerminal(fd);
+int StagedFiles::openToRead(const std::string& path, platform::FileHandle& file) {
+    if (const int error = m_stage.arrive(Step::OpenToRead, path, "open to read " + path)) {
+        file = platform::NoFile;
+        return error;
+    }
+    return m_host.openToRead(path, file);
 }
 
-bool StagedSystem::openForReadingOnly(int fd) {
-    return m_host.openForReadingOnly(fd);
+int StagedFiles::readSome(platform::FileHandle file, char* buffer, std::size_t size, std::size_t& got) {
+    return m_host.readSome(file, buffer, size, got);
 }
 
-std::string StagedSystem::programFile() {
-    return program.empty() ? m_host.programFile() : program;
+// --- Processes --------------------------------------------------------------------------------------------
+
+std::string StagedProcesses::programFile() {
+    return m_stage.program.empty() ? m_host.programFile() : m_stage.program;
 }
 
-long StagedSystem::processId() {
+long StagedProcesses::processId() {
     return m_host.processId();
 }
 
-int StagedSystem::startShielded(const std::string& helper, const std::vector<std::string>& arguments,
-                                int handedOver, int as, long& child) {
-    if (const int error = arrive(Step::StartShielded, helper, "start " + helper)) {
+int StagedProcesses::startShielded(const std::string& helper, const std::vector<std::string>& arguments,
+                                   std::span<const platform::HandedOver> handedOver, long& child) {
+    if (const int error = m_stage.arrive(Step::StartShielded, helper, "start " + helper)) {
         return error;
     }
-    return m_host.startShielded(helper, arguments, handedOver, as, child);
+    return m_host.startShielded(helper, arguments, handedOver, child);
 }
 
-platform::ChildState StagedSystem::childState(long child) {
+platform::ChildState StagedProcesses::childState(long child) {
     const platform::ChildState state = m_host.childState(child);
     if (state.is != platform::ChildState::Is::Running) {
-        arrive(Step::ChildEnded, {}, "child ended");
+        m_stage.arrive(Step::ChildEnded, {}, "child ended");
     }
     return state;
 }
 
-platform::ChildState StagedSystem::killChild(long child) {
-    arrive(Step::KillChild, {}, "kill child");
+platform::ChildState StagedProcesses::killChild(long child) {
+    m_stage.arrive(Step::KillChild, {}, "kill child");
     const platform::ChildState state = m_host.killChild(child);
-    arrive(Step::ChildEnded, {}, "child ended");
+    m_stage.arrive(Step::ChildEnded, {}, "child ended");
     return state;
 }
 
-std::chrono::steady_clock::time_point StagedSystem::now() {
-    return m_clockRuns ? m_now : m_host.now();
+// --- Clock ------------------------------------------------------------------------------------------------
+
+std::chrono::steady_clock::time_point StagedClock::now() {
+    return m_stage.clockRuns() ? m_stage.stagedNow() : platform::hostClock().now();
 }
 
-void StagedSystem::pause(std::chrono::microseconds duration) {
-    if (m_clockRuns) {
-        m_now += m_perPause;
+void StagedClock::pause(std::chrono::microseconds duration) {
+    if (m_stage.clockRuns()) {
+        m_stage.advanceClock();
         return;
     }
-    m_host.pause(duration);
+    platform::hostClock().pause(duration);
 }
 
 } // namespace vulo::test

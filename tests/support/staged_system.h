@@ -1,9 +1,10 @@
 // An operating system for tests: every step goes to this machine's own, but a test may act just before a
 // step (to swap what stands at a name between a check and the step, certainly rather than by luck), make a
-// step fail, and run the clock that the wait for the replace helper reads.
+// step fail, and run the clock that the waits of the writer read. Its file system, processes and clock are
+// three small doors that share one list of steps.
 #pragma once
 
-#include "platform/operating_system.h"
+#include "platform/system.h"
 
 #include <functional>
 #include <string>
@@ -11,13 +12,90 @@
 
 namespace vulo::test {
 
-class StagedSystem final : public platform::OperatingSystem {
+class StagedSystem;
+
+// The steps of one door, each counted and shown on the shared list; a name in a held folder is shown and
+// staged as the folder's path and the name.
+class StagedFiles final : public platform::FileSystem {
+public:
+    explicit StagedFiles(StagedSystem& stage)
+        : m_stage(stage) {}
+
+    platform::FileFacts look(const std::string& path) override;
+    platform::FileFacts lookThrough(const std::string& path) override;
+    platform::FileFacts lookAtOpen(platform::FileHandle file) override;
+    int holdFolder(const std::string& path, platform::Folder& folder) override;
+    void releaseFolder(platform::Folder& folder) override;
+    int tryLockFolder(const platform::Folder& folder) override;
+    platform::FileFacts lookIn(const platform::Folder& folder, const std::string& name) override;
+    platform::ReplaceFacts replaceFactsIn(const platform::Folder& folder, const std::string& name) override;
+    bool isAppendOnly(const platform::Folder& folder) override;
+    void syncFolder(const platform::Folder& folder) override;
+    int openUnnamedIn(const platform::Folder& folder, platform::FileHandle& file) override;
+    int createNewIn(const platform::Folder& folder, const std::string& name,
+                    platform::FileHandle& file) override;
+    int makeOwnerOnly(platform::FileHandle file) override;
+    int writeAll(platform::FileHandle file, std::string_view bytes) override;
+    int syncFile(platform::FileHandle file) override;
+    int closeFile(platform::FileHandle file) override;
+    int linkOpenFileIn(platform::FileHandle file, const platform::Folder& folder,
+                       const std::string& name) override;
+    int linkNameIn(const platform::Folder& folder, const std::string& existing,
+                   const std::string& name) override;
+    int exchangeIn(const platform::Folder& folder, const std::string& first,
+                   const std::string& second) override;
+    int renameWithoutReplacingIn(const platform::Folder& folder, const std::string& from,
+                                 const std::string& to) override;
+    int renameOverCheckedIn(const platform::Folder& folder, const std::string& from, const std::string& to,
+                            const std::function<bool(const platform::FileFacts&)>& allow,
+                            platform::FileFacts& found, bool& refused) override;
+    int removeIn(const platform::Folder& folder, const std::string& name) override;
+    int openToRead(const std::string& path, platform::FileHandle& file) override;
+    int readSome(platform::FileHandle file, char* buffer, std::size_t size, std::size_t& got) override;
+
+private:
+    StagedSystem& m_stage;
+    platform::FileSystem& m_host = platform::hostFileSystem();
+};
+
+class StagedProcesses final : public platform::Processes {
+public:
+    explicit StagedProcesses(StagedSystem& stage)
+        : m_stage(stage) {}
+
+    std::string programFile() override;
+    long processId() override;
+    int startShielded(const std::string& program, const std::vector<std::string>& arguments,
+                      std::span<const platform::HandedOver> handedOver, long& child) override;
+    platform::ChildState childState(long child) override;
+    platform::ChildState killChild(long child) override;
+
+private:
+    StagedSystem& m_stage;
+    platform::Processes& m_host = platform::hostProcesses();
+};
+
+class StagedClock final : public platform::Clock {
+public:
+    explicit StagedClock(StagedSystem& stage)
+        : m_stage(stage) {}
+
+    std::chrono::steady_clock::time_point now() override;
+    void pause(std::chrono::microseconds duration) override;
+
+private:
+    StagedSystem& m_stage;
+};
+
+class StagedSystem {
 public:
     enum class Step {
-        Look,
+        Look, // a name, by its path or in a held folder
         LookThrough,
         LookAtOpen,
         ReplaceFacts,
+        HoldFolder,
+        LockFolder,
         OpenUnnamed,
         CreateHidden,
         LinkOpenFile,
@@ -32,8 +110,17 @@ public:
         KillChild,
     };
 
+    StagedSystem() = default;
+    StagedSystem(const StagedSystem&) = delete;
+    StagedSystem& operator=(const StagedSystem&) = delete;
+
+    // The doors to hand to the code under test.
+    platform::System doors() { return {m_files, m_processes, m_clock}; }
+    operator platform::System() { return doors(); }
+
     // Runs `action` just before the `nth` (from 1) step `step` on `path` (for names, the second name of an
-    // exchange or a rename, the new name of a link; for a helper, its file).
+    // exchange or a rename, the new name of a link, each as its folder's path and the name; for a helper,
+    // its file).
     void before(Step step, const std::string& path, std::function<void()> action, int nth = 1);
     // Makes the `nth` step `step` on `path` fail with `error`, without asking the system.
     void fail(Step step, const std::string& path, int error, int nth = 1);
@@ -45,39 +132,15 @@ public:
     // Every step so far, in order: "exchange A B", ...
     const std::vector<std::string>& steps() const { return m_steps; }
 
-    platform::FileFacts look(const std::string& path) override;
-    platform::FileFacts lookThrough(const std::string& path) override;
-    platform::FileFacts lookAtOpen(int fd) override;
-    platform::ReplaceFacts replaceFacts(const std::string& path, const std::string& folder) override;
-    bool folderIsAppendOnly(const std::string& folder) override;
-    int openUnnamed(const std::string& folder, int& fd) override;
-    int createHidden(char* pattern, int& fd) override;
-    int makeOwnerOnly(int fd) override;
-    int writeAll(int fd, std::string_view bytes) override;
-    int syncFile(int fd) override;
-    int closeFile(int fd) override;
-    void syncFolder(const std::string& folder) override;
-    int linkOpenFile(int fd, const std::string& name) override;
-    int linkName(const std::string& existing, const std::string& name) override;
-    int exchangeNames(const std::string& first, const std::string& second) override;
-    int renameWithoutReplacing(const std::string& from, const std::string& to) override;
-    int renameOver(const std::string& from, const std::string& to) override;
-    int removeName(const std::string& path) override;
-    int openToRead(const std::string& path, int& fd) override;
-    int readSome(int fd, char* buffer, std::size_t size, std::size_t& got) override;
-    bool isTerminal(int fd) override;
-    bool openForReadingOnly(int fd) override;
-    std::string programFile() override;
-    long processId() override;
-    int startShielded(const std::string& program, const std::vector<std::string>& arguments, int handedOver,
-                      int as, long& child) override;
-    platform::ChildState childState(long child) override;
-    platform::ChildState killChild(long child) override;
-    std::chrono::steady_clock::time_point now() override;
-    void pause(std::chrono::microseconds duration) override;
-
     // The program's own file as the writer sees it, to find a replace helper elsewhere; empty: the real one.
     std::string program;
+
+    // For the doors: counts the step, runs what is staged for it, and says the error it is to fail with,
+    // or 0.
+    int arrive(Step step, const std::string& path, const std::string& shown);
+    bool clockRuns() const { return m_clockRuns; }
+    std::chrono::steady_clock::time_point stagedNow() const { return m_now; }
+    void advanceClock() { m_now += m_perPause; }
 
 private:
     struct Staged {
@@ -87,10 +150,10 @@ private:
         std::function<void()> action;
         int error = 0;
     };
-    // Counts the step, runs what is staged for it, and says the error it is to fail with, or 0.
-    int arrive(Step step, const std::string& path, const std::string& shown);
 
-    platform::OperatingSystem& m_host = platform::hostSystem();
+    StagedFiles m_files{*this};
+    StagedProcesses m_processes{*this};
+    StagedClock m_clock{*this};
     std::vector<Staged> m_staged;
     std::vector<std::pair<Step, std::string>> m_counted;
     std::vector<std::pair<Step, std::chrono::microseconds>> m_clockAt;
