@@ -43,7 +43,7 @@ std::string placeAnswerSpoken(const PlacedGroup& group);
 
 // What stands at a line of a table's text.
 enum class TableLine {
-    Row,        // one of the 500 rows of a page: `group` is the one the position is on
+    Row,        // one of a page's 50 rows: `group` is the one the position is on
     EmptyLine,  // the empty line that begins `page`
     PageHeader, // "Seite N", the header of `page`
     AfterTable, // an empty line after the last row
