@@ -1,4 +1,4 @@
-// vulo-table's commands: making a table, checking a key file, writing its decode index.
+// vulo-table's commands: making a table, checking a key file, writing its decode index, looking up a place.
 #include "cli/commands.h"
 
 #include "cli/options.h"
@@ -13,6 +13,8 @@
 #include "keyfile/key_file_writer.h"
 #include "keyfile/messages.h"
 #include "keyfile/placed_groups.h"
+#include "keyfile/spelling_alphabet.h"
+#include "keyfile/table_places.h"
 
 #include <cerrno>
 #include <optional>
@@ -27,8 +29,9 @@ using platform::System;
 constexpr std::string_view UsageHead =
     "Aufruf: vulo-table [--start GRUPPE] [--source system|clock] [--clock HH:MM:SS.mmm [--tick MS]]\n"
     "                  [--output DATEI [--force]]\n"
-    "       vulo-table --verify DATEI\n"
+    "       vulo-table --verify DATEI [--spell]\n"
     "       vulo-table --index DATEI [--output INDEX [--force]]\n"
+    "       vulo-table --place S,Z,SP DATEI\n"
     "       vulo-table --help | --version\n"
     "\n"
     "Erzeugt eine VULO-Tabelle (5000 Gruppen, 10 Seiten zu 50 Zeilen und 10 Spalten).\n"
@@ -36,10 +39,10 @@ constexpr std::string_view UsageHead =
 
 constexpr std::string_view UsageTail =
     "\n"
-    "Jede Option steht höchstens einmal, --help und --version stehen allein. --verify und --index lesen\n"
-    "nur eine gewöhnliche Datei (- liest die Standardeingabe) und höchstens ein Byte mehr als die\n"
-    "längste Schlüsseldatei. Ein Wert, der mit -- beginnt, wird als Option abgelehnt; Dateinamen mit -\n"
-    "am Anfang als ./-name angeben.\n"
+    "Jede Option steht höchstens einmal, --help und --version stehen allein. --verify, --index und\n"
+    "--place lesen nur eine gewöhnliche Datei (- liest die Standardeingabe) und höchstens ein Byte mehr\n"
+    "als die längste Schlüsseldatei. Ein Wert, der mit -- beginnt, wird als Option abgelehnt; Dateinamen\n"
+    "mit - am Anfang als ./-name angeben.\n"
     "\n"
     "Ohne --source und --clock kommen die Zufallszüge aus der Zufallsquelle des Systems, und die\n"
     "Tabelle ist sofort fertig. Mit --source clock liest jeder Schritt die Systemuhr in einer eigenen\n"
@@ -193,6 +196,7 @@ public:
 
     int verify();
     int writeIndex();
+    int lookUpPlace();
     int generate(const RandomFill& random);
 
 private:
@@ -275,7 +279,12 @@ int Run::verify() {
     }
     std::string report = std::to_string(reading->groups.size()) + " Gruppen, " +
                          std::to_string(reading->distinctGroups) + " verschiedene\n";
-    report += "Prüfcode: " + checkCode(reading->groups) + '\n';
+    const std::string code = checkCode(reading->groups);
+    report += "Prüfcode: " + code + '\n';
+    // Spelled right below the code, before the list of repeats that may be long.
+    if (m_options.spell) {
+        report += spelledCheckCodeLine(code) + '\n';
+    }
     for (const RepeatedGroup& repeat : reading->repeats) {
         report += describeRepeat(repeat) + '\n';
     }
@@ -325,8 +334,26 @@ int Run::writeIndex() {
         return ExitFailed;
     }
     // And it may still do so in the step that replaces: that step itself leaves the key file alone.
-    return writeOut(renderDecodeIndex(reading->groups, checkCode(reading->groups)),
-                    {.checked = checked, .source = input->file}, source);
+    return writeOut(decodeIndexOf(reading->groups), {.checked = checked, .source = input->file}, source);
+}
+
+int Run::lookUpPlace() {
+    const std::string& keyPath = m_options.placePath;
+    const std::optional<BoundedInput> input = readInput(m_console, keyPath, m_system.files);
+    if (!input) {
+        return ExitRefused;
+    }
+    if (const int refused = refuseOutputOntoInput(
+            keyPath, *input, "aus der die Gruppe gelesen wird; die Antwort braucht eine eigene Datei");
+        refused != ExitOk) {
+        return refused;
+    }
+    const std::optional<KeyFileReading> reading = readLayout(m_console, keyPath, *input);
+    if (!reading) {
+        return ExitFailed;
+    }
+    // The options let through only places the table has, and a well-formed reading has them all.
+    return output(m_console, placeAnswerShown(groupAt(*reading, m_options.place).value()) + '\n');
 }
 
 int Run::generate(const RandomFill& random) {
@@ -375,6 +402,8 @@ int runVuloTable(const std::vector<std::string>& arguments, Console& console, Sy
         return run.verify();
     case Mode::Index:
         return run.writeIndex();
+    case Mode::Place:
+        return run.lookUpPlace();
     case Mode::Generate:
         break;
     }

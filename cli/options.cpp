@@ -3,12 +3,14 @@
 
 #include "generator/clock_source.h"
 #include "keyfile/messages.h"
+#include "keyfile/table_places.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -42,9 +44,12 @@ std::optional<std::uint32_t> parseMilliseconds(const std::string& text) {
 using keyfile::quote;
 
 // Which commands an option belongs to.
-enum Modes : unsigned { InGenerate = 1, InVerify = 2, InIndex = 4 };
+enum Modes : unsigned { InGenerate = 1, InVerify = 2, InIndex = 4, InPlace = 8 };
 
-enum class OptionId { Start, Source, Clock, Tick, Output, Force, Verify, Index };
+enum class OptionId { Start, Source, Clock, Tick, Output, Force, Verify, Spell, Index, Place };
+
+// An option's values as given after its name: none, one, or as many as it takes.
+using Values = std::span<const std::string>;
 
 // An option refused beside `other`: given with `otherValue`, or with any value where that is empty; `why`
 // follows the refusal of a given value.
@@ -61,21 +66,22 @@ struct HelpRow {
     std::string_view text;
 };
 
-// Every option of vulo-table, in the order --help lists them: the one place that knows its name, whether
-// it takes a value, which commands allow it, which other option it needs or is refused beside, what it
+// Every option of vulo-table, in the order --help lists them: the one place that knows its name, how many
+// values it takes, which commands allow it, which other option it needs or is refused beside, what it
 // does to the options, and its help.
 struct OptionSpec {
     OptionId id;
     std::string_view name;
-    bool takesValue;
+    int valueCount;
     unsigned modes;
     std::optional<OptionId> needs;
     std::optional<Exclusion> excludes;
-    std::string (*apply)(Options& options, const std::string& value); // empty, or why the value is refused
-    std::array<HelpRow, 2> help;                                      // a second row for a second form
+    std::string (*apply)(Options& options, Values values); // empty, or why a value is refused
+    std::array<HelpRow, 2> help;                           // a second row for a second form
 };
 
-std::string applyStart(Options& options, const std::string& value) {
+std::string applyStart(Options& options, Values values) {
+    const std::string& value = values.front();
     const auto group = GroupFromText(value);
     if (!group) {
         return "--start: keine Gruppe aus fünf Buchstaben a bis z: " + quote(value);
@@ -84,7 +90,8 @@ std::string applyStart(Options& options, const std::string& value) {
     return {};
 }
 
-std::string applySource(Options& options, const std::string& value) {
+std::string applySource(Options& options, Values values) {
+    const std::string& value = values.front();
     if (value != "clock" && value != "system") {
         return "--source: keine Quelle der Zufallszüge: " + quote(value) + " (clock oder system)";
     }
@@ -94,13 +101,15 @@ std::string applySource(Options& options, const std::string& value) {
 
 // A simulated clock asks for the clock as the source; beside the system's source, named as such, it would
 // silently change nothing, which the table's exclusion refuses.
-std::string applyClock(Options& options, const std::string& value) {
+std::string applyClock(Options& options, Values values) {
+    const std::string& value = values.front();
     options.clockStart = parseTimeOfDay(value);
     options.source = DrawSource::Clock;
     return options.clockStart ? std::string() : "--clock: keine Uhrzeit HH:MM:SS.mmm: " + quote(value);
 }
 
-std::string applyTick(Options& options, const std::string& value) {
+std::string applyTick(Options& options, Values values) {
+    const std::string& value = values.front();
     const auto tick = parseMilliseconds(value);
     if (!tick) {
         return "--tick: keine Millisekundenzahl von 0 bis 86399999: " + quote(value);
@@ -110,7 +119,8 @@ std::string applyTick(Options& options, const std::string& value) {
     return {};
 }
 
-std::string applyOutput(Options& options, const std::string& value) {
+std::string applyOutput(Options& options, Values values) {
+    const std::string& value = values.front();
     if (value.empty()) {
         return "--output: leerer Dateiname";
     }
@@ -121,29 +131,46 @@ std::string applyOutput(Options& options, const std::string& value) {
     return {};
 }
 
-std::string applyForce(Options& options, const std::string&) {
+std::string applyForce(Options& options, Values) {
     options.force = true;
     return {};
 }
 
-std::string applyVerify(Options& options, const std::string& value) {
-    options.verifyPath = value;
+std::string applyVerify(Options& options, Values values) {
+    options.verifyPath = values.front();
     options.mode = Mode::Verify;
     return {};
 }
 
-std::string applyIndex(Options& options, const std::string& value) {
-    options.indexPath = value;
+std::string applySpell(Options& options, Values) {
+    options.spell = true;
+    return {};
+}
+
+std::string applyIndex(Options& options, Values values) {
+    options.indexPath = values.front();
     options.mode = Mode::Index;
+    return {};
+}
+
+// The place is checked here, before any file is read: a place the table cannot have is a wrong argument.
+std::string applyPlace(Options& options, Values values) {
+    const keyfile::RequestedPlace requested = keyfile::requestedPlace(values[0]);
+    if (!requested.place) {
+        return "--place: " + requested.refusal;
+    }
+    options.place = *requested.place;
+    options.placePath = values[1];
+    options.mode = Mode::Place;
     return {};
 }
 
 constexpr Exclusion SystemSourceHasNoClock{OptionId::Source, "system", "die Uhr gilt nur für --source clock"};
 
-constexpr std::array<OptionSpec, 8> OptionTable{{
+constexpr std::array<OptionSpec, 10> OptionTable{{
     {OptionId::Start,
      "--start",
-     true,
+     1,
      InGenerate,
      {},
      {},
@@ -151,7 +178,7 @@ constexpr std::array<OptionSpec, 8> OptionTable{{
      {{{"GRUPPE", "Startgruppe aus fünf Buchstaben a bis z, Position 5 zuerst (Vorgabe aaaaa)"}}}},
     {OptionId::Source,
      "--source",
-     true,
+     1,
      InGenerate,
      {},
      {},
@@ -164,7 +191,7 @@ constexpr std::array<OptionSpec, 8> OptionTable{{
                  "einer Tabelle oder für Tabellen genau nach der ursprünglichen Art"}}}},
     {OptionId::Clock,
      "--clock",
-     true,
+     1,
      InGenerate,
      {},
      SystemSourceHasNoClock,
@@ -173,7 +200,7 @@ constexpr std::array<OptionSpec, 8> OptionTable{{
                         "die Züge kommen dann aus der Uhr, auch ohne --source clock"}}}},
     {OptionId::Tick,
      "--tick",
-     true,
+     1,
      InGenerate,
      OptionId::Clock,
      SystemSourceHasNoClock,
@@ -181,7 +208,7 @@ constexpr std::array<OptionSpec, 8> OptionTable{{
      {{{"MS", "Millisekunden, um die die simulierte Uhr je Schritt weitergeht (Vorgabe 0)"}}}},
     {OptionId::Output,
      "--output",
-     true,
+     1,
      InGenerate | InIndex,
      {},
      {},
@@ -192,7 +219,7 @@ constexpr std::array<OptionSpec, 8> OptionTable{{
                  "auf die Standardausgabe)"}}}},
     {OptionId::Force,
      "--force",
-     false,
+     0,
      InGenerate | InIndex,
      OptionId::Output,
      {},
@@ -201,16 +228,26 @@ constexpr std::array<OptionSpec, 8> OptionTable{{
             "Sockets und symbolische Verknüpfungen werden nie ersetzt oder durchschrieben"}}}},
     {OptionId::Verify,
      "--verify",
-     true,
+     1,
      InVerify,
      {},
      {},
      applyVerify,
      {{{"DATEI", "prüfen, ob DATEI eine wohlgeformte Schlüsseldatei ist; nennt den Prüfcode\n"
                  "und mehrfach stehende Gruppen mit Seite, Zeile und Spalte"}}}},
+    {OptionId::Spell,
+     "--spell",
+     0,
+     InVerify,
+     OptionId::Verify,
+     {},
+     applySpell,
+     {{{"", "mit --verify: den Prüfcode dazu in einer eigenen Zeile buchstabieren, mit der\n"
+            "deutschen Buchstabiertafel (Anton, Berta, Cäsar ...), wie Partner ihn am\n"
+            "Telefon vergleichen"}}}},
     {OptionId::Index,
      "--index",
-     true,
+     1,
      InIndex,
      {},
      Exclusion{OptionId::Verify, "", ""},
@@ -219,6 +256,16 @@ constexpr std::array<OptionSpec, 8> OptionTable{{
                  "Seite, Zeile und Spalte, mehrfach stehende mit *; jede Zeile höchstens\n"
                  "74 Zeichen, so dass lp -o media=A4 INDEX (oder media=Letter) sie ohne\n"
                  "Umbruch druckt; INDEX darf nicht DATEI selbst sein"}}}},
+    {OptionId::Place,
+     "--place",
+     2,
+     InPlace,
+     {},
+     Exclusion{OptionId::Verify, "", ""},
+     applyPlace,
+     {{{"S,Z,SP DATEI", "die Gruppe an Seite S, Zeile Z, Spalte SP der Schlüsseldatei DATEI\n"
+                        "ausgeben, etwa „Seite 3, Zeile 12, Spalte 4: hghfv“; Seite 1 bis 10,\n"
+                        "Zeile 1 bis 50, Spalte 1 bis 10"}}}},
 }};
 
 const OptionSpec* findOption(const std::string& name) {
@@ -230,6 +277,23 @@ const OptionSpec* findOption(const std::string& name) {
 const OptionSpec& optionWith(OptionId id) {
     return *std::find_if(OptionTable.begin(), OptionTable.end(),
                          [id](const OptionSpec& entry) { return entry.id == id; });
+}
+
+// The option that makes `mode` a command of its own, if one does.
+std::optional<OptionId> commandOf(Mode mode) {
+    switch (mode) {
+    case Mode::Verify:
+        return OptionId::Verify;
+    case Mode::Index:
+        return OptionId::Index;
+    case Mode::Place:
+        return OptionId::Place;
+    case Mode::Generate:
+    case Mode::Help:
+    case Mode::Version:
+        break;
+    }
+    return std::nullopt;
 }
 
 // "--output und --force": the options that may stand beside `command` in its mode.
@@ -281,9 +345,8 @@ std::optional<std::string> brokenRule(const Options& options, const std::vector<
                    " lassen sich nicht verbinden";
         }
     }
-    if (options.mode == Mode::Index || options.mode == Mode::Verify) {
-        if (auto refused = outsideMode(
-                optionWith(options.mode == Mode::Index ? OptionId::Index : OptionId::Verify), given)) {
+    if (const std::optional<OptionId> command = commandOf(options.mode)) {
+        if (auto refused = outsideMode(optionWith(*command), given)) {
             return refused;
         }
     }
@@ -377,24 +440,34 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             if (option.size() > 1 && option.front() == '-') {
                 return {std::nullopt, "unbekannte Option: " + quote(option)};
             }
-            return {std::nullopt, "unerwartetes Argument: " + quote(option) +
-                                      " (ein Dateiname gehört hinter --output, --verify oder --index)"};
+            return {std::nullopt,
+                    "unerwartetes Argument: " + quote(option) +
+                        " (ein Dateiname gehört hinter --output, --verify, --index oder --place S,Z,SP)"};
         }
         const bool repeated = std::find(given.begin(), given.end(), option) != given.end();
-        if (repeated && !entry->takesValue) {
+        if (repeated && entry->valueCount == 0) {
             return {std::nullopt, option + " steht zweimal"};
         }
-        std::string value;
-        if (entry->takesValue) {
+        const std::string needed =
+            entry->valueCount == 1 ? "einen Wert" : "zwei Werte: " + std::string(entry->help.front().shown);
+        std::vector<std::string> optionValues;
+        for (int k = 0; k < entry->valueCount; ++k) {
             if (i + 1 == arguments.size()) {
-                return {std::nullopt, option + " braucht einen Wert"};
+                return {std::nullopt, option + " braucht " + needed};
             }
-            value = arguments[++i];
+            const std::string& value = arguments[++i];
             // "--output --force" means a forgotten name far more often than a file called "--force".
             if (value.starts_with("--")) {
                 return {std::nullopt,
-                        option + " braucht einen Wert, nicht die Option " + quote(value) +
+                        option + " braucht " + needed + ", nicht die Option " + quote(value) +
                             " (ein Dateiname mit - am Anfang lässt sich als ./-name schreiben)"};
+            }
+            optionValues.push_back(value);
+        }
+        if (entry->valueCount > 0) {
+            std::string value;
+            for (const std::string& part : optionValues) {
+                value += (value.empty() ? "" : " ") + part;
             }
             if (repeated) {
                 return {std::nullopt,
@@ -403,7 +476,7 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             values[option] = value;
         }
         given.push_back(option);
-        if (std::string refused = entry->apply(options, value); !refused.empty()) {
+        if (std::string refused = entry->apply(options, optionValues); !refused.empty()) {
             return {std::nullopt, refused};
         }
     }

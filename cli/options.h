@@ -2,6 +2,7 @@
 #pragma once
 
 #include "generator/code_group.h"
+#include "keyfile/placed_groups.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +12,7 @@
 
 namespace vulo::cli {
 
-enum class Mode { Generate, Verify, Index, Help, Version };
+enum class Mode { Generate, Verify, Index, Place, Help, Version };
 
 // Where the steps' draws come from: the system's random source, or the clock-seeded step random source.
 enum class DrawSource { System, Clock };
@@ -25,7 +26,10 @@ struct Options {
     std::optional<std::string> outputPath;
     bool force = false;
     std::string verifyPath;
+    bool spell = false; // --verify spells the check code too
     std::string indexPath;
+    keyfile::GroupPlace place; // checked: a place the table has
+    std::string placePath;
 };
 
 struct ParseResult {

@@ -2,6 +2,7 @@
 #include "keyfile/decode_index.h"
 
 #include "generator/table_text.h"
+#include "keyfile/check_code.h"
 
 #include <cstdio>
 #include <vector>
@@ -43,6 +44,10 @@ std::string renderDecodeIndex(std::span<const PlacedGroup> groups, std::string_v
         }
     }
     return index;
+}
+
+std::string decodeIndexOf(std::span<const PlacedGroup> groups) {
+    return renderDecodeIndex(groups, checkCode(groups));
 }
 
 } // namespace vulo::keyfile

@@ -22,4 +22,8 @@ inline constexpr int IndexEntriesPerLine = 5;
 // characters, Zeile and Spalte in three. CR LF after every line, ASCII only, no trailing spaces.
 std::string renderDecodeIndex(std::span<const PlacedGroup> groups, std::string_view checkCode);
 
+// The index of a table's groups under their own check code: what vulo-table --index writes for a key file,
+// and what the window saves and prints for the same table.
+std::string decodeIndexOf(std::span<const PlacedGroup> groups);
+
 } // namespace vulo::keyfile

@@ -177,6 +177,12 @@ void CliTest::exitStatusOfTheProgram_data() {
     QTest::newRow("existing file") << QStringList{"--output", "{}/key.VUL"} << 2 << 0;
     QTest::newRow("output onto a FIFO") << QStringList{"--output", "{}/fifo", "--force"} << 2 << 0;
     QTest::newRow("malformed key file") << QStringList{"--verify", "{}/key.VUL.bad"} << 1 << 0;
+    QTest::newRow("spelled check") << QStringList{"--verify", "{}/key.VUL", "--spell"} << 0 << -1;
+    // "Seite 1, Zeile 1, Spalte 1: aabab" and a line end.
+    QTest::newRow("place") << QStringList{"--place", "1,1,1", "{}/key.VUL"} << 0 << 34;
+    QTest::newRow("place outside the table") << QStringList{"--place", "1,51,1", "{}/key.VUL"} << 2 << 0;
+    QTest::newRow("place in a malformed key file")
+        << QStringList{"--place", "1,1,1", "{}/key.VUL.bad"} << 1 << 0;
 }
 
 void CliTest::exitStatusOfTheProgram() {

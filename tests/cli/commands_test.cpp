@@ -575,6 +575,197 @@ TEST_P(CheckCode, namesTheTable) {
 INSTANTIATE_TEST_SUITE_P(Rows, CheckCode, ::testing::ValuesIn(CheckCodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- A place looked up, the check code spelled -----------------------------------------------------
+
+// --verify's report on the worked table (Qwert), written down: the summary with the check code, and the
+// groups that stand twice.
+const std::string WorkedSummary = "5000 Gruppen, 4982 verschiedene\n"
+                                  "Prüfcode: ruvfc avybg\n";
+const std::string WorkedSpelled = "Prüfcode: r u v f c, a v y b g — Richard Ulrich Viktor Friedrich Cäsar, "
+                                  "Anton Viktor Ypsilon Berta Gustav\n";
+const std::string WorkedRepeats = "raaup: Seite 4, Zeile 19, Spalte 1; Seite 9, Zeile 47, Spalte 9\n"
+                                  "rbyhl: Seite 4, Zeile 3, Spalte 2; Seite 5, Zeile 24, Spalte 5\n"
+                                  "rcltd: Seite 8, Zeile 22, Spalte 2; Seite 8, Zeile 26, Spalte 10\n"
+                                  "rfbbf: Seite 5, Zeile 41, Spalte 6; Seite 8, Zeile 39, Spalte 3\n"
+                                  "rfrql: Seite 9, Zeile 33, Spalte 10; Seite 10, Zeile 15, Spalte 10\n"
+                                  "rhamq: Seite 3, Zeile 38, Spalte 3; Seite 6, Zeile 49, Spalte 4\n"
+                                  "rhhik: Seite 5, Zeile 39, Spalte 7; Seite 9, Zeile 21, Spalte 3\n"
+                                  "rhxbp: Seite 9, Zeile 15, Spalte 3; Seite 10, Zeile 44, Spalte 10\n"
+                                  "ricfy: Seite 9, Zeile 30, Spalte 3; Seite 9, Zeile 48, Spalte 3\n"
+                                  "rimlo: Seite 2, Zeile 27, Spalte 5; Seite 4, Zeile 29, Spalte 9\n"
+                                  "riwdu: Seite 4, Zeile 22, Spalte 9; Seite 9, Zeile 19, Spalte 4\n"
+                                  "rjjkf: Seite 3, Zeile 49, Spalte 3; Seite 10, Zeile 43, Spalte 3\n"
+                                  "rlqnk: Seite 4, Zeile 9, Spalte 4; Seite 7, Zeile 38, Spalte 4\n"
+                                  "rpmeq: Seite 6, Zeile 19, Spalte 8; Seite 6, Zeile 36, Spalte 7\n"
+                                  "rtstq: Seite 6, Zeile 31, Spalte 10; Seite 7, Zeile 7, Spalte 9\n"
+                                  "ruyux: Seite 7, Zeile 20, Spalte 9; Seite 9, Zeile 19, Spalte 9\n"
+                                  "rzbrr: Seite 3, Zeile 34, Spalte 10; Seite 7, Zeile 27, Spalte 2\n"
+                                  "rzzxx: Seite 3, Zeile 33, Spalte 10; Seite 7, Zeile 26, Spalte 2\n";
+const std::string Ranges =
+    "die Tabelle hat die Seiten 1 bis 10, die Zeilen 1 bis 50 und die Spalten 1 bis 10";
+const std::string NotAPlace = " ist keine Stelle aus Seite, Zeile und Spalte wie 3,12,4; ";
+
+struct LookupCase {
+    const char* name;
+    std::vector<std::string>
+        arguments; // {} is a folder with key.VUL, the worked table, and bad.VUL, no table
+    int status;
+    std::string out;
+    std::string err; // {} as in the arguments
+};
+
+const LookupCase LookupCases[] = {
+    // Without --spell the report stays as it always was.
+    {"verify", {"--verify", "{}/key.VUL"}, 0, WorkedSummary + WorkedRepeats, ""},
+    {"verify_spelled",
+     {"--verify", "{}/key.VUL", "--spell"},
+     0,
+     WorkedSummary + WorkedSpelled + WorkedRepeats,
+     ""},
+    {"spelled_before_verify",
+     {"--spell", "--verify", "{}/key.VUL"},
+     0,
+     WorkedSummary + WorkedSpelled + WorkedRepeats,
+     ""},
+    {"spelled_check_of_no_key_file",
+     {"--verify", "{}/bad.VUL", "--spell"},
+     1,
+     "",
+     "vulo-table: „{}/bad.VUL“: Zeile 1 der Datei: „Seite 1“ statt der Leerzeile vor „Seite 1“\n"},
+    {"spell_alone", {"--spell"}, 2, "", "vulo-table: --spell nur zusammen mit --verify\n"},
+    {"spell_with_a_table",
+     {"--clock", "00:00:00.000", "--spell"},
+     2,
+     "",
+     "vulo-table: --spell nur zusammen mit --verify\n"},
+    {"spell_with_the_index",
+     {"--index", "{}/key.VUL", "--spell"},
+     2,
+     "",
+     "vulo-table: --index lässt sich nur mit --output und --force verbinden, nicht mit --spell\n"},
+    {"spell_twice",
+     {"--verify", "{}/key.VUL", "--spell", "--spell"},
+     2,
+     "",
+     "vulo-table: --spell steht zweimal\n"},
+    // The places are those of the worked table's decode index ("qwgry  1  1  1", "rzzxx* 7 26  2" ...).
+    {"first_place", {"--place", "1,1,1", "{}/key.VUL"}, 0, "Seite 1, Zeile 1, Spalte 1: qwgry\n", ""},
+    {"end_of_page_1", {"--place", "1,50,10", "{}/key.VUL"}, 0, "Seite 1, Zeile 50, Spalte 10: qwbhg\n", ""},
+    {"start_of_page_2", {"--place", "2,1,1", "{}/key.VUL"}, 0, "Seite 2, Zeile 1, Spalte 1: qwfrm\n", ""},
+    {"typed_with_spaces",
+     {"--place", " 3 , 12 , 4 ", "{}/key.VUL"},
+     0,
+     "Seite 3, Zeile 12, Spalte 4: rldzb\n",
+     ""},
+    {"a_repeated_group", {"--place", "7,26,2", "{}/key.VUL"}, 0, "Seite 7, Zeile 26, Spalte 2: rzzxx\n", ""},
+    {"last_place", {"--place", "10,50,10", "{}/key.VUL"}, 0, "Seite 10, Zeile 50, Spalte 10: rhkhw\n", ""},
+    {"row_51",
+     {"--place", "3,51,4", "{}/key.VUL"},
+     2,
+     "",
+     "vulo-table: --place: Zeile 51 gibt es nicht; " + Ranges + "\n"},
+    // A place the table cannot have is refused before the file is looked at.
+    {"two_out_of_range_in_a_missing_file",
+     {"--place", "0,1,11", "{}/none.VUL"},
+     2,
+     "",
+     "vulo-table: --place: Seite 0 und Spalte 11 gibt es nicht; " + Ranges + "\n"},
+    {"two_numbers",
+     {"--place", "3,12", "{}/key.VUL"},
+     2,
+     "",
+     "vulo-table: --place: „3,12“" + NotAPlace + Ranges + "\n"},
+    {"no_key_file",
+     {"--place", "1,1,1", "{}/bad.VUL"},
+     1,
+     "",
+     "vulo-table: „{}/bad.VUL“: Zeile 1 der Datei: „Seite 1“ statt der Leerzeile vor „Seite 1“\n"},
+    {"a_missing_file",
+     {"--place", "1,1,1", "{}/none.VUL"},
+     2,
+     "",
+     "vulo-table: „{}/none.VUL“: Datei lässt sich nicht lesen: die Datei existiert nicht\n"},
+    {"a_folder",
+     {"--place", "1,1,1", "{}"},
+     2,
+     "",
+     "vulo-table: „{}“ ist ein Ordner, keine gewöhnliche Datei; gelesen werden nur Dateien und mit - die "
+     "Standardeingabe\n"},
+    {"without_a_file", {"--place", "1,1,1"}, 2, "", "vulo-table: --place braucht zwei Werte: S,Z,SP DATEI\n"},
+    {"without_anything", {"--place"}, 2, "", "vulo-table: --place braucht zwei Werte: S,Z,SP DATEI\n"},
+    {"an_option_for_the_file",
+     {"--place", "1,1,1", "--spell"},
+     2,
+     "",
+     "vulo-table: --place braucht zwei Werte: S,Z,SP DATEI, nicht die Option „--spell“ (ein Dateiname mit - "
+     "am Anfang lässt sich als ./-name schreiben)\n"},
+    {"a_word_after_the_file",
+     {"--place", "1,1,1", "{}/key.VUL", "extra"},
+     2,
+     "",
+     "vulo-table: unerwartetes Argument: „extra“ (ein Dateiname gehört hinter --output, --verify, --index "
+     "oder "
+     "--place S,Z,SP)\n"},
+    {"place_twice",
+     {"--place", "1,1,1", "a.VUL", "--place", "2,2,2", "b.VUL"},
+     2,
+     "",
+     "vulo-table: --place steht zweimal, mit „1,1,1 a.VUL“ und „2,2,2 b.VUL“\n"},
+    {"place_and_verify",
+     {"--place", "1,1,1", "{}/key.VUL", "--verify", "{}/key.VUL"},
+     2,
+     "",
+     "vulo-table: --place und --verify lassen sich nicht verbinden\n"},
+    {"verify_and_place",
+     {"--verify", "{}/key.VUL", "--place", "1,1,1", "{}/key.VUL"},
+     2,
+     "",
+     "vulo-table: --place und --verify lassen sich nicht verbinden\n"},
+    {"place_and_index",
+     {"--place", "1,1,1", "{}/key.VUL", "--index", "{}/key.VUL"},
+     2,
+     "",
+     "vulo-table: --index lässt sich nur mit --output und --force verbinden, nicht mit --place\n"},
+    {"place_spelled",
+     {"--place", "1,1,1", "{}/key.VUL", "--spell"},
+     2,
+     "",
+     "vulo-table: --place lässt sich mit keiner anderen Option verbinden, hier mit --spell\n"},
+    {"place_to_a_file",
+     {"--place", "1,1,1", "{}/key.VUL", "--output", "{}/out.txt"},
+     2,
+     "",
+     "vulo-table: --place lässt sich mit keiner anderen Option verbinden, hier mit --output\n"},
+    {"place_with_a_start",
+     {"--start", "qwert", "--place", "1,1,1", "{}/key.VUL"},
+     2,
+     "",
+     "vulo-table: --place lässt sich mit keiner anderen Option verbinden, hier mit --start\n"},
+};
+
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LookingUp : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(LookingUp, answersExactlyOrRefusesInOneLine) {
+    const LookupCase& c = GetParam();
+    const TemporaryFolder folder;
+    ASSERT_EQ(runCommands(Qwert + std::vector<std::string>{"--output", folder.file("key.VUL")}).status, 0);
+    writeFile(folder.file("bad.VUL"), "Seite 1\r\n");
+    const std::vector<std::string> before = folder.entries();
+
+    const Ran ran = runCommands(inFolder(c.arguments, folder.path()));
+    EXPECT_EQ(ran.out, c.out);
+    EXPECT_EQ(ran.err, inFolder({c.err}, folder.path()).front());
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(folder.entries(), before) << "something was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LookingUp, ::testing::ValuesIn(LookupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- The decode index -----------------------------------------------------------------------------
 
 // What an index line may hold: at 10 characters to the inch a generic queue's margins leave 77 columns on
@@ -762,6 +953,24 @@ const OutputOntoInputCase OutputOntoInputCases[] = {
      "vulo-table: Standardausgabe ist dieselbe Datei wie die Standardeingabe, aus der der Index gelesen "
      "wird; "
      "der Index braucht eine eigene Datei\n"},
+    {"place_by_name",
+     {"--place", "1,1,1", "{}/key.VUL"},
+     false,
+     2,
+     "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, aus der die Gruppe gelesen wird; die "
+     "Antwort braucht eine eigene Datei\n"},
+    {"place_of_standard_input",
+     {"--place", "1,1,1", "-"},
+     true,
+     2,
+     "vulo-table: Standardausgabe ist dieselbe Datei wie die Standardeingabe, aus der die Gruppe gelesen "
+     "wird; die Antwort braucht eine eigene Datei\n"},
+    {"spelled_check_by_name",
+     {"--verify", "{}/key.VUL", "--spell"},
+     false,
+     2,
+     "vulo-table: Standardausgabe ist dieselbe Datei wie „{}/key.VUL“, die geprüft wird; der Bericht braucht "
+     "eine eigene Datei\n"},
     // Written to a file of its own, the index does not go to standard output, wherever that leads.
     {"index_to_a_file_of_its_own", {"--index", "{}/key.VUL", "--output", "{}/index.txt"}, false, 0, ""},
 };
@@ -1111,9 +1320,13 @@ struct OutputCommand {
 };
 
 const OutputCommand OutputCommands[] = {
-    {"table", Midnight},          {"help", {"--help"}},
-    {"version", {"--version"}},   {"verify", {"--verify", "{}"}},
+    {"table", Midnight},
+    {"help", {"--help"}},
+    {"version", {"--version"}},
+    {"verify", {"--verify", "{}"}},
     {"index", {"--index", "{}"}},
+    {"verify_spelled", {"--verify", "{}", "--spell"}},
+    {"place", {"--place", "1,1,1", "{}"}},
 };
 
 // How writing to standard output fails, and the cause a user reads for it.

@@ -1,9 +1,16 @@
-// The decode index of a few hand-placed groups: the order, the marks and the fixed widths, line by line.
+// The decode index: of a few hand-placed groups, the order, the marks and the fixed widths line by line; of a
+// whole table, under its own check code.
+#include "generator/clock_source.h"
+#include "generator/code_table.h"
+#include "generator/step_random.h"
+#include "generator/table_text.h"
 #include "keyfile/decode_index.h"
+#include "keyfile/key_file_layout.h"
 #include "tests/keyfile/hand_placed.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -83,6 +90,26 @@ TEST_P(DecodeIndexOfGroups, keepsToThePrintedWidth) {
 
 INSTANTIATE_TEST_SUITE_P(Groups, DecodeIndexOfGroups, testing::ValuesIn(IndexCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The index of a read table under its own check code, as vulo-table --index writes it and the window is to
+// save and print it: the beginning and the end of the worked table's index as published.
+TEST(DecodeIndexOfATable, carriesItsOwnCheckCodeAndEveryPlace) {
+    SteppingClock clock(millisecondsSinceMidnight(8, 15, 0, 0), 3);
+    TStepRandom random(clock);
+    const KeyFileReading reading =
+        readKeyFileText(RenderTableText(GenerateTable(*GroupFromText("qwert"), random).table));
+    ASSERT_TRUE(reading.wellFormed());
+    const std::string index = decodeIndexOf(reading.groups);
+    EXPECT_TRUE(index.starts_with(
+        "VULO-Index  Pruefcode ruvfc avybg  S Seite, Z Zeile, Sp Spalte, * mehrfach\r\n" + Columns + "\r\n" +
+        "qaaak  1 28  2 qabny  1 29  2 qaciw  1 17  2 qadfo  1 30  2 qafaj  1 18  2\r\n"
+        "qaflg  1 31  2 qagqy  1 19  2 qahhb  1 32  2 qaiiy  1 33  2 qajwq  1 20  2\r\n"))
+        << index.substr(0, 400);
+    EXPECT_TRUE(
+        index.ends_with("\r\nrzzrp 10 49  7 rzzts  7 38 10 rzzvt  8  1 10 rzzxx* 3 33 10 rzzxx* 7 26  2\r\n"))
+        << index.substr(index.size() - 200);
+    EXPECT_EQ(std::count(index.begin(), index.end(), '\n'), 1002);
+}
 
 } // namespace
 } // namespace vulo::keyfile
