@@ -7,7 +7,7 @@ WERROR ?= $(if $(filter-out 0 false no,$(CI)),ON,OFF)
 # `cmake -S . -B build` builds only the programs and the tests; -DBUILD_TESTING=OFF only the programs.
 CMAKE_OPTIONS ?= -DVULO_BENCHMARKS=ON -DVULO_SANITIZERS=ON -DVULO_WARNINGS_AS_ERRORS=$(WERROR)
 
-.PHONY: all deps configure build run test bench package format clean
+.PHONY: all deps configure build run test bench package windows windows-build windows-test format clean
 
 all: build
 
@@ -25,6 +25,26 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 900
+	$(MAKE) windows-test
+
+# Windows: cross-built with MinGW-w64 into a tree of its own, tested under a wine of its own, whose server
+# and services run from before CTest starts until it ends (scripts/with-wine). Its tests compare
+# vulo-table.exe with the Linux vulo-table built above.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_OPTIONS ?= -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	-DVULO_WARNINGS_AS_ERRORS=$(WERROR) -DVULO_LINUX_TABLE=$(abspath $(BUILD))/bin/vulo-table
+
+windows-build: build
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja $(WINDOWS_OPTIONS)
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
+
+windows-test: windows-build
+	scripts/with-wine $(WINDOWS_BUILD)/wineprefix \
+		ctest --test-dir $(WINDOWS_BUILD) --output-on-failure --timeout 900
+
+# vulo-table.exe with its licences and a German short guide, as a zip to unpack and start from.
+windows: windows-build
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 bench: build
 	$(BUILD)/bin/vulo-bench
@@ -41,4 +61,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

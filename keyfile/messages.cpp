@@ -120,6 +120,14 @@ std::size_t printableSequence(std::string_view text) {
     return length;
 }
 
+// Whether `text`, which follows a backslash, begins as an escape \xNN does.
+bool looksLikeAnEscape(std::string_view text) {
+    const auto hex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    };
+    return text.size() >= 3 && text[0] == 'x' && hex(text[1]) && hex(text[2]);
+}
+
 } // namespace
 
 std::string errorCause(int error, FileAccess access) {
@@ -323,7 +331,8 @@ std::string quote(std::string_view argument) {
             units.emplace_back(argument.substr(0, length));
             argument.remove_prefix(length);
         }
-        if (units.back() == "\\") {
+        // Only a backslash that would read as the start of an escape is doubled: Windows paths keep theirs.
+        if (units.back() == "\\" && looksLikeAnEscape(argument)) {
             units.back() = "\\\\";
         }
     }

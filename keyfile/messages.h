@@ -68,8 +68,8 @@ std::string layoutFaultText(const KeyFileReading& reading);
 std::string notAKeyFileText(const KeyFileReading& reading, bool tooLong);
 
 // Text from outside as it may stand in a message: in German quotes, control characters, bytes that are
-// not UTF-8 and characters that change the direction of text escaped as \xNN, a long one shortened in
-// the middle.
+// not UTF-8 and characters that change the direction of text escaped as \xNN (and a backslash that would
+// read as the start of such an escape doubled), a long one shortened in the middle.
 std::string quote(std::string_view text);
 
 // `message` with every control character escaped, so it is one line whatever it was built from.

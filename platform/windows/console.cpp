@@ -85,10 +85,11 @@ int writeErrorText(std::string_view text) noexcept {
         wchar_t characters[Piece];
         while (!text.empty()) {
             const std::size_t length = wholeCharacters(text, Piece);
-            const int count = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(length), characters,
-                                                    static_cast<int>(Piece));
+            const int count = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(length),
+                                                    characters, static_cast<int>(Piece));
             DWORD written = 0;
-            if (count <= 0 || !::WriteConsoleW(handle, characters, static_cast<DWORD>(count), &written, nullptr)) {
+            if (count <= 0 ||
+                !::WriteConsoleW(handle, characters, static_cast<DWORD>(count), &written, nullptr)) {
                 return windows::lastError();
             }
             text.remove_prefix(length);

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -21,6 +22,7 @@ namespace vulo::platform {
 namespace {
 
 using windows::lastError;
+using windows::narrow;
 using windows::wide;
 
 HANDLE handleOf(FileHandle file) {
@@ -81,9 +83,9 @@ FileFacts lookAtPath(const std::string& path, bool itself) {
         return ReservedDevice;
     }
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (itself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    const HANDLE handle =
-        ::CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, flags, nullptr);
+    const HANDLE handle = ::CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return {lastError(), FileKind::None, {}};
     }
@@ -138,6 +140,7 @@ public:
 
     int error() const { return m_error; }
     SECURITY_ATTRIBUTES* attributes() { return m_error == 0 ? &m_attributes : nullptr; }
+    SECURITY_DESCRIPTOR* descriptor() { return &m_descriptor; }
     PACL list() const { return m_list; }
 
 private:
@@ -220,8 +223,8 @@ public:
     // A folder has no lock of its own on Windows; a mutex named after the folder's identity is one,
     // shared by every process of the user's session.
     int tryLockFolder(const Folder& folder) override {
-        const std::wstring name = L"Local\\vulo-key-folder-" + std::to_wstring(folder.identity.device) + L"-" +
-                                  std::to_wstring(folder.identity.inode);
+        const std::wstring name = L"Local\\vulo-key-folder-" + std::to_wstring(folder.identity.device) +
+                                  L"-" + std::to_wstring(folder.identity.inode);
         const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
         if (mutex == nullptr) {
             return lastError();
@@ -243,7 +246,8 @@ public:
     ReplaceFacts replaceFactsIn(const Folder& folder, const std::string& name) override {
         ReplaceFacts facts;
         const DWORD attributes = ::GetFileAttributesW(wide(pathIn(folder.path, name)).c_str());
-        facts.readOnlyFile = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+        facts.readOnlyFile =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
         return facts;
     }
 
@@ -264,9 +268,9 @@ public:
             return access.error();
         }
         // CREATE_NEW refuses any name that is taken, a link or a junction included.
-        const HANDLE handle = ::CreateFileW(wide(pathIn(folder.path, name)).c_str(), GENERIC_WRITE | WRITE_DAC,
-                                            FILE_SHARE_READ, access.attributes(), CREATE_NEW,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle =
+            ::CreateFileW(wide(pathIn(folder.path, name)).c_str(), GENERIC_WRITE | WRITE_DAC, FILE_SHARE_READ,
+                          access.attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             return lastError();
         }
@@ -315,7 +319,8 @@ public:
 
     int exchangeIn(const Folder&, const std::string&, const std::string&) override { return EOPNOTSUPP; }
 
-    int renameWithoutReplacingIn(const Folder& folder, const std::string& from, const std::string& to) override {
+    int renameWithoutReplacingIn(const Folder& folder, const std::string& from,
+                                 const std::string& to) override {
         if (isReservedDeviceName(to)) {
             return EEXIST;
         }
@@ -339,9 +344,10 @@ public:
             refused = !allow(found);
             return refused ? 0 : EEXIST;
         }
-        const HANDLE old = ::CreateFileW(toPath.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const HANDLE old =
+            ::CreateFileW(toPath.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (old == INVALID_HANDLE_VALUE) {
             const int error = lastError();
             if (error != ENOENT) {
@@ -388,12 +394,12 @@ public:
         return ::DeleteFileW(wide(pathIn(folder.path, name)).c_str()) ? 0 : lastError();
     }
 
-    // A device or a pipe is opened too, without reading from it, so that its kind can be told: opening
-    // waits for neither.
+    // A device, a pipe or a folder is opened too, without reading from it, so that its kind can be told:
+    // opening waits for none of them.
     int openToRead(const std::string& path, FileHandle& file) override {
-        const HANDLE handle =
-            ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             file = NoFile;
             return lastError();
@@ -409,7 +415,8 @@ public:
         if (!::ReadFile(handleOf(file), buffer, chunk, &read, nullptr)) {
             const DWORD error = ::GetLastError();
             // The writer of a pipe has closed it: the end, as on Linux.
-            return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : windows::errorNumberOf(error);
+            return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0
+                                                                           : windows::errorNumberOf(error);
         }
         got = read;
         return 0;
@@ -425,6 +432,19 @@ private:
 FileSystem& hostFileSystem() {
     static WindowsFileSystem system;
     return system;
+}
+
+std::string windows::ownerOnlyAccessText() {
+    OwnerOnlyAccess access;
+    wchar_t* text = nullptr;
+    if (access.error() != 0 ||
+        !::ConvertSecurityDescriptorToStringSecurityDescriptorW(access.descriptor(), SDDL_REVISION_1,
+                                                                DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        return {};
+    }
+    const std::string result = narrow(text);
+    ::LocalFree(text);
+    return result;
 }
 
 } // namespace vulo::platform

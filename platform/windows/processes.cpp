@@ -16,7 +16,8 @@ public:
     std::string programFile() override {
         std::wstring program(MAX_PATH, L'\0');
         for (;;) {
-            const DWORD length = ::GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+            const DWORD length =
+                ::GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
             if (length == 0) {
                 return {};
             }

@@ -13,8 +13,8 @@ int fillRandom(std::span<std::uint8_t> buffer) {
     std::size_t filled = 0;
     while (filled < buffer.size()) {
         const ULONG chunk = static_cast<ULONG>(std::min<std::size_t>(buffer.size() - filled, 1U << 30));
-        if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, buffer.data() + filled, chunk,
-                                              BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+        if (!BCRYPT_SUCCESS(
+                ::BCryptGenRandom(nullptr, buffer.data() + filled, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
             return EIO;
         }
         filled += chunk;

@@ -10,8 +10,9 @@ void* loadSharedLibrary(const char* name) {
 }
 
 void* symbolOf(void* library, const char* symbol) {
-    return library != nullptr ? reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), symbol))
-                              : nullptr;
+    return library != nullptr
+               ? reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), symbol))
+               : nullptr;
 }
 
 } // namespace vulo::platform

@@ -18,4 +18,7 @@ int lastError();
 std::wstring wide(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 
+// The access list every key file gets, in the system's own notation (SDDL): the current user alone.
+std::string ownerOnlyAccessText();
+
 } // namespace vulo::platform::windows
