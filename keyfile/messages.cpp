@@ -222,6 +222,11 @@ std::string notReplacedText(const WriteResult& result) {
         why = helper + " endete mit Status " + std::to_string(FailedExitBase + result.helperCode) + ": " +
               errorCause(result.helperCode, FileAccess::Write);
         break;
+    case HelperFault::UnaskedSource:
+        why = helper + status +
+              ": der Name führe zu der Datei, aus der gelesen wurde; eine solche Datei gab es "
+              "hier nicht";
+        break;
     case HelperFault::StrangeAnswer:
         why = helper + " endete mit dem unbekannten Status " + std::to_string(result.helperCode);
         break;

@@ -350,8 +350,11 @@ WriteResult PreparedKeyFile::answerOf(const Naming& naming, int status) {
         return helperFailure(HelperFault::RefusedArguments, status, helper);
     }
     const std::optional<Placing> placing = placingOfExitStatus(status);
-    if (!placing || (placing->outcome == Placing::Outcome::IsTheSource && !naming.guard.source)) {
+    if (!placing) {
         return helperFailure(HelperFault::StrangeAnswer, status, helper);
+    }
+    if (placing->outcome == Placing::Outcome::IsTheSource && !naming.guard.source) {
+        return helperFailure(HelperFault::UnaskedSource, status, helper);
     }
     switch (placing->outcome) {
     case Placing::Outcome::Placed: {

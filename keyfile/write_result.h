@@ -49,6 +49,7 @@ enum class HelperFault {
     RefusedArguments, // it refused the arguments it was given (status 3)
     NoHiddenName,     // every hidden name it was offered was taken (status 4)
     StepFailed,       // a step of its failed; helperCode is the error number, its status 16 more
+    UnaskedSource,    // it said the name led to the source file (status 2) when no source file was named
     StrangeAnswer,    // an exit status outside its set (helperCode)
     Lost,             // someone else waited for it, so how it ended is unknown
 };

@@ -164,6 +164,8 @@ private Q_SLOTS:
     void swappedAtTheReplacingStepStays();
     void everyMemoryLimitEndsInTheWorkOrTheGermanLine_data();
     void everyMemoryLimitEndsInTheWorkOrTheGermanLine();
+    void endedWhileTheHelperStandsStill_data();
+    void endedWhileTheHelperStandsStill();
 };
 
 // One row for each status the rule knows, and the one end-to-end row for a name that is no regular file.
@@ -436,6 +438,53 @@ void CliTest::swappedAtTheReplacingStepStays() {
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(QByteArray::fromStdString(contentOf(work.filePath("a/key.VUL").toStdString())), key);
     QCOMPARE(QDir(work.filePath("a")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"key.VUL"});
+}
+
+void CliTest::endedWhileTheHelperStandsStill_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("step"); // where the helper stands still when the program is ended
+    for (const auto& [name, signal] : {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGINT", SIGINT}}) {
+        for (const char* step : {"link", "exchange", "look", "remove"}) {
+            QTest::addRow("%s before %s", name, step) << signal << QString::fromLatin1(step);
+        }
+    }
+}
+
+// vulo-table is ended while its replace helper stands still before a step, as on a stalled disk. The helper
+// is out of reach of the signal: once the disk goes on, it finishes its step, and the whole new table
+// stands at the name, with no hidden copy anywhere.
+void CliTest::endedWhileTheHelperStandsStill() {
+    QFETCH(int, signal);
+    QFETCH(QString, step);
+    QTemporaryDir installed;
+    QTemporaryDir work;
+    QVERIFY(QDir().mkpath(installed.filePath("bin")) && QDir().mkpath(installed.filePath("libexec/vulo")));
+    const QString program = installed.filePath("bin/vulo-table");
+    QVERIFY(QFile::copy(QStringLiteral(VULO_TABLE_PATH), program));
+    const QString control = installed.filePath("control");
+    QVERIFY(QDir().mkpath(control));
+    vulo::test::writeFile(installed.filePath("libexec/vulo/vulo-key-replace").toStdString(),
+                          ("#!/bin/sh\n'" PAUSED_REPLACE_HELPER "' " + step + " '" + control +
+                           "' \"$@\"\nstatus=$?\ntouch '" + control + "/done'\nexit $status\n")
+                              .toStdString(),
+                          0755);
+    const QString target = work.filePath("key.VUL");
+    vulo::test::writeFile(target.toStdString(), "the old key\r\n", 0600);
+
+    QProcess process;
+    process.start(program, {"--clock", "00:00:00.000", "--output", target, "--force"});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(control + "/reached"), 30000);
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    vulo::test::writeFile((control + "/go").toStdString(), "");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(control + "/done"), 30000);
+
+    const std::string table = contentOf(target.toStdString());
+    QCOMPARE(table.size(), std::size_t(30613));
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"key.VUL"});
 }
 

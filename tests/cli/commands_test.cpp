@@ -345,19 +345,32 @@ TEST_P(DefaultSource, drawsEveryStepFromTheSystemsRandomBytes) {
 INSTANTIATE_TEST_SUITE_P(Rows, DefaultSource, ::testing::ValuesIn(DefaultSourceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A source that gives nothing (EIO, as fillRandom says for a fetch that gave no bytes) is the source's
+// failure, not a disk's.
 TEST(DefaultSource, thatFailsMakesNoTableAndEndsWithStatus1) {
+    struct Case {
+        int error;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {ENOSYS, "das System kann das nicht"},
+        {EIO, "sie liefert keine Zufallszahlen"},
+    };
     const TemporaryFolder folder;
     const std::string path = folder.file("key.VUL");
-    const RandomFill failing = [](std::span<std::uint8_t>) { return ENOSYS; };
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, std::vector<std::string>{"--output", path}}) {
-        const Ran ran = runCommands(arguments, {}, failing);
-        EXPECT_EQ(ran.status, 1);
-        EXPECT_EQ(ran.out, "");
-        EXPECT_EQ(ran.err,
-                  "vulo-table: Zufallsquelle des Systems (getrandom): Lesen fehlgeschlagen: das System "
-                  "kann das nicht; keine Tabelle gemacht\n");
-        EXPECT_TRUE(folder.entries().empty()) << "a key file was written";
+    for (const Case& c : cases) {
+        const RandomFill failing = [&](std::span<std::uint8_t>) { return c.error; };
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{}, std::vector<std::string>{"--output", path}}) {
+            const Ran ran = runCommands(arguments, {}, failing);
+            EXPECT_EQ(ran.status, 1);
+            EXPECT_EQ(ran.out, "");
+            EXPECT_EQ(
+                ran.err,
+                std::string("vulo-table: Zufallsquelle des Systems (getrandom): Lesen fehlgeschlagen: ") +
+                    c.cause + "; keine Tabelle gemacht\n");
+            EXPECT_TRUE(folder.entries().empty()) << "a key file was written";
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "keyfile/key_file_layout.h"
 #include "keyfile/key_file_writer.h"
 #include "keyfile/link_into_place.h"
+#include "keyfile/messages.h"
 #include "keyfile/pending_temporary.h"
 #include "keyfile/prepared_key_file.h"
 #include "tests/support/hostile_targets.h"
@@ -452,20 +453,34 @@ struct OldKeyAndHelper {
 };
 
 // A helper that never answers is stopped; one that says it replaced, but did not, is not believed; one that
-// crashes or answers outside its set is named for that. The old file stays in every case.
+// crashes or answers outside its set is named for that; each status is named as the helper's, with what it
+// means. The old file stays in every case.
 TEST(ReplaceHelper, ThatHangsLiesOrCrashesIsNotTakenForASave) {
     struct Case {
         const char* name;
         const char* script;
         HelperFault fault;
         int code;
+        const char* why; // what the message says, after "„NAME“ wurde nicht ersetzt: der Helfer „HELPER“"
     };
     const Case cases[] = {
-        {"hangs", "exec sleep 60", HelperFault::NoAnswer, 0},
-        {"says done, did nothing", "exit 0", HelperFault::DidNothing, 0},
+        {"hangs", "exec sleep 60", HelperFault::NoAnswer, 0,
+         " hat nicht binnen 30 Sekunden geantwortet und wurde beendet"},
+        {"says done, did nothing", "exit 0", HelperFault::DidNothing, 0,
+         " meldete Erfolg (Status 0), hat die Datei aber nicht ersetzt"},
         // It starts with every signal blocked; SIGKILL is the one a blocked signal cannot stop.
-        {"crashes", "kill -KILL $$", HelperFault::Crashed, SIGKILL},
-        {"answers outside its set", "exit 7", HelperFault::StrangeAnswer, 7},
+        {"crashes", "kill -KILL $$", HelperFault::Crashed, SIGKILL, " ist abgestürzt (Signal 9)"},
+        {"answers outside its set", "exit 7", HelperFault::StrangeAnswer, 7,
+         " endete mit dem unbekannten Status 7"},
+        {"answers far outside its set", "exit 255", HelperFault::StrangeAnswer, 255,
+         " endete mit dem unbekannten Status 255"},
+        {"refuses its arguments", "exit 3", HelperFault::RefusedArguments, 3,
+         " endete mit Status 3: er lehnte die Angaben ab, mit denen er gestartet wurde"},
+        {"a step of its fails", "exit 17", HelperFault::StepFailed, EPERM,
+         " endete mit Status 17: der Vorgang ist nicht erlaubt"},
+        {"names a source file it was not given", "exit 2", HelperFault::UnaskedSource, 2,
+         " endete mit Status 2: der Name führe zu der Datei, aus der gelesen wurde; eine solche Datei gab es "
+         "hier nicht"},
     };
     for (const Case& c : cases) {
         const OldKeyAndHelper setup(c.script);
@@ -480,8 +495,27 @@ TEST(ReplaceHelper, ThatHangsLiesOrCrashesIsNotTakenForASave) {
         EXPECT_EQ(result.helperFault, c.fault) << c.name;
         EXPECT_EQ(result.helperCode, c.code) << c.name;
         EXPECT_EQ(result.helper, helper) << c.name;
+        EXPECT_EQ(notReplacedText(result),
+                  "wurde nicht ersetzt: der Helfer „" + helper + "“" + c.why + "; die alte Datei bleibt")
+            << c.name;
         EXPECT_EQ(contentOf(target), OldKey) << c.name;
         EXPECT_EQ(setup.folder.entries(), (std::vector<std::string>{"helper", "target"})) << c.name;
+    }
+}
+
+// A helper that replaced the file and then answered anything but success is not believed either: what
+// stands at the name is the new table, and the save counts.
+TEST(ReplaceHelper, ThatReplacedAndSaysOtherwiseIsASave) {
+    for (const char* status : {"1", "3", "7"}) {
+        const OldKeyAndHelper setup(std::string("'") + installedReplaceHelper() + "' \"$@\"; exit " + status);
+        PreparedKeyFile file(setup.target, NewKey, TemporaryFile::UnnamedIfPossible);
+        const WriteResult result = file.putInPlace({.replace = true,
+                                                    .guard = {.checked = regularFileAt(setup.target)},
+                                                    .replaceHelper = setup.helper});
+        EXPECT_EQ(result.outcome, WriteOutcome::Written) << "exit " << status;
+        EXPECT_EQ(contentOf(setup.target), NewKey) << "exit " << status;
+        EXPECT_EQ(setup.folder.entries(), (std::vector<std::string>{"helper", "target"}))
+            << "exit " << status;
     }
 }
 
