@@ -1,4 +1,5 @@
 # Builds the Debian package into a scratch folder and lets lintian judge it; any tag fails the check.
+# The package must also carry both manual pages in English and in German, each in its own language.
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND cpack -G DEB --config ${CPACK_CONFIG} -B ${OUT} RESULT_VARIABLE built)
 if(NOT built EQUAL 0)
@@ -11,3 +12,27 @@ message("${tags}")
 if(NOT judged EQUAL 0 OR tags MATCHES "^[EW]:|\n[EW]:")
     message(FATAL_ERROR "lintian found problems in ${packages}")
 endif()
+
+# Each page and the heading of its name section: English pages say NAME, German ones BEZEICHNUNG.
+execute_process(COMMAND dpkg-deb -x ${packages} ${OUT}/contents RESULT_VARIABLE unpacked)
+if(NOT unpacked EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb could not unpack ${packages}")
+endif()
+foreach(page IN ITEMS man1/vulo.1.gz:NAME man1/vulo-table.1.gz:NAME de/man1/vulo.1.gz:BEZEICHNUNG
+                      de/man1/vulo-table.1.gz:BEZEICHNUNG)
+    string(REPLACE ":" ";" parts ${page})
+    list(GET parts 0 path)
+    list(GET parts 1 heading)
+    set(file ${OUT}/contents/usr/share/man/${path})
+    if(NOT EXISTS ${file})
+        message(FATAL_ERROR "the package has no manual page /usr/share/man/${path}")
+    endif()
+    execute_process(COMMAND gzip -dc ${file} OUTPUT_VARIABLE text RESULT_VARIABLE inflated)
+    if(NOT inflated EQUAL 0)
+        message(FATAL_ERROR "/usr/share/man/${path} is not gzip-compressed")
+    endif()
+    if(NOT text MATCHES "\n\\.SH ${heading}\n")
+        message(FATAL_ERROR "/usr/share/man/${path} has no section ${heading}: a page in the wrong language")
+    endif()
+endforeach()
+message("manual pages in English and German: all four in place")
