@@ -28,10 +28,10 @@ std::set<std::string> tableOptions() {
     return names;
 }
 
-// The options the manual page gives an entry of its own: a tagged paragraph whose tag is the option.
-std::set<std::string> manualPageEntries() {
-    const std::string page = contentOf(VULO_SOURCE_DIR "/packaging/man/vulo-table.1");
-    EXPECT_FALSE(page.empty());
+// The options a manual page gives an entry of its own: a tagged paragraph whose tag is the option.
+std::set<std::string> manualPageEntries(const std::string& path) {
+    const std::string page = contentOf(path);
+    EXPECT_FALSE(page.empty()) << path;
     std::set<std::string> names;
     const std::regex entry(R"(\.TP\n\.B[IR]? "?\\-\\-([a-z]+))");
     for (auto match = std::sregex_iterator(page.begin(), page.end(), entry); match != std::sregex_iterator();
@@ -43,8 +43,10 @@ std::set<std::string> manualPageEntries() {
     return names;
 }
 
-TEST(OptionTable, theManualPageHasAnEntryForEveryOptionAndNoOther) {
-    EXPECT_EQ(manualPageEntries(), tableOptions());
+TEST(OptionTable, theManualPagesHaveAnEntryForEveryOptionAndNoOther) {
+    for (const char* page : {"/packaging/man/vulo-table.1", "/packaging/man/de/vulo-table.1"}) {
+        EXPECT_EQ(manualPageEntries(std::string(VULO_SOURCE_DIR) + page), tableOptions()) << page;
+    }
 }
 
 TEST(OptionTable, theReadmeNamesEveryOption) {
