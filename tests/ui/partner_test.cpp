@@ -106,6 +106,8 @@ private Q_SLOTS:
     void findSelectsTheGroupInThePane();
     void aGroupPastedWithSpacesAroundIsFound_data();
     void aGroupPastedWithSpacesAroundIsFound();
+    void theFindFieldIsReadyForTheNextGroup_data();
+    void theFindFieldIsReadyForTheNextGroup();
     void escapeClosesTheFindFieldAndGivesTheFocusBack();
     void commandLine_data();
     void commandLine();
@@ -476,6 +478,59 @@ void PartnerTest::aGroupPastedWithSpacesAroundIsFound() {
     QCOMPARE(form.groupFinder->field->text(), field);
     QTest::keyClick(form.groupFinder->field, Qt::Key_Return);
     QCOMPARE(form.groupFinder->result->text(), said);
+}
+
+// After an answer the field waits for the next group, and the next answer is about that group. What the
+// field refuses, it says. Steps: text typed, "<Return>", or "<paste>" followed by the text pasted.
+void PartnerTest::theFindFieldIsReadyForTheNextGroup_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("field"); // what the field holds afterwards
+    QTest::addColumn<QString>("said");  // the last thing said, also in the field's result line
+    const QString bavff =
+        QStringLiteral("Gruppe b a v f f: Seite 8, Zeile 21, Spalte 1; Seite 10, Zeile 1, Spalte 9");
+    QTest::newRow("a second group after a found one")
+        << QStringList{"bpnuf", "<Return>", "bavff", "<Return>"} << "" << bavff;
+    QTest::newRow("a second group after one not in the table")
+        << QStringList{"aaaaa", "<Return>", "BAVFF", "<Return>"} << "" << bavff;
+    QTest::newRow("a group pasted after a found one")
+        << QStringList{"bpnuf", "<Return>", "<paste> bavff ", "<Return>"} << "" << bavff;
+    QTest::newRow("fewer than five letters stay to be completed")
+        << QStringList{"bav", "<Return>", "ff", "<Return>"} << "" << bavff;
+    QTest::newRow("a sixth letter is refused and said")
+        << QStringList{"bavffx"} << "bavff" << QStringLiteral("x abgelehnt, schon fünf Buchstaben");
+    QTest::newRow("a digit is refused and said")
+        << QStringList{"ba7"} << "ba" << QStringLiteral("7 abgelehnt, nur Buchstaben a bis z");
+    QTest::newRow("a space inside is refused and said")
+        << QStringList{"ba "} << "ba" << QStringLiteral("Leerzeichen abgelehnt, nur Buchstaben a bis z");
+    QTest::newRow("pasted text that is no group is refused and said")
+        << QStringList{"<paste>aa bkj"} << ""
+        << QStringLiteral("Einfügen abgelehnt, nur eine Gruppe aus fünf Buchstaben");
+}
+
+void PartnerTest::theFindFieldIsReadyForTheNextGroup() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, field);
+    QFETCH(QString, said);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.RE_Ausgabe->setPlainText(paneText());
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
+    for (const QString& step : steps) {
+        if (step == "<Return>") {
+            QTest::keyClick(form.groupFinder->field, Qt::Key_Return);
+        } else if (step.startsWith("<paste>")) {
+            QGuiApplication::clipboard()->setText(step.mid(7));
+            QTest::keyClick(form.groupFinder->field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(form.groupFinder->field, step);
+        }
+    }
+    QCOMPARE(form.groupFinder->field->text(), field);
+    QCOMPARE(form.groupFinder->result->text(), said);
+    QCOMPARE(hearing::lastSaid(form), said);
+    QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
 }
 
 void PartnerTest::escapeClosesTheFindFieldAndGivesTheFocusBack() {
