@@ -4,7 +4,7 @@
 # below writes down, as Orca says it, what must be heard after a key, and what must not:
 # a warning that appears; a refused and a taken character; no selection noise on a selector move; an
 # outcome first, before the names of the control the focus moves to, and still there to be read after a
-# Tab; an empty selector read as empty; a table made at once, heard only by its end; the clock chosen in
+# Tab; the question before a table nobody saved goes, heard first; an empty selector read as empty; a table made at once, heard only by its end; the clock chosen in
 # the pane's menu, heard as a check box with its state; a paced generate stopped with Escape, heard as a
 # key, its outcome next and no progress after it; the check code spelled in the opened and the saved box, said once; the save
 # dialog's proposed name whole, and neither file dialog's name read with its file type's caption; the
@@ -128,10 +128,11 @@ expect_none "$mark" Tab "ausgewählt"
 press_and_hear_first Down "b"
 expect_none "$mark" Down "ausgewählt"
 
-# Accepting: the outcome first, then the control the focus moves to.
+# Accepting: the outcome first, then the control the focus moves to. The group is what the selectors show:
+# the letters typed and moved to, and the "a" the others showed from the start.
 xdotool key Tab Tab Tab Tab # positions 3, 2, 1, then "Prüfe Initialfolge"
 settle_on "Prüfe Initialfolge"
-press_and_hear_first Return "Initialfolge a a a a a übernommen."
+press_and_hear_first Return "Initialfolge h b a a a übernommen."
 expect_said "$mark" "^Erzeuge Tabelle Druckknopf"
 
 # By default the table is there at once: its end is heard first, and nothing of a table being made.
@@ -150,7 +151,11 @@ xdotool key Return
 settle_on Ausgabe
 xdotool key shift+Tab shift+Tab # "Lösche Initialfolge", then past the disabled "Erzeuge Tabelle"
 settle_on "Prüfe Initialfolge"
-xdotool key Return # "Prüfe Initialfolge": the focus goes on to "Erzeuge Tabelle"
+# The table made at once was never saved: accepting asks first, and the question is what is heard first.
+press_and_hear_first Return "Alarm Bestätigung."
+expect_said "$mark" "^Die erzeugte Tabelle wurde nicht gespeichert\. Wollen Sie sie speichern\?$"
+orca_done_speaking || wrong "Orca did not fall silent after the question"
+answer_box Bestätigung alt+v # "Verwerfen": the focus goes on to "Erzeuge Tabelle"
 settle_on "Erzeuge Tabelle"
 
 # A paced generate stopped with Escape: Orca hears the key, says the outcome next and no progress after.
@@ -165,11 +170,17 @@ mark=$(orca_mark)
 start_paced_generate # where Escape left the focus
 expect_said "$mark" "^Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}\.$"
 
-# Clearing: the outcome is the first thing heard, before the selector the focus moves to; after a Tab the
-# status bar still holds it when Orca is asked to read it (Orca+KP_Enter twice).
+# Clearing: the table was never saved, so the question comes first; given up, the table goes and the
+# outcome is heard, before the selector the focus moves to. After a Tab the status bar still holds it when
+# Orca is asked to read it (Orca+KP_Enter twice).
 xdotool key shift+Tab shift+Tab # from "Speicher VULO" over the pane to "Lösche Initialfolge"
 settle_on "Lösche Initialfolge"
-press_and_hear_first Return "Initialfolge gelöscht, Ausgabe geleert."
+press_and_hear_first Return "Alarm Bestätigung."
+orca_done_speaking || wrong "Orca did not fall silent after the question"
+mark=$(orca_mark)
+answer_box Bestätigung alt+v
+expect_said "$mark" "^Initialfolge gelöscht, Ausgabe geleert\.$"
+settle_on "Position 5"
 xdotool key Tab
 settle_on "Position 4"
 mark=$(orca_mark)
