@@ -142,8 +142,10 @@ LetterSelector::LetterSelector(int position, QWidget* parent)
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         addItem(QString(QLatin1Char(letter)));
     }
-    // The list itself chose: a picked item, the mouse wheel, or a program that sets the index.
+    // The list itself chose: a picked item, the mouse wheel, or a program that sets the index; and an item
+    // picked that was shown already.
     connect(this, &QComboBox::currentIndexChanged, this, &LetterSelector::letterChosen);
+    connect(this, &QComboBox::activated, this, &LetterSelector::letterChosen);
 }
 
 void LetterSelector::showLetter(int letter) {

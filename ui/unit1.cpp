@@ -84,6 +84,7 @@ TForm1::~TForm1() = default;
 void TForm1::closeEvent(QCloseEvent* event) {
     if (generating()) {
         m_generate->stop();
+        m_session->generatingStopped();
     } else if (!mayGiveUpTable()) {
         event->ignore();
         return;
@@ -230,10 +231,6 @@ LetterSelector* TForm1::selector(int position) const {
     return static_cast<LetterSelector*>(byPosition[position - 1]);
 }
 
-vulo::TCodeGroup TForm1::currentGroup() const {
-    return m_session->group();
-}
-
 void TForm1::showState(QWidget* next, const QString& said) {
     showGroup();
     enableAsTheSessionSays(true);
@@ -335,10 +332,6 @@ void TForm1::f_VULO() {
     if (m_session->step() == 0) {
         showGroup();
     }
-}
-
-bool TForm1::generating() const {
-    return m_generate->running();
 }
 
 QWidget* TForm1::focusAfterGenerating() const {

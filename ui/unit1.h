@@ -64,14 +64,14 @@ public:
 
     // Stops a running generate: no table, the selectors as they were, "Erzeuge Tabelle" ready again.
     void cancelGenerating();
-    bool generating() const;
+    bool generating() const { return m_session->generating(); }
 
     // One successor step on the group the selectors show, with its draws from the source a generate would
     // use. Where the system's random source fails, nothing changes.
     void f_VULO();
 
     // The group the selectors show: each position its letter, or empty.
-    vulo::TCodeGroup currentGroup() const;
+    vulo::TCodeGroup currentGroup() const { return m_session->group(); }
     // Everything the window shows: the group, the last accepted one, the table's state, what may be done.
     const TableSession& session() const { return *m_session; }
 

@@ -10,6 +10,7 @@
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -238,6 +239,16 @@ void WindowTest::actionSequences() {
     QCOMPARE(form.BT_Print->isEnabled(), saveAndPrintEnabled);
     QCOMPARE(form.Label1->isVisible(), warningShown);
     QVERIFY(form.BT_clear->isEnabled() && form.Button1->isEnabled() && form.CB_CheckVULO->isEnabled());
+    // Each button shows its command's action, as the action is now.
+    const std::pair<QPushButton*, QAction*> faces[] = {
+        {form.Bt_Check, form.checkAction},     {form.Bt_compute, form.computeAction},
+        {form.BT_clear, form.clearAction},     {form.Button1, form.restoreAction},
+        {form.Bt_Save, form.saveAction},       {form.BT_Print, form.printAction},
+        {form.cancelButton, form.cancelAction}};
+    for (const auto& [button, action] : faces) {
+        QCOMPARE(button->text(), action->text());
+        QCOMPARE(button->isEnabled(), action->isEnabled());
+    }
 
     const QString text = form.RE_Ausgabe->textWithCrLf();
     if (!pane.endsWith("table")) {
