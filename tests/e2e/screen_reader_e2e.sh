@@ -4,12 +4,13 @@
 # below writes down, as Orca says it, what must be heard after a key, and what must not:
 # a warning that appears; a refused and a taken character; no selection noise on a selector move; an
 # outcome first, before the names of the control the focus moves to, and still there to be read after a
-# Tab; the question before a table nobody saved goes, heard first; an empty selector read as empty; a table made at once, heard only by its end; the clock chosen in
-# the pane's menu, heard as a check box with its state; a paced generate stopped with Escape, heard as a
-# key, its outcome next and no progress after it; the check code spelled in the opened and the saved box, said once; the save
-# dialog's proposed name whole, and neither file dialog's name read with its file type's caption; the
-# pane's menu opened from the keyboard with its entries and their shortcuts; a found group and a pasted
-# one.
+# Tab; the question before a table nobody saved goes, heard first; an empty selector read as empty; a
+# table made at once, heard only by its end; the clock chosen in the pane's menu, heard as a check box with
+# its state; a paced generate stopped with Escape, heard as a key, its outcome next and no progress after
+# it; the check code spelled in the opened and the saved box, said once; the save dialog's proposed name
+# whole, and neither file dialog's name read with its file type's caption; the pane's menu opened from the
+# keyboard with its entries and their shortcuts; a found group and a pasted one; Orca's flat review of the
+# pane, which must not send a text cursor out of its text.
 # Orca runs as a screen reader of the test's own (screen_reader.sh): no other Orca is ended or minded.
 # Exits 77 (skipped) where Orca or the accessibility bus is not to be had here.
 set -euo pipefail
@@ -43,7 +44,8 @@ grep -qx 'Prüfcode: tjayx zlhio' < <("$VULO_TABLE" --verify "$key") || fail "th
 # The file dialogs open in the folder the program starts in, where the test's files are: a short name to
 # type, so that Orca is not kept busy with the echo of a long path while the boxes appear.
 cd "$work"
-start_program "$VULO"
+# What the program prints on standard error is kept: a text cursor sent out of its text says so there.
+start_program sh -c 'exec "$0" 2>"$1"' "$VULO" "$work/vulo.err"
 
 # Waits for the dialog named PATTERN, types NAME into its file name and presses Return.
 name_file() {
@@ -242,6 +244,14 @@ printf 'qwert' | xclip -selection clipboard
 mark=$(orca_mark)
 xdotool key ctrl+v
 expect_said "$mark" "^Gruppe q w e r t eingefügt\.$"
+
+# Orca's flat review (KP_8, the current line) asks the pane, which holds the opened table, about the place
+# after its last character as it starts: answered within the text, no text cursor leaves it.
+click_in_window "$WIN" 270 300
+settle_on Ausgabe
+xdotool key KP_8
+orca_done_speaking || wrong "Orca did not fall silent after KP_8"
+! grep -q "out of range" "$work/vulo.err" || wrong "KP_8 sent a text cursor out of the pane's text:"$'\n'"$(grep "out of range" "$work/vulo.err")"
 ! grep -q "bad content sent to speak" "$ORCA_LOG" || wrong "Orca was sent what it cannot speak"
 [ "$failures" = 0 ] || fail "end-to-end screen reader: $failures rows were not heard as written"
 echo "end-to-end screen reader: every row was heard as written"
