@@ -98,7 +98,6 @@ public:
     const std::array<std::uint8_t, vulo::GroupLength>& SavedInitialGroup() const {
         return m_savedInitialGroup;
     }
-    const StepSources& sources() const { return m_sources; }
 
 private:
     vulo::BlockRandomBytes& systemRandomBytes();
