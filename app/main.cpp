@@ -59,9 +59,11 @@ int main(int argc, char** argv) {
 
     vulo::ui::TForm1 Form1;
     Form1.show();
-    // Destroyed by another X client, the window is gone for good: the program ends as if it was closed.
+    // Destroyed by another X client, the window is gone for good: the program ends at once, without the
+    // question a closed window asks about an unsaved table, which nobody could see or answer.
     vulo::ui::WindowLostWatch lostWatch(Form1);
-    QObject::connect(&lostWatch, &vulo::ui::WindowLostWatch::lost, &application, &QApplication::quit);
+    QObject::connect(&lostWatch, &vulo::ui::WindowLostWatch::lost, &application,
+                     [] { QApplication::exit(0); });
     application.installNativeEventFilter(&lostWatch);
     if (arguments.keyFile) {
         // Once the window stands, so that its boxes have it to stand over.

@@ -2,6 +2,7 @@
 // default, against the pane alone showing the same table text; on the clock, against the floor of 5,000
 // steps on a millisecond each, and the CPU it costs.
 #include "generator/code_table.h"
+#include "tests/ui/fake_dialogs.h"
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
 
@@ -33,6 +34,13 @@ double secondsSince(std::chrono::steady_clock::time_point began) {
 // Every step on the clock has a millisecond of its own, so no such table comes sooner than this.
 constexpr double FloorSeconds = vulo::GroupsPerTable / 1000.0;
 
+// A window that gives up each table for the next one without a question.
+std::unique_ptr<vulo::ui::UserDialogs> givingUpTables() {
+    static DialogScript script;
+    script.discardAnswer = vulo::ui::DiscardAnswer::Discard;
+    return std::make_unique<FakeDialogs>(script);
+}
+
 // Accepts, clicks "Erzeuge Tabelle" and returns once the table is painted; the seconds that took.
 double generateClickToPainted(TForm1& form) {
     form.Bt_CheckClick();
@@ -59,7 +67,7 @@ double paneAloneShows(OutputPane& pane, const QString& text) {
 }
 
 void BM_DefaultGenerateAgainstThePaneAlone(benchmark::State& state) {
-    TForm1 form;
+    TForm1 form(givingUpTables());
     form.show();
     OutputPane pane;
     pane.setFont(form.RE_Ausgabe->font());
@@ -87,7 +95,7 @@ BENCHMARK(BM_DefaultGenerateAgainstThePaneAlone)
     ->UseRealTime();
 
 void BM_ClockGenerateClickToPainted(benchmark::State& state) {
-    TForm1 form;
+    TForm1 form(givingUpTables());
     form.clockChoice->trigger();
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {

@@ -1,52 +1,17 @@
-// The window's accessible objects, the selectors' silence while the program sets them, and announcements.
+// The window's accessible objects and announcements.
 #include "ui/accessibility.h"
 
-#include "ui/letter_selector.h"
-#include "ui/menu_entries.h"
+#include "ui/qt_workarounds/qt_workarounds.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QAction>
 #include <QApplication>
-#include <QEvent>
-#include <QMenu>
 #include <QRegularExpression>
 #include <QWidget>
 
 namespace vulo::ui {
 
 namespace {
-
-// Qt names an editable combo box on Linux by its text, so each selector would be announced as its letter.
-// The selector's own accessible name says which position it is; the letter stays its value, and an empty
-// selector says so rather than nothing.
-class LetterSelectorAccessible final : public QAccessibleWidget {
-public:
-    explicit LetterSelectorAccessible(QWidget* selector)
-        : QAccessibleWidget(selector, QAccessible::ComboBox) {}
-
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value) {
-            return static_cast<const LetterSelector*>(widget())->spokenValue();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-// A scroll area's viewport forwards its focus to the area, so Qt reports it focused whenever the pane is.
-// Only the pane has the focus; its viewport is a part of it.
-class ViewportAccessible final : public QAccessibleWidget {
-public:
-    explicit ViewportAccessible(QWidget* viewport)
-        : QAccessibleWidget(viewport, QAccessible::Client) {}
-
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.focused = false;
-        state.focusable = false;
-        return state;
-    }
-};
 
 // Shown, a notification is spoken at once; its text is its name.
 class NoticeAccessible final : public QAccessibleWidget {
@@ -65,19 +30,9 @@ public:
 const QString StatusLineName = QStringLiteral("spokenStatus");
 const QString NoticeName = QStringLiteral("spokenNotice");
 
-bool isScrollAreaViewport(const QWidget* widget) {
-    return widget->objectName() == QLatin1String("qt_scrollarea_viewport") && widget->focusProxy() != nullptr;
-}
-
 const QMetaObject* mainWindowClass = nullptr;
 
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
-    if (auto* action = qobject_cast<QAction*>(object)) {
-        return accessibleMenuEntry(action);
-    }
-    if (auto* menu = qobject_cast<QMenu*>(object)) {
-        return accessibleMenu(menu);
-    }
     if (object == nullptr || !object->isWidgetType()) {
         return nullptr;
     }
@@ -89,14 +44,8 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     if (mostDerived && object->metaObject() == mainWindowClass) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
-    if (className == QLatin1String(LetterSelector::staticMetaObject.className())) {
-        return new LetterSelectorAccessible(widget);
-    }
     if (className == QLatin1String(NoticeLabel::staticMetaObject.className())) {
         return new NoticeAccessible(widget);
-    }
-    if (className == QLatin1String("QWidget") && isScrollAreaViewport(widget)) {
-        return new ViewportAccessible(widget);
     }
     // A notification within a status bar is spoken without the word "notification" before it, and the
     // status bar is where a screen reader looks again for the last outcome.
@@ -104,33 +53,6 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
     }
     return nullptr;
-}
-
-bool belongsToSelector(const QObject* object) {
-    for (; object != nullptr; object = object->parent()) {
-        if (qobject_cast<const LetterSelector*>(object) != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
-QAccessible::UpdateHandler outerHandler = nullptr;
-int selectorSilence = 0;
-
-void holdBackSelectorEvents(QAccessibleEvent* event) {
-    QObject* source = event->object();
-    if (source == nullptr) {
-        QAccessibleInterface* iface = event->accessibleInterface();
-        source = iface != nullptr ? iface->object() : nullptr;
-    }
-    if (belongsToSelector(source)) {
-        return;
-    }
-    // Everything else goes where it went before, through the handler that was there.
-    QAccessible::installUpdateHandler(outerHandler);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(holdBackSelectorEvents);
 }
 
 // Whether `widget` is `control` or a part of it, such as a selector's edit field.
@@ -201,35 +123,11 @@ void installWindowAccessibility(const QMetaObject& mainWindow) {
     // Qt asks the factory installed last first, so this one must come after the application's own, which
     // it installs as it starts; and a factory installed twice would be asked twice.
     static const bool installed = [] {
+        installQtWorkarounds();
         QAccessible::installFactory(accessibleFor);
-        chooseFirstEntryOfMenusOpenedByKey();
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-void sayWhenChecked(const QList<QAction*>& actions) {
-    for (QAction* action : actions) {
-        QObject::connect(action, &QAction::toggled, action, [action] {
-            QAccessible::State changed;
-            changed.checked = true;
-            QAccessibleStateChangeEvent event(action, changed);
-            QAccessible::updateAccessibility(&event);
-        });
-    }
-}
-
-SilentSelectors::SilentSelectors() {
-    if (selectorSilence++ == 0) {
-        outerHandler = QAccessible::installUpdateHandler(holdBackSelectorEvents);
-    }
-}
-
-SilentSelectors::~SilentSelectors() {
-    if (--selectorSilence == 0) {
-        QAccessible::installUpdateHandler(outerHandler);
-        outerHandler = nullptr;
-    }
 }
 
 QString spelledLetters(const QString& word) {

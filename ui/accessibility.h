@@ -1,37 +1,20 @@
-// How the window reads to screen readers: roles and focus where Qt's guess is wrong, selectors that the
-// program sets without a word, and outcomes said before the focus moves.
+// How the window reads to screen readers: the window as a frame, outcomes as notifications in a status bar,
+// said before the focus moves, and words spelled for the ear. What makes up for Qt itself stands in
+// ui/qt_workarounds/.
 #pragma once
 
 #include <QLabel>
-#include <QList>
 #include <QtGlobal>
 
-class QAction;
 class QWidget;
 
 namespace vulo::ui {
 
 // Installs, once per process and after the application exists, the accessible objects of the window's own
-// widgets: the main window of class `mainWindow` as a frame named by its caption, each selector named by its
-// position, the pane's viewport as a part that never claims the pane's focus, the line where outcomes
-// are said as a status bar, and menu entries (menu_entries.h). The window calls it before it makes its
-// first control.
+// widgets: the main window of class `mainWindow` as a frame named by its caption, and the line where
+// outcomes are said as a status bar holding a notification; and with them what makes up for the Qt it
+// runs on (ui/qt_workarounds/). The window calls it before it makes its first control.
 void installWindowAccessibility(const QMetaObject& mainWindow);
-
-// The window's own actions stand in context menus made anew each time one opens. A screen reader keeps what
-// it read of an entry from one menu to the next, so when a checkable one is checked or unchecked, it is
-// told.
-void sayWhenChecked(const QList<QAction*>& actions);
-
-// While one lives, the letter selectors send no accessibility events. The program sets them (accepting,
-// clearing, restoring, generating), and a screen reader would hear every letter and follow the field's
-// caret as if it were the focus; the program says the outcome once instead.
-class SilentSelectors {
-public:
-    SilentSelectors();
-    ~SilentSelectors();
-    Q_DISABLE_COPY_MOVE(SilentSelectors)
-};
 
 // A text that screen readers speak by themselves when it appears, wherever the focus is: it reads as a
 // notification. A changed description of the control that has the focus is not always spoken.

@@ -7,6 +7,8 @@
 #include "ui/accessibility.h"
 #include "ui/output_pane.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,8 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace vulo::ui {
 
@@ -43,6 +47,58 @@ public:
         // Fewer letters are acceptable too: Return then asks for five instead of doing nothing.
         return Acceptable;
     }
+};
+
+// The field of the search. What it refuses, typed or pasted, it says, rather than leaving a key unanswered.
+class GroupField final : public QLineEdit {
+public:
+    GroupField(QWidget* parent, std::function<void(const QString&)> say)
+        : QLineEdit(parent)
+        , m_say(std::move(say)) {
+        setValidator(new GroupValidator(this));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool plainTyping =
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (event->matches(QKeySequence::Paste)) {
+            refuseOr(event, QGuiApplication::clipboard()->text(), [](const QString&) {
+                return QStringLiteral("Einfügen abgelehnt, nur eine Gruppe aus fünf Buchstaben");
+            });
+        } else if (plainTyping && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+            refuseOr(event, event->text(), [](const QString& typed) {
+                const bool letter =
+                    typed.size() == 1 && typed.at(0).isLetter() && typed.at(0).unicode() < 0x80;
+                return letter
+                           ? QStringLiteral("%1 abgelehnt, schon fünf Buchstaben").arg(spelledLetters(typed))
+                           : QStringLiteral("%1 abgelehnt, nur Buchstaben a bis z")
+                                 .arg(spelledLetters(typed));
+            });
+        } else {
+            QLineEdit::keyPressEvent(event);
+        }
+    }
+
+private:
+    // Lets the field take `inserted` in place of its selection where the validator takes the result, and
+    // says `refusal` of it otherwise. A typed space is refused too: the validator only drops it, as it drops
+    // the spaces around a pasted group.
+    template <typename Refusal> void refuseOr(QKeyEvent* event, const QString& inserted, Refusal refusal) {
+        QString after = text();
+        const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+        after.replace(from, selectedText().size(), inserted);
+        int position = from + int(inserted.size());
+        const bool typedSpace = event->text() == inserted && inserted.trimmed().isEmpty();
+        if (typedSpace || validator()->validate(after, position) == QValidator::Invalid) {
+            m_say(refusal(inserted));
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+    std::function<void(const QString&)> m_say;
 };
 
 } // namespace
@@ -75,11 +131,10 @@ GroupFinder::GroupFinder(OutputPane& pane, QWidget* parent)
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     auto* caption = new QLabel(QStringLiteral("Gruppe suchen:"), this);
-    field = new QLineEdit(this);
+    // No length limit of the field's own: it would cut a pasted group with spaces before they are dropped.
+    field = new GroupField(this, [this](const QString& refusal) { say(refusal); });
     field->setObjectName(QStringLiteral("groupSearch"));
     field->setAccessibleName(QStringLiteral("Gruppe suchen"));
-    // No length limit of the field's own: it would cut a pasted group with spaces before they are dropped.
-    field->setValidator(new GroupValidator(field));
     caption->setBuddy(field);
     result = new QLabel(this);
     result->setObjectName(QStringLiteral("groupFound"));
@@ -129,12 +184,14 @@ void GroupFinder::say(const QString& what) {
     announceAndFocus(field, what);
 }
 
+// A group looked up leaves the field empty for the next one: the answer names the group it is about.
 void GroupFinder::find() {
     const QString group = field->text().toLower();
     if (group.size() != vulo::GroupLength) {
         say(QStringLiteral("Bitte fünf Buchstaben eingeben"));
         return;
     }
+    field->clear();
     const auto places = placesInTable(m_pane.toPlainText(), group);
     if (!places) {
         say(QStringLiteral("Die Ausgabe enthält keine VULO-Tabelle"));

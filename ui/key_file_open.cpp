@@ -31,11 +31,11 @@ ReceivedKeyFile notOpened(const std::string& why) {
 
 } // namespace
 
-ReceivedKeyFile receiveKeyFile(const QByteArray& fileName) {
+ReceivedKeyFile receiveKeyFile(const QByteArray& fileName, vulo::platform::System system) {
     // No standard input here: "-" is a file of that name.
     const std::string name = fileName.toStdString();
-    const vulo::keyfile::BoundedInput input =
-        vulo::keyfile::readBoundedInput(name == "-" ? "./-" : name, vulo::keyfile::LongestKeyFile, -1);
+    const vulo::keyfile::BoundedInput input = vulo::keyfile::readBoundedInput(
+        name == "-" ? "./-" : name, vulo::keyfile::LongestKeyFile, vulo::platform::NoFile, system.files);
     if (!input.ok()) {
         return notOpened(vulo::keyfile::asSentence(shownName(fileName) + " " + readFailure(input)));
     }

@@ -2,6 +2,8 @@
 // is a whole table, so that the pane never holds half of one.
 #pragma once
 
+#include "platform/system.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,6 +21,6 @@ struct ReceivedKeyFile {
 
 // Reads the file named `fileName`, as the system holds the name, as a key file: only a regular file, never
 // waiting for a writer, at most one byte more than the longest key file.
-ReceivedKeyFile receiveKeyFile(const QByteArray& fileName);
+ReceivedKeyFile receiveKeyFile(const QByteArray& fileName, vulo::platform::System system);
 
 } // namespace vulo::ui

@@ -148,7 +148,8 @@ SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& pane
     // A disk that is slow to take the file, or a replace helper that does not answer, must not freeze the
     // window: it waits with the window answering, and the user may stop the wait.
     const WriteResult result = writeInBackground(
-        window, QStringLiteral("VULO Tabelle wird gespeichert …"), [&](const std::atomic<bool>& stop) {
+        window, dialogs, QStringLiteral("VULO Tabelle wird gespeichert …"),
+        [&](const std::atomic<bool>& stop) {
             return vulo::keyfile::writeKeyFile(
                 name, bytes, {.replace = replace, .guard = {.checked = checked}, .stop = &stop}, system);
         });

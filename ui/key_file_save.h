@@ -19,7 +19,6 @@ enum class SaveOutcome { Cancelled, Saved, Declined, Failed };
 // Runs the whole save action and tells the user how it ended; the outcome is for callers that care. The
 // window keeps answering while the file is written, and the user may stop a wait for the replace helper.
 SaveOutcome saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTextWithCrLf,
-                      const QDate& today = QDate::currentDate(),
-                      vulo::platform::System system = vulo::platform::hostSystem());
+                      const QDate& today, vulo::platform::System system);
 
 } // namespace vulo::ui

@@ -1,8 +1,10 @@
-// The letter selector: its edit field, its list keys and what pasting into it means.
+// The letter selector: its edit field, its list keys, what pasting into it means, and its silence while the
+// program sets it.
 #include "ui/letter_selector.h"
 
 #include "ui/accessibility.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -79,13 +81,6 @@ protected:
         QLineEdit::inputMethodEvent(event);
     }
 
-    // The combo box would select the item matching the field's text when editing finishes; at start that
-    // is the "a" nobody chose. Typing already selected what was typed, so leaving has nothing to add.
-    void focusOutEvent(QFocusEvent* event) override {
-        const QSignalBlocker leavingChangesNothing(this);
-        QLineEdit::focusOutEvent(event);
-    }
-
     // The middle button pastes the X selection; it means what Ctrl+V means.
     void mouseReleaseEvent(QMouseEvent* event) override {
         const QClipboard* clipboard = QGuiApplication::clipboard();
@@ -114,22 +109,17 @@ private:
         }
         const int letter = letterIndexOf(text);
         if (letter != NoLetter) {
-            m_box.setCurrentIndex(letter);
-            announce(m_box, m_box.currentText());
+            Q_EMIT m_box.letterChosen(letter);
+            announce(m_box, text.toLower());
         } else {
             announce(m_box, QStringLiteral("%1 abgelehnt, nur Buchstaben a bis z").arg(spelledLetters(text)));
         }
         return true;
     }
 
-    void followEditedText(const QString& text) {
-        const int letter = letterIndexOf(text);
-        if (letter != NoLetter) {
-            m_box.setCurrentIndex(letter);
-        } else if (text.isEmpty()) {
-            m_box.setCurrentIndex(NoLetter); // an emptied field is an empty position
-        }
-    }
+    // Undo, a dropped letter or an emptied field: what the field now holds is the choice, and the window
+    // shows it back as the list's item, in lower case.
+    void followEditedText(const QString& text) { Q_EMIT m_box.letterChosen(letterIndexOf(text)); }
 
     LetterSelector& m_box;
 };
@@ -137,7 +127,8 @@ private:
 } // namespace
 
 LetterSelector::LetterSelector(int position, QWidget* parent)
-    : QComboBox(parent) {
+    : QComboBox(parent)
+    , m_position(position) {
     const QString name = QStringLiteral("Position %1").arg(position);
     setObjectName(QStringLiteral("CB_Pos%1").arg(position));
     setAccessibleName(name);
@@ -151,16 +142,25 @@ LetterSelector::LetterSelector(int position, QWidget* parent)
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         addItem(QString(QLatin1Char(letter)));
     }
-    setCurrentIndex(NoLetter);
-    setEditText(QStringLiteral("a"));
+    // The list itself chose: a picked item, the mouse wheel, or a program that sets the index; and an item
+    // picked that was shown already.
+    connect(this, &QComboBox::currentIndexChanged, this, &LetterSelector::letterChosen);
+    connect(this, &QComboBox::activated, this, &LetterSelector::letterChosen);
+}
+
+void LetterSelector::showLetter(int letter) {
+    const QSignalBlocker notAChoice(this);
+    if (currentIndex() != letter) {
+        setCurrentIndex(letter);
+    }
+    const QString shown = letter == NoLetter ? QString() : itemText(letter);
+    if (lineEdit()->text() != shown) {
+        lineEdit()->setText(shown);
+    }
 }
 
 QString LetterSelector::spokenValue() const {
     return currentText().isEmpty() ? EmptyWord : currentText();
-}
-
-int LetterSelector::startingLetter() const {
-    return currentIndex() != NoLetter ? currentIndex() : letterIndexOf(currentText());
 }
 
 void LetterSelector::keyPressEvent(QKeyEvent* event) {
@@ -169,7 +169,7 @@ void LetterSelector::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // An empty field has no place in the list: a move from there starts at "a".
-    const int from = startingLetter();
+    const int from = currentIndex();
     auto moved = [from](int by) { return from == NoLetter ? 0 : from + by; };
     int to = NoLetter;
     switch (event->key()) {
@@ -195,16 +195,60 @@ void LetterSelector::keyPressEvent(QKeyEvent* event) {
         QComboBox::keyPressEvent(event);
         return;
     }
-    setCurrentIndex(std::clamp(to, 0, vulo::LetterCount - 1));
+    Q_EMIT letterChosen(std::clamp(to, 0, vulo::LetterCount - 1));
     event->accept();
 }
 
 void LetterSelector::takePasted(const QString& text) {
     const QString trimmed = text.trimmed().toLower();
     if (const int letter = letterIndexOf(trimmed); letter != NoLetter) {
-        setCurrentIndex(letter);
+        Q_EMIT letterChosen(letter);
     } else if (const std::optional<vulo::TCodeGroup> group = vulo::GroupFromText(trimmed.toStdString())) {
         Q_EMIT groupPasted(*group);
+    }
+}
+
+namespace {
+
+bool belongsToSelector(const QObject* object) {
+    for (; object != nullptr; object = object->parent()) {
+        if (qobject_cast<const LetterSelector*>(object) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QAccessible::UpdateHandler outerHandler = nullptr;
+int selectorSilence = 0;
+
+void holdBackSelectorEvents(QAccessibleEvent* event) {
+    QObject* source = event->object();
+    if (source == nullptr) {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        source = iface != nullptr ? iface->object() : nullptr;
+    }
+    if (belongsToSelector(source)) {
+        return;
+    }
+    // Everything else goes where it went before, through the handler that was there.
+    QAccessible::installUpdateHandler(outerHandler);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(holdBackSelectorEvents);
+}
+
+} // namespace
+
+SilentSelectors::SilentSelectors() {
+    if (selectorSilence++ == 0) {
+        outerHandler = QAccessible::installUpdateHandler(holdBackSelectorEvents);
+    }
+}
+
+SilentSelectors::~SilentSelectors() {
+    if (--selectorSilence == 0) {
+        QAccessible::installUpdateHandler(outerHandler);
+        outerHandler = nullptr;
     }
 }
 

@@ -52,6 +52,15 @@ void OutputPane::appendWhole(const QString& textWithCrLf) {
     cursor.insertText(text);
 }
 
+void OutputPane::appendTable(const std::string& tableText) {
+    appendWhole(QString::fromLatin1(tableText.data(), qsizetype(tableText.size())));
+}
+
+void OutputPane::replaceWithTable(const std::string& tableText) {
+    clear();
+    appendTable(tableText);
+}
+
 bool OutputPane::wouldPassLimit(const QString& inserted) const {
     const int selected =
         crLfLength(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));

@@ -1,13 +1,15 @@
 // The output pane: plain text that the user may edit, with a limit on what typing and pasting can add.
 #pragma once
 
+#include "ui/table_session.h"
+
 #include <QPlainTextEdit>
 
 #include <optional>
 
 namespace vulo::ui {
 
-class OutputPane : public QPlainTextEdit {
+class OutputPane : public QPlainTextEdit, public TablePane {
     Q_OBJECT
 
 public:
@@ -23,6 +25,12 @@ public:
 
     // Appends directly after what the pane holds; a generated table is never cut by the limit.
     void appendWhole(const QString& textWithCrLf);
+
+    // What the window's session sets.
+    bool holdsText() const override { return !document()->isEmpty(); }
+    void clearText() override { clear(); }
+    void appendTable(const std::string& tableText) override;
+    void replaceWithTable(const std::string& tableText) override;
 
     // The first local file among dropped or dragged data, if there is one.
     static std::optional<QString> droppedFile(const QMimeData* data);

@@ -2,12 +2,9 @@
 // as it goes, and a way to stop it.
 #pragma once
 
-#include "generator/clock_source.h"
 #include "generator/code_group.h"
 #include "generator/code_table.h"
-#include "generator/paced_clock.h"
-#include "generator/step_draw_source.h"
-#include "platform/system_random.h"
+#include "ui/step_sources.h"
 
 #include <QObject>
 
@@ -16,14 +13,6 @@
 #include <thread>
 
 namespace vulo::ui {
-
-// Where the window's steps get their draws: the system's random bytes, or on the clock, the clock they
-// read and the wait for its next millisecond.
-struct StepSources {
-    vulo::ClockSource* clock = &vulo::systemClock();
-    vulo::MillisecondWait* wait = &vulo::sleepingWait();
-    vulo::RandomFill random = vulo::platform::fillRandom;
-};
 
 // Every step waits for a clock millisecond of its own, so a table takes a little over five seconds. The
 // steps run on a thread of their own, so that the window keeps painting and answering meanwhile; what

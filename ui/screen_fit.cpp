@@ -1,11 +1,14 @@
 // Moving and, where it must, shrinking the window to lie wholly on its screen.
 #include "ui/screen_fit.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -89,6 +92,31 @@ void ScreenFit::fit() {
         // A window's position is its frame's, the assumed one too, until the window manager draws it.
         m_window.move(outer.topLeft() + shift);
     }
+}
+
+void fitAroundCanvas(QWidget& window, QWidget& canvas, QPoint designedPlace) {
+    const QRect extent = canvas.childrenRect();
+    const QSize designedSize(extent.x() + extent.width(), extent.y() + extent.height());
+    canvas.setFixedSize(designedSize);
+    auto* scroller = new QScrollArea;
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidget(&canvas);
+    auto* wholeWindow = new QVBoxLayout(&window);
+    wholeWindow->setContentsMargins(0, 0, 0, 0);
+    wholeWindow->addWidget(scroller);
+    window.setFixedSize(designedSize);
+    window.move(designedPlace);
+    // Fitted before it is first shown, so that it never appears off the screen; again once framed.
+    (new ScreenFit(window, designedSize))->fit();
+    // One being clicked is in view already, and scrolling between press and release would lose the click.
+    QObject::connect(qApp, &QApplication::focusChanged, scroller,
+                     [scroller, &canvas](QWidget*, QWidget* now) {
+                         if (now != nullptr && canvas.isAncestorOf(now) &&
+                             QGuiApplication::mouseButtons() == Qt::NoButton) {
+                             scroller->ensureWidgetVisible(now, 8, 8);
+                         }
+                     });
 }
 
 } // namespace vulo::ui

@@ -33,4 +33,9 @@ private:
     std::optional<QPoint> m_placedUnframed;
 };
 
+// Makes `window` fit itself around the controls on `canvas` (the pane's bottom and the save button's right
+// edge) and places it at `designedPlace`, on the screen. A window smaller than that scrolls over the canvas,
+// and a control reached by Tab or given the focus comes into view.
+void fitAroundCanvas(QWidget& window, QWidget& canvas, QPoint designedPlace);
+
 } // namespace vulo::ui

@@ -1,76 +1,40 @@
-// The main window: its design, the state rules of its buttons, and generating a table into the pane.
+// The main window: its design, its actions, and the handlers that send them to the window's session.
 #include "ui/unit1.h"
 
-#include "generator/code_table.h"
-#include "generator/step_random.h"
-#include "generator/successor_step.h"
-#include "generator/table_text.h"
 #include "keyfile/messages.h"
 #include "ui/accessibility.h"
+#include "ui/action_button.h"
+#include "ui/generate_panel.h"
 #include "ui/group_finder.h"
 #include "ui/key_file_open.h"
 #include "ui/key_file_save.h"
 #include "ui/letter_selector.h"
 #include "ui/output_pane.h"
+#include "ui/paced_generate.h"
+#include "ui/qt_workarounds/qt_workarounds.h"
 #include "ui/screen_fit.h"
 #include "ui/table_printing.h"
-#include "ui/user_dialogs.h"
+#include "ui/window_face.h"
 #include "ui/window_key.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QDate>
 #include <QDropEvent>
 #include <QFile>
-#include <QFrame>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
-#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QShortcut>
-#include <QVBoxLayout>
-
-#include <algorithm>
-
-// The pictures live in this static library; its resources must be registered before first use.
-static void registerPictures() {
-    Q_INIT_RESOURCE(pictures);
-}
 
 namespace vulo::ui {
 
 namespace {
 
-// Setting a selector to the index it already has does nothing, so an unselected field keeps its text.
-void setSelectorIndex(QComboBox* box, int index) {
-    if (box->currentIndex() != index) {
-        box->setCurrentIndex(index);
-    }
-}
-
-// The window's design font is "MS Sans Serif"; fontconfig's usual stand-in is much wider and would push
-// captions out of their controls. Liberation Sans is the nearest installed face in width.
-// Adding the same substitute again leaves the list as it is, so every window may ask for it.
-void preferNarrowSansSerif() {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-}
-
-QIcon buttonPicture(const char* enabledPath, const char* disabledPath) {
-    QIcon icon;
-    icon.addPixmap(QPixmap(QString::fromLatin1(enabledPath)), QIcon::Normal);
-    icon.addPixmap(QPixmap(QString::fromLatin1(disabledPath)), QIcon::Disabled);
-    return icon;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
+QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     // Return and Enter press the focused button, as Space does; outside a dialog Qt does that only for
@@ -86,22 +50,15 @@ QString spelled(const vulo::TCodeGroup& group) {
 
 } // namespace
 
-TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepSources sources, QWidget* parent)
+TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepSources sources,
+               vulo::platform::System system, QWidget* parent)
     : QWidget(parent)
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtUserDialogs>())
-    , m_stepRandom(*sources.clock)
-    , m_randomFill(sources.random)
-    , m_generate(new PacedGenerate(std::move(sources), this)) {
-    registerPictures();
-    preferNarrowSansSerif();
+    , m_system(system)
+    , m_generate(new PacedGenerate(sources, this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VULO Substitutionstabelle"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    // Face colour: the system's button face, kept in the window role so text roles stay the usual ones.
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
-    setAutoFillBackground(true);
+    giveDesignedFace(*this);
 
     installWindowAccessibility(staticMetaObject);
 
@@ -110,43 +67,27 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepSources sources, QWidge
     createSelectors();
     createButtons();
     createPaneAndOptions();
+    m_session = std::make_unique<TableSession>(*RE_Ausgabe, std::move(sources));
     createGeneratePanel();
     createPartnerTools();
     createActions();
     connectHandlers();
     setTabOrder();
-
-    // The window fits itself around its controls: the pane's bottom and the save button's right edge.
-    const QRect extent = m_canvas->childrenRect();
-    m_designedSize = QSize(extent.x() + extent.width(), extent.y() + extent.height());
-    m_canvas->setFixedSize(m_designedSize);
-    m_scroller = new QScrollArea;
-    m_scroller->setFrameShape(QFrame::NoFrame);
-    m_scroller->setFocusPolicy(Qt::NoFocus);
-    m_scroller->setWidget(m_canvas);
-    auto* wholeWindow = new QVBoxLayout(this);
-    wholeWindow->setContentsMargins(0, 0, 0, 0);
-    wholeWindow->addWidget(m_scroller);
-    setFixedSize(m_designedSize);
-    move(414, 111);
-    // Fitted before it is first shown, so that it never appears off the screen; again once framed.
-    (new ScreenFit(*this, m_designedSize))->fit();
-    // In a window smaller than designed, a control reached by Tab or given the focus comes into view. One
-    // being clicked is in view already, and scrolling between press and release would lose the click.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now != nullptr && m_canvas->isAncestorOf(now) &&
-            QGuiApplication::mouseButtons() == Qt::NoButton) {
-            m_scroller->ensureWidgetVisible(now, 8, 8);
-        }
-    });
+    showState();
+    fitAroundCanvas(*this, *m_canvas, QPoint(414, 111));
 }
 
 TForm1::~TForm1() = default;
 
-// Closing ends the program at once: a running generate is stopped, not waited for.
+// Closing ends the program at once: a running generate is stopped, not waited for. A table that was never
+// saved is asked about first; kept, the window stays open.
 void TForm1::closeEvent(QCloseEvent* event) {
     if (generating()) {
         m_generate->stop();
+        m_session->generatingStopped();
+    } else if (!mayGiveUpTable()) {
+        event->ignore();
+        return;
     }
     QWidget::closeEvent(event);
 }
@@ -164,24 +105,22 @@ void TForm1::createSelectors() {
         auto* box = new LetterSelector(5 - i, GroupBox1);
         box->setGeometry(16 + 48 * i, 32, 41, 24);
         *selectors[i] = box;
+        connect(box, &LetterSelector::letterChosen, this,
+                [this, box](int letter) { takeLetter(box, letter); });
         connect(box, &LetterSelector::groupPasted, this,
                 [this, box](const vulo::TCodeGroup& group) { takePastedGroup(box, group); });
     }
 }
 
 void TForm1::createButtons() {
-    Bt_Check = makeButton(m_canvas, "Bt_Check", QStringLiteral("Prüfe Initialfolge"), {296, 8, 113, 25});
-    Bt_compute = makeButton(m_canvas, "Bt_compute", QStringLiteral("Erzeuge Tabelle"), {296, 48, 113, 25});
-    Bt_compute->setEnabled(false);
-    BT_clear = makeButton(m_canvas, "BT_clear", QStringLiteral("Lösche Initialfolge"), {424, 48, 113, 25});
-    Bt_Save = makeButton(m_canvas, "Bt_Save", QStringLiteral("Speicher VULO"), {552, 144, 129, 25});
-    Bt_Save->setIcon(buttonPicture(":/pictures/save.xpm", ":/pictures/save-disabled.xpm"));
+    Bt_Check = makeButton(m_canvas, "Bt_Check", {296, 8, 113, 25});
+    Bt_compute = makeButton(m_canvas, "Bt_compute", {296, 48, 113, 25});
+    BT_clear = makeButton(m_canvas, "BT_clear", {424, 48, 113, 25});
+    Bt_Save = makeButton(m_canvas, "Bt_Save", {552, 144, 129, 25});
     Bt_Save->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
-    BT_Print = makeButton(m_canvas, "BT_Print", QStringLiteral("Drucke VULO"), {552, 176, 129, 25});
-    BT_Print->setIcon(buttonPicture(":/pictures/print.xpm", ":/pictures/print-disabled.xpm"));
+    BT_Print = makeButton(m_canvas, "BT_Print", {552, 176, 129, 25});
     BT_Print->setLayoutDirection(Qt::RightToLeft);
-    Button1 =
-        makeButton(m_canvas, "Button1", QStringLiteral("Wiederherstellen Initalfolge"), {424, 8, 153, 25});
+    Button1 = makeButton(m_canvas, "Button1", {424, 8, 153, 25});
 }
 
 void TForm1::createPaneAndOptions() {
@@ -208,28 +147,12 @@ void TForm1::createPaneAndOptions() {
 }
 
 void TForm1::createGeneratePanel() {
-    // Over the pane, where the table will stand and where the user looks after "Erzeuge Tabelle".
-    generatePanel = new QFrame(m_canvas);
-    generatePanel->setObjectName(QStringLiteral("generatePanel"));
-    generatePanel->setFrameShape(QFrame::StyledPanel);
-    generatePanel->setFrameShadow(QFrame::Raised);
-    generatePanel->setAutoFillBackground(true);
-    generatePanel->setGeometry(72, 236, 400, 44);
-    generateProgress = new QProgressBar(generatePanel);
-    generateProgress->setObjectName(QStringLiteral("generateProgress"));
-    generateProgress->setAccessibleName(QStringLiteral("Tabelle wird erzeugt"));
-    generateProgress->setRange(0, vulo::GroupsPerTable);
-    cancelButton = new QPushButton(QStringLiteral("Abbrechen"), generatePanel);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setAutoDefault(true);
-    auto* row = new QHBoxLayout(generatePanel);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->addWidget(generateProgress, 1);
-    row->addWidget(cancelButton);
-    generatePanel->hide();
+    auto* panel = new GeneratePanel(m_canvas);
+    generatePanel = panel;
+    generateProgress = panel->progress;
+    cancelButton = panel->cancel;
     // Escape stops a generate wherever the focus is; at other times it means nothing to the window.
     m_escape = new WindowKey(QKeySequence(Qt::Key_Escape), *this);
-    m_escape->setEnabled(false);
 }
 
 // What the partner who receives a key file needs: opening it, and finding the groups of a message in it.
@@ -240,37 +163,58 @@ void TForm1::createPartnerTools() {
     setAcceptDrops(true);
 }
 
-// The actions without a button of their own. On the window, their shortcuts work wherever the focus is;
-// in the pane's context menu, a screen reader finds them by name.
 void TForm1::createActions() {
-    openKeyFileAction = new QAction(QStringLiteral("Schlüsseldatei öffnen…"), this);
+    auto make = [this](Command command, const QString& text, QPushButton* button = nullptr) {
+        auto* action = new QAction(text, this);
+        m_actions[static_cast<std::size_t>(command)] = {command, action};
+        if (button != nullptr) {
+            showAction(*button, *action);
+        }
+        return action;
+    };
+    checkAction = make(Command::Check, QStringLiteral("Prüfe Initialfolge"), Bt_Check);
+    computeAction = make(Command::Compute, QStringLiteral("Erzeuge Tabelle"), Bt_compute);
+    clearAction = make(Command::Clear, QStringLiteral("Lösche Initialfolge"), BT_clear);
+    restoreAction = make(Command::Restore, QStringLiteral("Wiederherstellen Initalfolge"), Button1);
+    saveAction = make(Command::Save, QStringLiteral("Speicher VULO"));
+    saveAction->setIcon(savePicture());
+    showAction(*Bt_Save, *saveAction);
+    printAction = make(Command::Print, QStringLiteral("Drucke VULO"));
+    printAction->setIcon(printPicture());
+    showAction(*BT_Print, *printAction);
+    cancelAction = make(Command::Cancel, QStringLiteral("Abbrechen"), cancelButton);
+    // On the window, these shortcuts work wherever the focus is; in the pane's context menu, a screen
+    // reader finds the entries by name.
+    openKeyFileAction = make(Command::Open, QStringLiteral("Schlüsseldatei öffnen…"));
     openKeyFileAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    findGroupAction = new QAction(QStringLiteral("Gruppe suchen…"), this);
+    findGroupAction = make(Command::Find, QStringLiteral("Gruppe suchen…"));
     findGroupAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     // The window keeps no settings: every start is with the system's random source.
-    clockChoice = new QAction(QStringLiteral("Zufall aus der Uhrzeit (unsicher)"), this);
+    clockChoice = make(Command::ClockChoice, QStringLiteral("Zufall aus der Uhrzeit (unsicher)"));
     clockChoice->setCheckable(true);
-    const QList<QAction*> actions{openKeyFileAction, findGroupAction, clockChoice};
-    addActions(actions);
-    RE_Ausgabe->setMenuActions(actions);
-    sayWhenChecked(actions);
+    const QList<QAction*> inTheMenu{openKeyFileAction, findGroupAction, clockChoice};
+    addActions(inTheMenu);
+    RE_Ausgabe->setMenuActions(inTheMenu);
+    sayWhenChecked(inTheMenu);
 }
 
 void TForm1::connectHandlers() {
-    connect(Bt_Check, &QPushButton::clicked, this, &TForm1::Bt_CheckClick);
-    connect(Bt_compute, &QPushButton::clicked, this, &TForm1::Bt_computeClick);
-    connect(BT_clear, &QPushButton::clicked, this, &TForm1::BT_clearClick);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(checkAction, &QAction::triggered, this, &TForm1::Bt_CheckClick);
+    connect(computeAction, &QAction::triggered, this, &TForm1::Bt_computeClick);
+    connect(clearAction, &QAction::triggered, this, &TForm1::BT_clearClick);
+    connect(restoreAction, &QAction::triggered, this, &TForm1::Button1Click);
+    connect(saveAction, &QAction::triggered, this, &TForm1::Bt_SaveClick);
+    connect(printAction, &QAction::triggered, this, &TForm1::BT_PrintClick);
+    connect(cancelAction, &QAction::triggered, this, &TForm1::cancelGenerating);
+    connect(m_escape, &WindowKey::activated, cancelAction, &QAction::trigger);
+    connect(openKeyFileAction, &QAction::triggered, this, &TForm1::chooseKeyFileToOpen);
+    connect(findGroupAction, &QAction::triggered, this, &TForm1::showGroupFinder);
+    connect(clockChoice, &QAction::triggered, this,
+            [this](bool chosen) { m_session->setClockChosen(chosen); });
     connect(CB_CheckVULO, &QCheckBox::clicked, this, &TForm1::CB_CheckVULOClick);
-    connect(Bt_Save, &QPushButton::clicked, this, &TForm1::Bt_SaveClick);
-    connect(BT_Print, &QPushButton::clicked, this, &TForm1::BT_PrintClick);
-    connect(cancelButton, &QPushButton::clicked, this, &TForm1::cancelGenerating);
-    connect(m_escape, &WindowKey::activated, this, &TForm1::cancelGenerating);
     connect(m_generate, &PacedGenerate::progressed, generateProgress, &QProgressBar::setValue);
     connect(m_generate, &PacedGenerate::finished, this, &TForm1::showPacedTable);
-    connect(openKeyFileAction, &QAction::triggered, this, &TForm1::chooseKeyFileToOpen);
     connect(RE_Ausgabe, &OutputPane::fileDropped, this, &TForm1::openKeyFile);
-    connect(findGroupAction, &QAction::triggered, this, &TForm1::showGroupFinder);
 }
 
 void TForm1::setTabOrder() {
@@ -282,199 +226,170 @@ void TForm1::setTabOrder() {
     Label1->setFocusPolicy(Qt::NoFocus);
 }
 
-QComboBox* TForm1::selector(int position) const {
+LetterSelector* TForm1::selector(int position) const {
     QComboBox* const byPosition[] = {CB_Pos1, CB_Pos2, CB_Pos3, CB_Pos4, CB_Pos5};
-    return byPosition[position - 1];
+    return static_cast<LetterSelector*>(byPosition[position - 1]);
 }
 
-vulo::TCodeGroup TForm1::currentGroup() const {
-    vulo::TCodeGroup group;
-    for (int position = 1; position <= vulo::GroupLength; ++position) {
-        group.set(position, selector(position)->currentIndex());
+void TForm1::showState(QWidget* next, const QString& said) {
+    showGroup();
+    enableAsTheSessionSays(true);
+    if (next != nullptr) {
+        announceAndFocus(next, said);
     }
-    return group;
+    enableAsTheSessionSays(false);
+    CB_CheckVULO->setChecked(m_session->sequenceCheck());
+    // The red warning speaks for itself as it appears.
+    Label1->setVisible(m_session->sequenceCheck());
+    clockChoice->setChecked(m_session->clockChosen());
 }
 
-void TForm1::setGroup(const vulo::TCodeGroup& group) {
+// While a table is made only the way out is usable: half a table can never be saved or printed, and
+// nothing changes under the generate.
+void TForm1::enableAsTheSessionSays(bool enabling) {
+    for (const auto& [command, action] : m_actions) {
+        if (m_session->may(command) == enabling) {
+            action->setEnabled(enabling);
+        }
+    }
+    m_escape->setEnabled(m_session->may(Command::Cancel));
+    if (m_session->takesInput() == enabling) {
+        // Each part of a selector, its list included, would tell screen readers of its state on its own.
+        const SilentSelectors silent;
+        for (QWidget* input :
+             std::initializer_list<QWidget*>{GroupBox1, RE_Ausgabe, CB_CheckVULO, groupFinder}) {
+            input->setEnabled(enabling);
+        }
+    }
+}
+
+void TForm1::showGroup() {
+    const vulo::TCodeGroup& group = m_session->group();
+    if (m_userSetting != nullptr) {
+        m_userSetting->showLetter(group.at(m_userSetting->position()));
+    }
     const SilentSelectors silent;
     for (int position = vulo::GroupLength; position >= 1; --position) {
-        setSelectorIndex(selector(position), group.at(position));
+        selector(position)->showLetter(group.at(position));
     }
 }
 
-void TForm1::takePastedGroup(QComboBox* pastedInto, const vulo::TCodeGroup& group) {
-    setGroup(group);
-    announceAndFocus(pastedInto, QStringLiteral("Gruppe %1 eingefügt").arg(spelled(group)));
+void TForm1::takeLetter(LetterSelector* box, int letter) {
+    m_userSetting = box;
+    m_session->setLetter(box->position(), letter);
+    showGroup();
+    m_userSetting = nullptr;
+}
+
+void TForm1::takePastedGroup(LetterSelector* box, const vulo::TCodeGroup& group) {
+    m_session->setGroup(group);
+    showState(box, QStringLiteral("Gruppe %1 eingefügt").arg(spelled(group)));
+}
+
+bool TForm1::mayGiveUpTable() {
+    if (!m_session->unsavedTable()) {
+        return true;
+    }
+    switch (m_dialogs->askBeforeDiscarding(
+        this, QStringLiteral("Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie speichern?"))) {
+    case DiscardAnswer::Save:
+        return saveTable();
+    case DiscardAnswer::Discard:
+        return true;
+    case DiscardAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TForm1::Bt_CheckClick() {
-    const vulo::TCodeGroup group = currentGroup();
-    const bool anyEmpty = std::ranges::find(group.Index, vulo::NoLetter) != group.Index.end();
-    if (anyEmpty) {
-        setGroup(vulo::TCodeGroup{{0, 0, 0, 0, 0}});
+    if (mayGiveUpTable()) {
+        const vulo::TCodeGroup accepted = m_session->accept();
+        showState(Bt_compute, QStringLiteral("Initialfolge %1 übernommen").arg(spelled(accepted)));
     }
-    for (int position = 1; position <= vulo::GroupLength; ++position) {
-        SavedInitialGroup[static_cast<std::size_t>(position - 1)] =
-            static_cast<std::uint8_t>(selector(position)->currentIndex());
-    }
-    RE_Ausgabe->clear();
-    m_unsavedTable = false;
-    Bt_compute->setEnabled(true);
-    announceAndFocus(Bt_compute, QStringLiteral("Initialfolge %1 übernommen").arg(spelled(currentGroup())));
 }
 
 void TForm1::BT_clearClick() {
-    const bool paneHadText = !RE_Ausgabe->document()->isEmpty();
-    setGroup(vulo::TCodeGroup{});
-    Bt_compute->setEnabled(false);
-    RE_Ausgabe->clear();
-    m_unsavedTable = false;
-    // Clearing takes the pane's table with it; a listener must not think the table is still there.
-    announceAndFocus(CB_Pos5, paneHadText ? QStringLiteral("Initialfolge gelöscht, Ausgabe geleert")
-                                          : QStringLiteral("Initialfolge gelöscht"));
+    if (mayGiveUpTable()) {
+        const bool paneHadText = m_session->clear();
+        // Clearing takes the pane's table with it; a listener must not think the table is still there.
+        showState(CB_Pos5, paneHadText ? QStringLiteral("Initialfolge gelöscht, Ausgabe geleert")
+                                       : QStringLiteral("Initialfolge gelöscht"));
+    }
 }
 
 void TForm1::Button1Click() {
-    vulo::TCodeGroup saved;
-    for (int position = 1; position <= vulo::GroupLength; ++position) {
-        saved.set(position, SavedInitialGroup[static_cast<std::size_t>(position - 1)]);
-    }
-    setGroup(saved);
-    announceAndFocus(Bt_Check, QStringLiteral("Initialfolge %1 wiederhergestellt").arg(spelled(saved)));
+    const vulo::TCodeGroup saved = m_session->restore();
+    showState(Bt_Check, QStringLiteral("Initialfolge %1 wiederhergestellt").arg(spelled(saved)));
 }
 
 void TForm1::CB_CheckVULOClick() {
-    const bool checked = CB_CheckVULO->isChecked();
-    Bt_Save->setEnabled(!checked);
-    BT_Print->setEnabled(!checked);
-    // The red warning speaks for itself as it appears; the box keeps no outcome of its own.
-    Label1->setVisible(checked);
-    announceAndFocus(CB_CheckVULO, QString());
+    m_session->setSequenceCheck(CB_CheckVULO->isChecked());
+    showState(CB_CheckVULO);
 }
 
 void TForm1::f_VULO() {
-    if (clockChoice->isChecked()) {
-        setGroup(vulo::SuccessorStep(currentGroup(), m_stepRandom));
-        return;
+    if (m_session->step() == 0) {
+        showGroup();
     }
-    vulo::UniformStepDraws draws(systemRandomBytes());
-    const vulo::TCodeGroup next = vulo::NextGroup(currentGroup(), draws.nextDraws());
-    if (takeRandomFailure() == 0) {
-        setGroup(next);
-    }
-}
-
-vulo::BlockRandomBytes& TForm1::systemRandomBytes() {
-    if (!m_randomBytes) {
-        m_randomBytes.emplace(m_randomFill);
-    }
-    return *m_randomBytes;
-}
-
-int TForm1::takeRandomFailure() {
-    const int error = m_randomBytes ? m_randomBytes->error() : 0;
-    if (error != 0) {
-        m_randomBytes.reset();
-    }
-    return error;
-}
-
-bool TForm1::generating() const {
-    return m_generate->running();
 }
 
 QWidget* TForm1::focusAfterGenerating() const {
-    return Bt_Save->isEnabled() ? static_cast<QWidget*>(Bt_Save) : CB_CheckVULO;
-}
-
-// Only the way out stays usable: half a table can never be saved or printed, and nothing changes under
-// the generate. Controls and actions alike are switched by their "enabled" property.
-void TForm1::holdControlsWhileGenerating() {
-    QObject* const held[] = {GroupBox1,         Bt_Check,        Bt_compute, BT_clear,     RE_Ausgabe,
-                             Bt_Save,           BT_Print,        Button1,    CB_CheckVULO, groupFinder,
-                             openKeyFileAction, findGroupAction, clockChoice};
-    m_heldControls.clear();
-    // Each part of a selector, its list included, would tell screen readers of its state on its own.
-    const SilentSelectors silent;
-    for (QObject* control : held) {
-        m_heldControls.emplace_back(control, control->property("enabled").toBool());
-        control->setProperty("enabled", false);
-    }
-    m_escape->setEnabled(true);
-}
-
-void TForm1::releaseControlsAfterGenerating() {
-    m_escape->setEnabled(false);
-    const SilentSelectors silent;
-    for (const auto& [control, wasEnabled] : m_heldControls) {
-        control->setProperty("enabled", wasEnabled);
-    }
-    m_heldControls.clear();
+    return m_session->sequenceCheck() ? static_cast<QWidget*>(CB_CheckVULO) : Bt_Save;
 }
 
 void TForm1::Bt_computeClick() {
     if (generating()) {
         return;
     }
-    if (clockChoice->isChecked()) {
+    if (m_session->clockChosen()) {
         generateOnTheClock();
-    } else {
-        generateFromSystemRandom();
+        return;
     }
-}
-
-// At once, on the window's thread: the table is there before a progress bar could be seen, and the
-// window moves on exactly as after a paced generate.
-void TForm1::generateFromSystemRandom() {
-    vulo::UniformStepDraws draws(systemRandomBytes());
-    const vulo::GeneratedTable generated = vulo::GenerateTable(currentGroup(), draws);
-    if (const int error = takeRandomFailure(); error != 0) {
-        // Drawn from a failed source, the table would be anything but random: it is never shown.
+    // At once, on the window's thread: the table is there before a progress bar could be seen, and the
+    // window moves on exactly as after a paced generate.
+    const DrawnTable drawn = m_session->drawTable();
+    if (!drawn.table) {
         m_dialogs->showError(this, QStringLiteral("Es wurde keine Tabelle erzeugt: Die Zufallsquelle des "
                                                   "Systems (getrandom) versagt: %1.")
                                        .arg(QString::fromStdString(vulo::keyfile::errorCause(
-                                           error, vulo::keyfile::FileAccess::Read))));
+                                           drawn.error, vulo::keyfile::FileAccess::Read))));
         return;
     }
-    showTable(generated);
+    showTable(*drawn.table);
     Q_EMIT generateEnded();
 }
 
 // The steps run on values with the window's clock, as f_VULO's would, but each waits for a millisecond of
 // its own; the selectors are set once, to the last group, when the table is complete.
 void TForm1::generateOnTheClock() {
-    const vulo::TCodeGroup start = currentGroup();
     generateProgress->setValue(0);
     generatePanel->raise();
     generatePanel->show();
-    // The focus moves to the way out before the other controls are disabled, so it never passes through
-    // them; the move says that the table is being made.
-    announceAndFocus(cancelButton, QStringLiteral("Tabelle wird erzeugt"));
-    holdControlsWhileGenerating();
-    m_generate->start(start);
+    m_session->generatingStarted();
+    // The move says that the table is being made.
+    showState(cancelButton, QStringLiteral("Tabelle wird erzeugt"));
+    m_generate->start(m_session->group());
 }
 
 void TForm1::showPacedTable() {
     const vulo::GeneratedTable generated = m_generate->takeTable();
-    releaseControlsAfterGenerating();
+    m_session->generatingStopped();
     showTable(generated);
     generatePanel->hide();
     Q_EMIT generateEnded();
 }
 
 void TForm1::showTable(const vulo::GeneratedTable& generated) {
-    Bt_Check->setEnabled(true);
     // Saving is the natural next step, and no single key there harms the new table: the focus must not
-    // fall to "Lösche Initialfolge", where one Space would clear it. It moves before "Erzeuge Tabelle" is
-    // disabled, so that it never passes through the control after it, which a screen reader would say.
-    announceAndFocus(focusAfterGenerating(),
-                     QStringLiteral("Tabelle mit %1 Gruppen erzeugt, letzte Gruppe %2")
-                         .arg(vulo::GroupsPerTable)
-                         .arg(spelled(generated.lastGroup)));
-    Bt_compute->setEnabled(false);
-    setGroup(generated.lastGroup);
-    RE_Ausgabe->appendWhole(QString::fromLatin1(vulo::RenderTableText(generated.table)));
-    m_unsavedTable = true;
+    // fall to "Lösche Initialfolge", where one Space would clear it. It arrives, with the outcome, before
+    // the table does and before "Erzeuge Tabelle" is disabled, so that it never passes through the control
+    // after it, which a screen reader would say.
+    showState(focusAfterGenerating(), QStringLiteral("Tabelle mit %1 Gruppen erzeugt, letzte Gruppe %2")
+                                          .arg(vulo::GroupsPerTable)
+                                          .arg(spelled(generated.lastGroup)));
+    m_session->tableGenerated(generated);
+    showState();
 }
 
 void TForm1::cancelGenerating() {
@@ -482,26 +397,27 @@ void TForm1::cancelGenerating() {
         return;
     }
     m_generate->stop();
-    releaseControlsAfterGenerating();
-    announceAndFocus(Bt_compute, QStringLiteral("Erzeugen der Tabelle abgebrochen"));
+    m_session->generatingStopped();
+    showState(Bt_compute, QStringLiteral("Erzeugen der Tabelle abgebrochen"));
     generatePanel->hide();
     Q_EMIT generateEnded();
 }
 
-void TForm1::Bt_SaveClick() {
-    if (saveTable(*this, *m_dialogs, RE_Ausgabe->textWithCrLf()) == SaveOutcome::Saved) {
-        m_unsavedTable = false;
+bool TForm1::saveTable() {
+    if (vulo::ui::saveTable(*this, *m_dialogs, RE_Ausgabe->textWithCrLf(), QDate::currentDate(), m_system) !=
+        SaveOutcome::Saved) {
+        return false;
     }
+    m_session->tableSaved();
+    return true;
+}
+
+void TForm1::Bt_SaveClick() {
+    saveTable();
 }
 
 void TForm1::BT_PrintClick() {
     printTable(*this, *m_dialogs, *RE_Ausgabe);
-}
-
-bool TForm1::mayReplacePane() {
-    return !m_unsavedTable ||
-           m_dialogs->confirmDiscard(this, QStringLiteral("Die erzeugte Tabelle wurde nicht gespeichert. "
-                                                          "Wollen Sie sie verwerfen?"));
 }
 
 void TForm1::chooseKeyFileToOpen() {
@@ -520,22 +436,20 @@ void TForm1::openKeyFileByName(const QByteArray& fileName) {
     if (generating()) {
         return;
     }
-    const ReceivedKeyFile received = receiveKeyFile(fileName);
+    const ReceivedKeyFile received = receiveKeyFile(fileName, m_system);
     if (!received.opened) {
         // The pane keeps what it held: a file that is no key file is never half loaded.
         m_dialogs->showError(this, received.message);
         return;
     }
-    if (!mayReplacePane()) {
+    if (!mayGiveUpTable()) {
         return;
     }
-    RE_Ausgabe->clear();
-    RE_Ausgabe->appendWhole(received.tableText);
-    m_unsavedTable = false;
+    m_session->tableOpened(received.tableText.toStdString());
     m_dialogs->showInformation(this, received.message);
     // Saving or printing the received table again is the next step, as after a generate. The box has said
     // the check code, spelled; a second time would only be heard over what follows.
-    announceAndFocus(focusAfterGenerating(), QString());
+    showState(focusAfterGenerating());
 }
 
 void TForm1::showGroupFinder() {

@@ -1,21 +1,19 @@
-// Unit1: the main window TForm1 with its selectors, buttons, output pane and handlers.
+// Unit1: the main window TForm1: its design, its actions, and the short handlers that send each command to
+// the window's session and show what came of it.
 #pragma once
 
 #include "generator/code_group.h"
 #include "generator/code_table.h"
-#include "generator/step_draw_source.h"
-#include "generator/step_random.h"
-#include "ui/paced_generate.h"
+#include "platform/system.h"
+#include "ui/step_sources.h"
+#include "ui/table_session.h"
 #include "ui/user_dialogs.h"
 
 #include <QWidget>
 
 #include <array>
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <utility>
-#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -25,12 +23,12 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QScrollArea;
-class QShortcut;
 
 namespace vulo::ui {
 class GroupFinder;
+class LetterSelector;
 class OutputPane;
+class PacedGenerate;
 class WindowKey;
 
 class TForm1 : public QWidget {
@@ -39,11 +37,14 @@ class TForm1 : public QWidget {
 public:
     // Without `dialogs` the window uses the toolkit's real dialogs. By default its steps draw from the
     // system's random bytes; with the clock chosen they read the system clock and sleep until its next
-    // millisecond.
+    // millisecond. Key files are read and written through `system`.
     explicit TForm1(std::unique_ptr<UserDialogs> dialogs = nullptr, StepSources sources = {},
+                    vulo::platform::System system = vulo::platform::hostSystem(),
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The commands, as their actions trigger them. Each one that would give up a generated table that was
+    // never saved asks first, and does nothing if the user keeps it.
     void Bt_CheckClick();
     void BT_clearClick();
     void Button1Click();
@@ -53,7 +54,7 @@ public:
     void BT_PrintClick();
 
     // A received key file into the pane, as the partner opens it: by Ctrl+O, by dropping it on the window
-    // or from the command line. Asks first when the pane holds a generated table that was never saved.
+    // or from the command line.
     void openKeyFile(const QString& path);
     // The same for a name as the system holds it, which need not be text in the locale's encoding.
     void openKeyFileByName(const QByteArray& fileName);
@@ -63,16 +64,18 @@ public:
 
     // Stops a running generate: no table, the selectors as they were, "Erzeuge Tabelle" ready again.
     void cancelGenerating();
-    bool generating() const;
+    bool generating() const { return m_session->generating(); }
 
-    // One successor step on the group the selectors hold, written back position 5 first, with its draws
-    // from the source a generate would use. Where the system's random source fails, nothing changes.
+    // One successor step on the group the selectors show, with its draws from the source a generate would
+    // use. Where the system's random source fails, nothing changes.
     void f_VULO();
 
-    // The group the selectors hold: each position is its selector's selected item, or empty.
-    vulo::TCodeGroup currentGroup() const;
+    // The group the selectors show: each position its letter, or empty.
+    vulo::TCodeGroup currentGroup() const { return m_session->group(); }
+    // Everything the window shows: the group, the last accepted one, the table's state, what may be done.
+    const TableSession& session() const { return *m_session; }
 
-    // The controls, named as the window's design names them; the handlers work on them directly.
+    // The controls, named as the window's design names them.
     QGroupBox* GroupBox1 = nullptr;
     QComboBox* CB_Pos5 = nullptr;
     QComboBox* CB_Pos4 = nullptr;
@@ -97,15 +100,21 @@ public:
     // Beside the pane, below the buttons, while the user looks for a group.
     GroupFinder* groupFinder = nullptr;
 
-    // The window's actions beyond its buttons, each with its shortcut, in the pane's context menu too.
+    // Every command is one action, shown by its button, triggered by its key or its menu entry.
+    QAction* checkAction = nullptr;
+    QAction* computeAction = nullptr;
+    QAction* clearAction = nullptr;
+    QAction* restoreAction = nullptr;
+    QAction* saveAction = nullptr;
+    QAction* printAction = nullptr;
+    // Escape too, wherever the focus is, while a table is made.
+    QAction* cancelAction = nullptr;
+    // These three stand in the pane's context menu, the first two with shortcuts that work anywhere.
     QAction* openKeyFileAction = nullptr;
     QAction* findGroupAction = nullptr;
     // Checked, a table is made on the clock as the original design makes it, paced to a millisecond a
     // step; unchecked, at every start, from the system's random source.
     QAction* clockChoice = nullptr;
-
-    // The last accepted starting group, one item index per position (index 0 is position 1).
-    std::array<std::uint8_t, vulo::GroupLength> SavedInitialGroup{};
 
 Q_SIGNALS:
     // A generate ended, with its table in the pane or stopped without one.
@@ -126,40 +135,34 @@ private:
     void connectHandlers();
     void setTabOrder();
 
-    // Position 1..5 to its selector.
-    QComboBox* selector(int position) const;
-    // Sets the selectors, position 5 first, without a word to screen readers: the caller says the outcome.
-    void setGroup(const vulo::TCodeGroup& group);
-    void takePastedGroup(QComboBox* pastedInto, const vulo::TCodeGroup& group);
+    LetterSelector* selector(int position) const;
+    // Shows the session's state. What becomes usable is enabled first, then `said` is said and the focus
+    // moves to `next`, and only then is the rest disabled: the focus never falls to a control on its own
+    // way, which a screen reader would name.
+    void showState(QWidget* next = nullptr, const QString& said = {});
+    void enableAsTheSessionSays(bool enabling);
+    // The group, set without a word to screen readers, but for the selector the user is setting.
+    void showGroup();
+    void takeLetter(LetterSelector* box, int letter);
+    void takePastedGroup(LetterSelector* box, const vulo::TCodeGroup& group);
+    // Before a generated table that was never saved is given up: true when it may go.
+    bool mayGiveUpTable();
+    bool saveTable();
     QWidget* focusAfterGenerating() const;
-    void holdControlsWhileGenerating();
-    void releaseControlsAfterGenerating();
-    void generateFromSystemRandom();
     void generateOnTheClock();
     void showPacedTable();
     void showTable(const vulo::GeneratedTable& generated);
-    // The system's random bytes, one stream for the window's steps until the source fails.
-    vulo::BlockRandomBytes& systemRandomBytes();
-    // The error number of the source's first failure since the last look, 0 for none; a failed stream is
-    // given up, so that the next use asks the source anew.
-    int takeRandomFailure();
-    bool mayReplacePane();
 
     std::unique_ptr<UserDialogs> m_dialogs;
-    // f_VULO's source on the clock, the window's clock; a generate paces its own readings of the same clock.
-    vulo::TStepRandom m_stepRandom;
-    vulo::RandomFill m_randomFill;
-    std::optional<vulo::BlockRandomBytes> m_randomBytes;
+    vulo::platform::System m_system;
     PacedGenerate* m_generate = nullptr;
+    std::unique_ptr<TableSession> m_session;
+    std::array<std::pair<Command, QAction*>, std::size(AllCommands)> m_actions{};
     WindowKey* m_escape = nullptr;
-    // The pane holds a generated table that was neither saved nor came from a file.
-    bool m_unsavedTable = false;
-    // The controls and actions a generate disabled, each with whether it was enabled before.
-    std::vector<std::pair<QObject*, bool>> m_heldControls;
+    // The selector whose letter the user is setting: it speaks for itself.
+    LetterSelector* m_userSetting = nullptr;
     // The controls stand on a canvas of the designed size; a window smaller than that scrolls over it.
     QWidget* m_canvas = nullptr;
-    QScrollArea* m_scroller = nullptr;
-    QSize m_designedSize;
 };
 
 } // namespace vulo::ui

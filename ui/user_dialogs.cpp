@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 
@@ -35,27 +36,53 @@ int execCentredOnScreen(QMessageBox& box) {
     return box.exec();
 }
 
-void showOkBox(QWidget* parent, const QString& caption, QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
-    // A screen reader reads the box by its label's name; the eye reads the text as it stands.
+// A screen reader reads a box by its label's name; the eye reads the text as it stands.
+void nameForTheEar(QMessageBox& box, const QString& text) {
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         label->setAccessibleName(spokenForm(text));
     }
+}
+
+void showOkBox(QWidget* parent, const QString& caption, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    nameForTheEar(box, text);
     box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     execCentredOnScreen(box);
 }
 
 // "&Ja" or "&Nein"; Esc and closing the box are a no.
-bool askYesNo(QWidget* parent, const QString& question, bool yesIsDefault) {
+bool askYesNo(QWidget* parent, const QString& question) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), question, QMessageBox::NoButton,
                     parent);
+    nameForTheEar(box, question);
     QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-    box.setDefaultButton(yesIsDefault ? yes : no);
+    box.setDefaultButton(yes);
     box.setEscapeButton(no);
     execCentredOnScreen(box);
     return box.clickedButton() == yes;
 }
+
+// The progress box of a wait: it lives as long as the wait.
+class ProgressWaitingBox final : public WaitingBox {
+public:
+    ProgressWaitingBox(QWidget* parent, const QString& text, std::function<void()> stop)
+        : m_box(text, QStringLiteral("Abbrechen"), 0, 0, parent) {
+        m_box.setWindowTitle(QStringLiteral("Speichern"));
+        m_box.setWindowModality(Qt::WindowModal);
+        m_box.setMinimumDuration(0);
+        m_box.setAutoClose(false);
+        m_box.setAutoReset(false);
+        QObject::connect(&m_box, &QProgressDialog::canceled, &m_box, [this, stop = std::move(stop)] {
+            stop();
+            m_box.setLabelText(QStringLiteral("Das Warten wird abgebrochen …"));
+        });
+        m_box.show();
+    }
+
+private:
+    QProgressDialog m_box;
+};
 
 // The print dialog of the window's design: printer, its settings and copies. Qt's dialog on CUPS shows its
 // page range, page set and selection choices whatever the options say; a table is printed whole, so they go.
@@ -160,11 +187,24 @@ std::optional<QString> QtUserDialogs::chooseOpenFileName(QWidget* parent, const 
 }
 
 bool QtUserDialogs::confirmOverwrite(QWidget* parent, const QString& question) {
-    return askYesNo(parent, question, true);
+    return askYesNo(parent, question);
 }
 
-bool QtUserDialogs::confirmDiscard(QWidget* parent, const QString& question) {
-    return askYesNo(parent, question, false);
+// Saving is the default: a Return pressed by habit keeps the table.
+DiscardAnswer QtUserDialogs::askBeforeDiscarding(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), question, QMessageBox::NoButton,
+                    parent);
+    nameForTheEar(box, question);
+    QPushButton* save = box.addButton(QStringLiteral("&Speichern"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Verwerfen"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(keep);
+    execCentredOnScreen(box);
+    if (box.clickedButton() == save) {
+        return DiscardAnswer::Save;
+    }
+    return box.clickedButton() == discard ? DiscardAnswer::Discard : DiscardAnswer::Cancel;
 }
 
 void QtUserDialogs::showInformation(QWidget* parent, const QString& text) {
@@ -182,6 +222,11 @@ bool QtUserDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {
     }
     printer.setPrintRange(QPrinter::AllPages);
     return true;
+}
+
+std::unique_ptr<WaitingBox> QtUserDialogs::showWaiting(QWidget* parent, const QString& text,
+                                                       std::function<void()> stop) {
+    return std::make_unique<ProgressWaitingBox>(parent, text, std::move(stop));
 }
 
 } // namespace vulo::ui

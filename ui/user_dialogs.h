@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -15,6 +17,16 @@ namespace vulo::ui {
 QString saveFileTypes();
 QString openFileTypes();
 
+// What the user says before a table that was never saved goes: save it first, give it up, or keep it and
+// leave everything as it is.
+enum class DiscardAnswer { Save, Discard, Cancel };
+
+// A box that says the window is waiting, standing until it is destroyed.
+class WaitingBox {
+public:
+    virtual ~WaitingBox() = default;
+};
+
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
@@ -26,12 +38,17 @@ public:
     virtual std::optional<QString> chooseOpenFileName(QWidget* parent, const QString& filter) = 0;
     // True only for "&Ja"; "&Nein", Esc and closing the box are a no.
     virtual bool confirmOverwrite(QWidget* parent, const QString& question) = 0;
-    // The same for giving up a table that was never saved; "&Nein" is the default here.
-    virtual bool confirmDiscard(QWidget* parent, const QString& question) = 0;
+    // Before a table that was never saved is given up: "&Speichern" (the default), "&Verwerfen" or
+    // "Abbrechen"; Esc and closing the box are "Abbrechen".
+    virtual DiscardAnswer askBeforeDiscarding(QWidget* parent, const QString& question) = 0;
     virtual void showInformation(QWidget* parent, const QString& text) = 0;
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // Lets the user set up `printer`; false when the dialog was cancelled.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+    // Shows `text` with "Abbrechen" over `parent`, which keeps answering but takes no input, until the box
+    // is destroyed. "Abbrechen" or Escape calls `stop` and says that the wait is being stopped.
+    virtual std::unique_ptr<WaitingBox> showWaiting(QWidget* parent, const QString& text,
+                                                    std::function<void()> stop) = 0;
 };
 
 // The real dialogs of the toolkit.
@@ -41,10 +58,12 @@ public:
                                               const QString& filter) override;
     std::optional<QString> chooseOpenFileName(QWidget* parent, const QString& filter) override;
     bool confirmOverwrite(QWidget* parent, const QString& question) override;
-    bool confirmDiscard(QWidget* parent, const QString& question) override;
+    DiscardAnswer askBeforeDiscarding(QWidget* parent, const QString& question) override;
     void showInformation(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    std::unique_ptr<WaitingBox> showWaiting(QWidget* parent, const QString& text,
+                                            std::function<void()> stop) override;
 };
 
 } // namespace vulo::ui

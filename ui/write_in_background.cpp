@@ -1,8 +1,9 @@
 // A write on a worker thread, with the window's event loop running until it is done.
 #include "ui/write_in_background.h"
 
+#include "ui/user_dialogs.h"
+
 #include <QEventLoop>
-#include <QProgressDialog>
 #include <QTimer>
 
 #include <optional>
@@ -11,7 +12,7 @@
 
 namespace vulo::ui {
 
-keyfile::WriteResult writeInBackground(QWidget& window, const QString& waiting,
+keyfile::WriteResult writeInBackground(QWidget& window, UserDialogs& dialogs, const QString& waiting,
                                        const BackgroundWrite& write) {
     std::atomic<bool> stop{false};
     std::optional<keyfile::WriteResult> result;
@@ -44,19 +45,9 @@ keyfile::WriteResult writeInBackground(QWidget& window, const QString& waiting,
         first.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (!done) {
-        QProgressDialog box(waiting, QStringLiteral("Abbrechen"), 0, 0, &window);
-        box.setWindowTitle(QStringLiteral("Speichern"));
-        box.setWindowModality(Qt::WindowModal);
-        box.setMinimumDuration(0);
-        box.setAutoClose(false);
-        box.setAutoReset(false);
-        QObject::connect(&box, &QProgressDialog::canceled, &box, [&] {
-            stop = true;
-            box.setLabelText(QStringLiteral("Das Warten wird abgebrochen …"));
-        });
         QEventLoop second;
         running = &second;
-        box.show();
+        const std::unique_ptr<WaitingBox> box = dialogs.showWaiting(&window, waiting, [&] { stop = true; });
         if (!done) {
             second.exec();
         }

@@ -13,6 +13,7 @@
 class QWidget;
 
 namespace vulo::ui {
+class UserDialogs;
 
 // What a write is given: `stop` is set when the user stops the wait, which ends a replace helper that has
 // not answered; the old file then stays.
@@ -23,8 +24,9 @@ using BackgroundWrite = std::function<keyfile::WriteResult(const std::atomic<boo
 inline constexpr std::chrono::milliseconds WaitShownAfter{400};
 
 // Runs `write` and returns its result. Meanwhile the window repaints and answers screen readers, but takes
-// no input; after WaitShownAfter a box over it says `waiting` and offers "Abbrechen", which Escape presses
-// too. Where no thread can be started, the write runs here.
-keyfile::WriteResult writeInBackground(QWidget& window, const QString& waiting, const BackgroundWrite& write);
+// no input; after WaitShownAfter the dialogs' waiting box over it says `waiting` and offers "Abbrechen",
+// which Escape presses too. Where no thread can be started, the write runs here.
+keyfile::WriteResult writeInBackground(QWidget& window, UserDialogs& dialogs, const QString& waiting,
+                                       const BackgroundWrite& write);
 
 } // namespace vulo::ui

@@ -59,13 +59,13 @@ expect_heard() {
     grep -Eq "^sources: (.*, )?$3(, |\$)" "$heard" || fail "after $1 no notification said \"$3\""
 }
 
-# The leftmost selector holds the typed "h", the others nothing: accepting sets all five to "a". Tab from
-# the leftmost selector passes the other four and reaches "Prüfe Initialfolge".
+# The leftmost selector shows the typed "h", the others the "a" they showed from the start: accepting takes
+# what they show. Tab from the leftmost selector passes the other four and reaches "Prüfe Initialfolge".
 click_in_window "$WIN" 30 44
 xdotool key --delay 60 Tab Tab Tab Tab Tab
 listen_to_key Return
 expect_heard "Return on \"Prüfe Initialfolge\"" "push button \| Erzeuge Tabelle \| " \
-    "Initialfolge a a a a a übernommen"
+    "Initialfolge h a a a a übernommen"
 listen_to_key KP_Enter table
 expect_heard "Enter on \"Erzeuge Tabelle\"" "push button \| Speicher VULO \| " \
     "Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}" "$MAX_GENERATE_EVENTS"

@@ -2,14 +2,14 @@
 # The real program under Xvfb as the partner who receives a key file uses it, with real keys: Ctrl+O opens
 # the file through the real dialog, and the box names the check code and the number of different groups
 # exactly as vulo-table --verify does. Ctrl+F finds a group typed in capitals at every place --verify
-# lists for it, says so for a group that is not in the table, and Escape closes the search. A damaged
-# file is refused for the fault --verify names and leaves the pane alone; a generated table not yet saved
-# is only replaced after "Ja". `vulo FILE` opens the file at start-up, also by a name that is no UTF-8 and,
-# after "--", one that begins with "-"; anything else on the command line, the toolkit's options included,
-# is refused with status 2 before anything is loaded. The program ends when its window is closed, and when
-# another X client destroys it. Boxes and the search are read over the accessibility bus (AT-SPI), as a
-# screen reader reads them; where that bus cannot start here, the rest is still checked and the test exits
-# 77 (skipped).
+# lists for it; a group typed at once after that answer is the one the next answer is about, and it is not
+# in the table; Escape closes the search. A damaged file is refused for the fault --verify names and leaves
+# the pane alone; a generated table not yet saved is only replaced after "Verwerfen". `vulo FILE` opens the
+# file at start-up, also by a name that is no UTF-8 and, after "--", one that begins with "-"; anything else
+# on the command line, the toolkit's options included, is refused with status 2 before anything is loaded.
+# The program ends when its window is closed, and when another X client destroys it. Boxes and the search
+# are read over the accessibility bus (AT-SPI), as a screen reader reads them; where that bus cannot start
+# here, the rest is still checked and the test exits 77 (skipped).
 set -euo pipefail
 VULO=$1
 VULO_TABLE=$2
@@ -84,7 +84,8 @@ open_file "$key"
 check_opened_box
 
 # Ctrl+F from "Speicher VULO": the group in capitals, found at every place --verify lists, the first one
-# selected in the pane; then a group that is not there; Escape closes the search and gives the focus back.
+# selected in the pane; then, typed at once after that answer, a group that is not there, which is what the
+# second answer is about; Escape closes the search and gives the focus back.
 search_hidden || fail "the search shows before Ctrl+F"
 xdotool key --clearmodifiers ctrl+f
 eventually 5 search_shows || fail "Ctrl+F shows no search below the buttons"
@@ -102,7 +103,6 @@ if [ "$READING" = yes ]; then
         fail "the pane's selection is $selected, not $group at its first place ${places%%;*}"
     echo "the search shows: $found; the pane selects $selected"
 fi
-xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "${missing^^}"
 xdotool key Return
 if [ "$READING" = yes ]; then
@@ -142,28 +142,34 @@ fi
 answer_box Fehler Return
 copy_pane | cmp - "$key" || fail "the refused file changed the pane"
 
-# A generated table not saved yet: "Nein", the default, and Escape keep it; "Ja" opens the file.
+# A generated table not saved yet: the question offers to save it first. "Abbrechen" (Escape) keeps it,
+# and so does "Speichern", the default, where its save dialog is cancelled; "Verwerfen" opens the file.
 accept_and_generate
 copy_pane >"$work/generated"
 cmp -s "$work/generated" "$key" && fail "the generated table is the key file's"
-for answer in Return Escape; do
+for answer in Escape Return; do
     open_file "$key"
     if [ "$READING" = yes ]; then
         wait_for_window '^Bestätigung$' >/dev/null
         text=$(box_text Bestätigung)
-        [ "$text" = "Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie verwerfen?" ] ||
+        [ "$text" = "Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie speichern?" ] ||
             fail "the question reads: $text"
         echo "$answer to: $text"
     fi
     answer_box Bestätigung "$answer"
+    if [ "$answer" = Return ]; then
+        activate_window '^(Speichern|Save)' >/dev/null || fail "\"Speichern\" opened no save dialog"
+        xdotool key Escape
+        wait_gone '^(Speichern|Save)'
+    fi
     # The copy goes through the window after the answer was taken: an open box would have stood before it.
     copy_pane | cmp -s - "$work/generated" || fail "$answer did not keep the generated table"
     ! xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || fail "$answer opened the file"
 done
 open_file "$key"
-answer_box Bestätigung alt+j
+answer_box Bestätigung alt+v
 check_opened_box
-copy_pane | cmp - "$key" || fail "\"Ja\" did not put the key file's table in the pane"
+copy_pane | cmp - "$key" || fail "\"Verwerfen\" did not put the key file's table in the pane"
 
 # Ends the program by KEYS on its window, or by another X client destroying the window ("windowclose"):
 # either way the program ends at once, with status 0.

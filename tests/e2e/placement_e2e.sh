@@ -101,6 +101,8 @@ close_window_titled '^(Drucken|Print|Fehler$)' || fail "\"Drucke VULO\" showed n
 click_control "Wiederherstellen Initalfolge"
 eventually 5 selectors_show aaaaa || fail "\"Wiederherstellen Initalfolge\" left $(ask letters), not aaaaa (was $last_group)"
 click_control "Lösche Initialfolge"
+# The table was never saved: it goes only after "Verwerfen".
+answer_box Bestätigung alt+v
 eventually 5 pane_empty_and_generating_off ||
     fail "\"Lösche Initialfolge\" left the table or generating enabled"
 click_control "Prüfe VULO Folge"

@@ -4,12 +4,13 @@
 # below writes down, as Orca says it, what must be heard after a key, and what must not:
 # a warning that appears; a refused and a taken character; no selection noise on a selector move; an
 # outcome first, before the names of the control the focus moves to, and still there to be read after a
-# Tab; an empty selector read as empty; a table made at once, heard only by its end; the clock chosen in
-# the pane's menu, heard as a check box with its state; a paced generate stopped with Escape, heard as a
-# key, its outcome next and no progress after it; the check code spelled in the opened and the saved box, said once; the save
-# dialog's proposed name whole, and neither file dialog's name read with its file type's caption; the
-# pane's menu opened from the keyboard with its entries and their shortcuts; a found group and a pasted
-# one.
+# Tab; the question before a table nobody saved goes, heard first; an empty selector read as empty; a
+# table made at once, heard only by its end; the clock chosen in the pane's menu, heard as a check box with
+# its state; a paced generate stopped with Escape, heard as a key, its outcome next and no progress after
+# it; the check code spelled in the opened and the saved box, said once; the save dialog's proposed name
+# whole, and neither file dialog's name read with its file type's caption; the pane's menu opened from the
+# keyboard with its entries and their shortcuts; a found group and a pasted one; Orca's flat review of the
+# pane, which must not send a text cursor out of its text.
 # Orca runs as a screen reader of the test's own (screen_reader.sh): no other Orca is ended or minded.
 # Exits 77 (skipped) where Orca or the accessibility bus is not to be had here.
 set -euo pipefail
@@ -43,7 +44,8 @@ grep -qx 'Prüfcode: tjayx zlhio' < <("$VULO_TABLE" --verify "$key") || fail "th
 # The file dialogs open in the folder the program starts in, where the test's files are: a short name to
 # type, so that Orca is not kept busy with the echo of a long path while the boxes appear.
 cd "$work"
-start_program "$VULO"
+# What the program prints on standard error is kept: a text cursor sent out of its text says so there.
+start_program sh -c 'exec "$0" 2>"$1"' "$VULO" "$work/vulo.err"
 
 # Waits for the dialog named PATTERN, types NAME into its file name and presses Return.
 name_file() {
@@ -128,10 +130,11 @@ expect_none "$mark" Tab "ausgewählt"
 press_and_hear_first Down "b"
 expect_none "$mark" Down "ausgewählt"
 
-# Accepting: the outcome first, then the control the focus moves to.
+# Accepting: the outcome first, then the control the focus moves to. The group is what the selectors show:
+# the letters typed and moved to, and the "a" the others showed from the start.
 xdotool key Tab Tab Tab Tab # positions 3, 2, 1, then "Prüfe Initialfolge"
 settle_on "Prüfe Initialfolge"
-press_and_hear_first Return "Initialfolge a a a a a übernommen."
+press_and_hear_first Return "Initialfolge h b a a a übernommen."
 expect_said "$mark" "^Erzeuge Tabelle Druckknopf"
 
 # By default the table is there at once: its end is heard first, and nothing of a table being made.
@@ -150,7 +153,11 @@ xdotool key Return
 settle_on Ausgabe
 xdotool key shift+Tab shift+Tab # "Lösche Initialfolge", then past the disabled "Erzeuge Tabelle"
 settle_on "Prüfe Initialfolge"
-xdotool key Return # "Prüfe Initialfolge": the focus goes on to "Erzeuge Tabelle"
+# The table made at once was never saved: accepting asks first, and the question is what is heard first.
+press_and_hear_first Return "Alarm Bestätigung."
+expect_said "$mark" "^Die erzeugte Tabelle wurde nicht gespeichert\. Wollen Sie sie speichern\?$"
+orca_done_speaking || wrong "Orca did not fall silent after the question"
+answer_box Bestätigung alt+v # "Verwerfen": the focus goes on to "Erzeuge Tabelle"
 settle_on "Erzeuge Tabelle"
 
 # A paced generate stopped with Escape: Orca hears the key, says the outcome next and no progress after.
@@ -165,11 +172,17 @@ mark=$(orca_mark)
 start_paced_generate # where Escape left the focus
 expect_said "$mark" "^Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}\.$"
 
-# Clearing: the outcome is the first thing heard, before the selector the focus moves to; after a Tab the
-# status bar still holds it when Orca is asked to read it (Orca+KP_Enter twice).
+# Clearing: the table was never saved, so the question comes first; given up, the table goes and the
+# outcome is heard, before the selector the focus moves to. After a Tab the status bar still holds it when
+# Orca is asked to read it (Orca+KP_Enter twice).
 xdotool key shift+Tab shift+Tab # from "Speicher VULO" over the pane to "Lösche Initialfolge"
 settle_on "Lösche Initialfolge"
-press_and_hear_first Return "Initialfolge gelöscht, Ausgabe geleert."
+press_and_hear_first Return "Alarm Bestätigung."
+orca_done_speaking || wrong "Orca did not fall silent after the question"
+mark=$(orca_mark)
+answer_box Bestätigung alt+v
+expect_said "$mark" "^Initialfolge gelöscht, Ausgabe geleert\.$"
+settle_on "Position 5"
 xdotool key Tab
 settle_on "Position 4"
 mark=$(orca_mark)
@@ -231,6 +244,14 @@ printf 'qwert' | xclip -selection clipboard
 mark=$(orca_mark)
 xdotool key ctrl+v
 expect_said "$mark" "^Gruppe q w e r t eingefügt\.$"
+
+# Orca's flat review (KP_8, the current line) asks the pane, which holds the opened table, about the place
+# after its last character as it starts: answered within the text, no text cursor leaves it.
+click_in_window "$WIN" 270 300
+settle_on Ausgabe
+xdotool key KP_8
+orca_done_speaking || wrong "Orca did not fall silent after KP_8"
+! grep -q "out of range" "$work/vulo.err" || wrong "KP_8 sent a text cursor out of the pane's text:"$'\n'"$(grep "out of range" "$work/vulo.err")"
 ! grep -q "bad content sent to speak" "$ORCA_LOG" || wrong "Orca was sent what it cannot speak"
 [ "$failures" = 0 ] || fail "end-to-end screen reader: $failures rows were not heard as written"
 echo "end-to-end screen reader: every row was heard as written"

@@ -7,18 +7,25 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 struct DialogScript {
     std::optional<QString> saveFileName; // nothing: the save dialog is cancelled
     bool overwriteAnswer = false;        // true: "&Ja"
     std::optional<QString> openFileName; // nothing: the open dialog is cancelled
-    bool discardAnswer = false;          // true: "&Ja" to giving up an unsaved table
+    // The answer before a generated table that was never saved is given up.
+    vulo::ui::DiscardAnswer discardAnswer = vulo::ui::DiscardAnswer::Cancel;
     bool printerAccepted = false;
-    std::function<void()> whileAsking; // done while the question about replacing is open
-    QString pdfOutput;                 // where an accepted print goes, as PDF
-    QString printerQueue;              // the print queue an accepted print goes to, instead of PDF
+    std::function<void()> whileAsking;        // done while the question about replacing is open
+    std::function<void()> whenAskedToDiscard; // done while the question before giving up a table is open
+    QString pdfOutput;                        // where an accepted print goes, as PDF
+    QString printerQueue;                     // the print queue an accepted print goes to, instead of PDF
 
-    QStringList shown; // "Titel: Text" of each box, in order
+    bool stopWaiting = false;    // "Abbrechen" in the waiting box as soon as it stands
+    bool realWaitingBox = false; // the toolkit's waiting box, for a test that presses its keys
+
+    QStringList shown;  // "Titel: Text" of each box, in order
+    QStringList waited; // the text of each waiting box, in order
     QString proposedName;
     QString filter;
     QString openFilter;
@@ -39,8 +46,11 @@ public:
         m_script.openFilter = filter;
         return m_script.openFileName;
     }
-    bool confirmDiscard(QWidget*, const QString& question) override {
+    vulo::ui::DiscardAnswer askBeforeDiscarding(QWidget*, const QString& question) override {
         m_script.shown << QStringLiteral("Bestätigung: ") + question;
+        if (m_script.whenAskedToDiscard) {
+            m_script.whenAskedToDiscard();
+        }
         return m_script.discardAnswer;
     }
     bool confirmOverwrite(QWidget*, const QString& question) override {
@@ -64,6 +74,17 @@ public:
             printer.setOutputFileName(m_script.pdfOutput);
         }
         return m_script.printerAccepted;
+    }
+    std::unique_ptr<vulo::ui::WaitingBox> showWaiting(QWidget* parent, const QString& text,
+                                                      std::function<void()> stop) override {
+        m_script.waited << text;
+        if (m_script.realWaitingBox) {
+            return vulo::ui::QtUserDialogs().showWaiting(parent, text, std::move(stop));
+        }
+        if (m_script.stopWaiting) {
+            stop();
+        }
+        return std::make_unique<vulo::ui::WaitingBox>();
     }
 
 private:

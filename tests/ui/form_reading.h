@@ -1,4 +1,5 @@
-// Reading TForm1's selectors in tests: what the edit fields show and which group the window reads.
+// Reading TForm1's selectors in tests: what their edit fields show, what their lists select, and the group
+// the window uses; the three must never disagree.
 #pragma once
 
 #include "generator/code_group.h"
@@ -24,10 +25,30 @@ inline QString displayedGroup(vulo::ui::TForm1& form) {
     return shown;
 }
 
-// The group the system reads, with '-' for a position that has no selected item.
+// The item each list selects, position 5 first; '_' where none is.
+inline QString listedGroup(vulo::ui::TForm1& form) {
+    QString listed;
+    for (int position = 5; position >= 1; --position) {
+        const int index = selectorAt(form, position)->currentIndex();
+        listed += index < 0 ? QStringLiteral("_") : selectorAt(form, position)->itemText(index);
+    }
+    return listed;
+}
+
+// The group the window uses, '_' for an empty position.
 inline QString selectedGroup(vulo::ui::TForm1& form) {
     QString text = QString::fromStdString(vulo::GroupText(form.currentGroup()));
-    return text.replace(QLatin1Char('`'), QLatin1Char('-'));
+    return text.replace(QLatin1Char('`'), QLatin1Char('_'));
+}
+
+// Empty where the edit fields, the lists and the window's group agree; otherwise the three, named.
+inline QString disagreement(vulo::ui::TForm1& form) {
+    const QString shown = displayedGroup(form);
+    if (listedGroup(form) == shown && selectedGroup(form) == shown) {
+        return {};
+    }
+    return QStringLiteral("fields show %1, lists select %2, the window uses %3")
+        .arg(shown, listedGroup(form), selectedGroup(form));
 }
 
 } // namespace formreading

@@ -57,6 +57,12 @@ QString enabledControls(TForm1& form) {
     return names.join(' ');
 }
 
+QList<QAction*> commands(TForm1& form) {
+    return {form.checkAction,     form.computeAction, form.clearAction,  form.restoreAction,
+            form.saveAction,      form.printAction,   form.cancelAction, form.openKeyFileAction,
+            form.findGroupAction, form.clockChoice};
+}
+
 // A window shown and active, its starting group "hallo" accepted.
 void showAccepted(TForm1& form) {
     form.show();
@@ -254,8 +260,9 @@ void GenerateTest::whileGeneratingOnlyTheWayOutIsUsable() {
     generateUntilHeld(form, clock);
 
     QCOMPARE(enabledControls(form), QString());
-    for (QAction* action : {form.openKeyFileAction, form.findGroupAction, form.clockChoice}) {
-        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    // Holding the window is disabling every command's action but the way out.
+    for (QAction* action : commands(form)) {
+        QVERIFY2(action->isEnabled() == (action == form.cancelAction), qPrintable(action->text()));
     }
     QVERIFY(form.generatePanel->isVisible());
     QVERIFY(form.cancelButton->isEnabled());
@@ -285,8 +292,10 @@ void GenerateTest::whileGeneratingOnlyTheWayOutIsUsable() {
              QStringLiteral("CB_Pos5 CB_Pos4 CB_Pos3 CB_Pos2 CB_Pos1 Bt_Check BT_clear "
                             "RE_Ausgabe Bt_Save BT_Print Button1 CB_CheckVULO"));
     QCOMPARE(QApplication::focusWidget(), form.Bt_Save);
-    for (QAction* action : {form.openKeyFileAction, form.findGroupAction, form.clockChoice}) {
-        QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+    // A new table needs a new accept, and there is nothing to stop.
+    for (QAction* action : commands(form)) {
+        QVERIFY2(action->isEnabled() == (action != form.cancelAction && action != form.computeAction),
+                 qPrintable(action->text()));
     }
     QVERIFY(form.clockChoice->isChecked());
     const QString text = form.RE_Ausgabe->textWithCrLf();

@@ -19,12 +19,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace vulo::ui;
@@ -69,6 +72,62 @@ void whenModalOpens(const std::function<void(QWidget&)>& look, const std::functi
         look(*modal);
         close(*modal);
     });
+}
+
+// Collects, while it lives, what Qt warns of: a text cursor sent out of its text says so.
+class Warnings final {
+public:
+    Warnings() {
+        collected().clear();
+        m_before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg) {
+                collected() << text;
+            }
+        });
+    }
+    ~Warnings() { qInstallMessageHandler(m_before); }
+    Q_DISABLE_COPY_MOVE(Warnings)
+
+    static QStringList& collected() {
+        static QStringList warnings;
+        return warnings;
+    }
+
+private:
+    QtMessageHandler m_before;
+};
+
+// Every answer of a text object at `offset` that a screen reader asks for, one line each, with whether the
+// toolkit warned while giving it.
+QList<std::pair<QString, bool>> readingsAt(QAccessibleTextInterface& text, int offset) {
+    QList<std::pair<QString, bool>> read;
+    const std::pair<QAccessible::TextBoundaryType, const char*> boundaries[] = {
+        {QAccessible::CharBoundary, "char"},         {QAccessible::WordBoundary, "word"},
+        {QAccessible::SentenceBoundary, "sentence"}, {QAccessible::ParagraphBoundary, "paragraph"},
+        {QAccessible::LineBoundary, "line"},         {QAccessible::NoBoundary, "all"},
+    };
+    const Warnings warnings;
+    const auto note = [&](const char* call, const char* boundary, const auto& ask) {
+        int start = -1;
+        int end = -1;
+        QString found = ask(&start, &end);
+        read.append({QStringLiteral("%1 %2 %3: [%4,%5] \"%6\"")
+                         .arg(QLatin1String(call), QLatin1String(boundary))
+                         .arg(offset)
+                         .arg(start)
+                         .arg(end)
+                         .arg(found.replace(QLatin1Char('\n'), QLatin1String("\\n"))),
+                     !Warnings::collected().isEmpty()});
+        Warnings::collected().clear();
+    };
+    for (const auto& [boundary, name] : boundaries) {
+        note("at", name, [&](int* s, int* e) { return text.textAtOffset(offset, boundary, s, e); });
+        note("after", name, [&](int* s, int* e) { return text.textAfterOffset(offset, boundary, s, e); });
+        note("before", name, [&](int* s, int* e) { return text.textBeforeOffset(offset, boundary, s, e); });
+    }
+    note("attributes", "", [&](int* s, int* e) { return text.attributes(offset, s, e); });
+    note("text", "next", [&](int*, int*) { return text.text(offset, offset + 1); });
+    return read;
 }
 
 QString heardList(const HeardEvents& heard) {
@@ -129,6 +188,11 @@ private Q_SLOTS:
     void menuEntryReadsWithNameRoleShortcutAndState();
     void menuOpenedByKeyStartsAtItsFirstEntry_data();
     void menuOpenedByKeyStartsAtItsFirstEntry();
+    void paneTextReadsAsQtReadsIt();
+    void paneTextAnswersAtItsEndsWithinIt_data();
+    void paneTextAnswersAtItsEndsWithinIt();
+    void questionBeforeGivingUpATableIsReadAndAnswered_data();
+    void questionBeforeGivingUpATableIsReadAndAnswered();
 
 private:
     std::unique_ptr<WaitMovedClock> m_clock;
@@ -525,6 +589,182 @@ void HearingTest::menuOpenedByKeyStartsAtItsFirstEntry() {
     QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(menu)->focusChild();
     QCOMPARE(focused != nullptr ? focused->text(QAccessible::Name) : QString(), chosen);
     menu->close();
+}
+
+// Inside its text the pane reads as Qt's own plain text edit reads the same text, wherever Qt gives an
+// answer without a warning.
+void HearingTest::paneTextReadsAsQtReadsIt() {
+    const QString text = QStringLiteral("\nSeite 1\naabbb ccccc\nddddd eeeee\n");
+    TForm1 form({}, m_clock->timing());
+    form.RE_Ausgabe->setPlainText(text);
+    QPlainTextEdit plain;
+    plain.setFont(form.RE_Ausgabe->font());
+    plain.setPlainText(text);
+    QAccessibleTextInterface* ours = QAccessible::queryAccessibleInterface(form.RE_Ausgabe)->textInterface();
+    QAccessibleTextInterface* qts = QAccessible::queryAccessibleInterface(&plain)->textInterface();
+    QVERIFY(ours != nullptr && qts != nullptr);
+    QCOMPARE(ours->characterCount(), int(text.size()));
+    QCOMPARE(ours->characterCount(), qts->characterCount());
+    int compared = 0;
+    for (int offset = 0; offset < qts->characterCount(); ++offset) {
+        const QList<std::pair<QString, bool>> ourReadings = readingsAt(*ours, offset);
+        const QList<std::pair<QString, bool>> qtReadings = readingsAt(*qts, offset);
+        for (qsizetype i = 0; i < qtReadings.size(); ++i) {
+            QVERIFY2(!ourReadings.at(i).second, qPrintable(ourReadings.at(i).first));
+            if (!qtReadings.at(i).second) {
+                QCOMPARE(ourReadings.at(i).first, qtReadings.at(i).first);
+                ++compared;
+            }
+        }
+    }
+    QVERIFY2(compared > 10 * text.size(),
+             qPrintable(QStringLiteral("only %1 readings compared").arg(compared)));
+}
+
+// Where a screen reader asks about the place after the last character (Orca's flat review, KP_8, asks
+// there as it starts) or before the first, the pane answers within its text, and no text cursor is sent
+// beyond it. The pane holds a whole table, 30,091 characters as it shows them, as it does after a generate.
+void HearingTest::paneTextAnswersAtItsEndsWithinIt_data() {
+    QTest::addColumn<QString>("call");
+    // "end" after the last character, "past" one further, "last" on the last character, "start", or -1 and
+    // -2 as screen readers give them: the end and the caret.
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("answer"); // "{row}" stands for the table's last row
+
+    const QString nothingAtTheEnd = QStringLiteral("[30091,30091] \"\"");
+    QTest::newRow("the place after the last character has no size") << "rect"
+                                                                    << "end"
+                                                                    << "no size";
+    QTest::newRow("nor the place one past it") << "rect"
+                                               << "past"
+                                               << "no size";
+    QTest::newRow("the last character, a line end, has a height") << "rect"
+                                                                  << "last"
+                                                                  << "a line end";
+    QTest::newRow("the character after the last") << "text"
+                                                  << "end" << nothingAtTheEnd;
+    QTest::newRow("the character one past the end") << "text"
+                                                    << "past" << nothingAtTheEnd;
+    QTest::newRow("the text from the last character to -1, the end") << "text to the end"
+                                                                     << "last"
+                                                                     << "[30090,30091] \"\\n\"";
+    QTest::newRow("the line at the end") << "at line"
+                                         << "end" << nothingAtTheEnd;
+    QTest::newRow("the line after the end") << "after line"
+                                            << "end" << nothingAtTheEnd;
+    QTest::newRow("the line before the end") << "before line"
+                                             << "end"
+                                             << "[30031,30090] \"{row}\"";
+    QTest::newRow("the character after one past the end") << "after char"
+                                                          << "past" << nothingAtTheEnd;
+    QTest::newRow("all before the end") << "before all"
+                                        << "end"
+                                        << "[0,0] \"\"";
+    QTest::newRow("the character before the start") << "before char"
+                                                    << "start"
+                                                    << "[0,0] \"\"";
+    QTest::newRow("the character before the caret, which a table leaves at the end")
+        << "before char"
+        << "-2"
+        << "[30090,30091] \"\\n\"";
+    QTest::newRow("the character at -1, the end") << "at char"
+                                                  << "-1" << nothingAtTheEnd;
+}
+
+void HearingTest::paneTextAnswersAtItsEndsWithinIt() {
+    QFETCH(QString, call);
+    QFETCH(QString, where);
+    QFETCH(QString, answer);
+    TForm1 form({}, m_clock->timing());
+    showActive(form);
+    QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
+    QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    QVERIFY(waitForGenerateEnd(form));
+    const QStringList lines = form.RE_Ausgabe->toPlainText().split(QLatin1Char('\n'));
+    answer.replace(QLatin1String("{row}"), lines.at(lines.size() - 2));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(form.RE_Ausgabe)->textInterface();
+    const int count = text->characterCount();
+    QCOMPARE(count, 30091);
+    const std::map<QString, int> offsets{{"end", count}, {"past", count + 1}, {"last", count - 1},
+                                         {"start", 0},   {"-1", -1},          {"-2", -2}};
+    const int offset = offsets.at(where);
+
+    const Warnings warnings;
+    QString read;
+    int start = -1;
+    int end = -1;
+    if (call == "rect") {
+        const QRect rect = text->characterRect(offset);
+        read = rect.isNull() ? QStringLiteral("no size")
+               : rect.width() == 0 && rect.height() > 0
+                   ? QStringLiteral("a line end")
+                   : QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height());
+    } else if (call.startsWith("text")) {
+        const int last = call == "text to the end" ? -1 : offset + 1;
+        read = text->text(offset, last);
+        start = std::clamp(offset, 0, count);
+        end = std::clamp(last == -1 ? count : last, 0, count);
+    } else {
+        const QAccessible::TextBoundaryType boundary = call.endsWith("line")  ? QAccessible::LineBoundary
+                                                       : call.endsWith("all") ? QAccessible::NoBoundary
+                                                                              : QAccessible::CharBoundary;
+        read = call.startsWith("after")    ? text->textAfterOffset(offset, boundary, &start, &end)
+               : call.startsWith("before") ? text->textBeforeOffset(offset, boundary, &start, &end)
+                                           : text->textAtOffset(offset, boundary, &start, &end);
+    }
+    if (call != "rect") {
+        read = QStringLiteral("[%1,%2] \"%3\"")
+                   .arg(start)
+                   .arg(end)
+                   .arg(read.replace('\n', QLatin1String("\\n")));
+    }
+    QCOMPARE(Warnings::collected(), QStringList());
+    QCOMPARE(read, answer);
+}
+
+// The question before a table that was never saved goes, in the toolkit's box: read as it is shown, saving
+// the default, Escape keeping the table.
+void HearingTest::questionBeforeGivingUpATableIsReadAndAnswered_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Return saves") << "Return" << int(DiscardAnswer::Save);
+    QTest::newRow("Verwerfen gives it up") << "click Verwerfen" << int(DiscardAnswer::Discard);
+    QTest::newRow("Escape keeps it") << "Escape" << int(DiscardAnswer::Cancel);
+}
+
+void HearingTest::questionBeforeGivingUpATableIsReadAndAnswered() {
+    QFETCH(QString, key);
+    QFETCH(int, answer);
+    const QString question =
+        QStringLiteral("Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie speichern?");
+    QWidget parent;
+    QString read;
+    QStringList buttons;
+    whenModalOpens(
+        [&](QWidget& box) {
+            auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label != nullptr);
+            read = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            for (QPushButton* button : box.findChildren<QPushButton*>()) {
+                buttons << button->text();
+            }
+        },
+        [key](QWidget& box) {
+            if (key == "click Verwerfen") {
+                for (QPushButton* button : box.findChildren<QPushButton*>()) {
+                    if (button->text() == QStringLiteral("&Verwerfen")) {
+                        button->click();
+                    }
+                }
+            } else {
+                QTest::keyClick(&box, key == "Return" ? Qt::Key_Return : Qt::Key_Escape);
+            }
+        });
+    QtUserDialogs dialogs;
+    QCOMPARE(int(dialogs.askBeforeDiscarding(&parent, question)), answer);
+    QCOMPARE(read, question);
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"&Speichern", "&Verwerfen", "Abbrechen"}));
 }
 
 QTEST_MAIN(HearingTest)

@@ -194,197 +194,175 @@ void KeyboardTest::showActive(TForm1& form) {
 
 void KeyboardTest::typedGroupIsTheGroup_data() {
     QTest::addColumn<QString>("actions");
-    QTest::addColumn<QString>("displayed");
-    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("displayed"); // what the selectors show, '_' for an empty one; "" unchecked
     QTest::addColumn<QString>("tableFrom"); // the group the last generated table must start from, if any
 
+    // Keys typed where the focus is, with no click into a selector first: at start and after clearing, both
+    // of which put the focus into the leftmost selector, and after a restore.
+    QTest::newRow("typed at start, accepted with the mouse") << "clock o accept generate"
+                                                             << ""
+                                                             << "oaaaa";
+    QTest::newRow("typed at start, accepted by keys") << "clock o Tab Tab Tab Tab Tab Return generate"
+                                                      << ""
+                                                      << "oaaaa";
+    QTest::newRow("typed after clearing") << "clock clear q accept generate"
+                                          << ""
+                                          << "qaaaa";
+    QTest::newRow("typed after clearing a group picked before")
+        << "clock click5 h Tab a clear q accept generate"
+        << ""
+        << "aaaaa";
+    QTest::newRow("typed after a restore, with Shift+Tab back into a selector")
+        << "clock click3 k accept clear restore BackTab x accept generate"
+        << ""
+        << "aakax";
+
     QTest::newRow("left by Tab") << "click5 h Tab a Tab l Tab l Tab o Tab"
-                                 << "hallo"
                                  << "hallo"
                                  << "";
     QTest::newRow("left by Shift+Tab") << "click1 o BackTab l BackTab l BackTab a BackTab h BackTab"
                                        << "hallo"
-                                       << "hallo"
                                        << "";
     QTest::newRow("left by a click elsewhere") << "click5 h click4 a click3 l click2 l click1 o pane"
-                                               << "hallo"
                                                << "hallo"
                                                << "";
     QTest::newRow("left by Return")
         << "click5 h Return click4 a Return click3 l Return click2 l Return click1 o Return"
         << "hallo"
-        << "hallo"
         << "";
     QTest::newRow("left by pressing accept") << "click5 h Tab a Tab l Tab l Tab o accept"
-                                             << "hallo"
                                              << "hallo"
                                              << "";
     QTest::newRow("accepted and generated") << "clock click5 h Tab a Tab l Tab l Tab o accept generate"
                                             << ""
-                                            << ""
                                             << "hallo";
     QTest::newRow("upper case is taken as lower case") << "click5 H Tab A Tab L Tab L Tab O Tab"
-                                                       << "hallo"
                                                        << "hallo"
                                                        << "";
     QTest::newRow("a later letter replaces the first") << "click3 k q Tab"
                                                        << "aaqaa"
-                                                       << "--q--"
                                                        << "";
     QTest::newRow("a digit is refused") << "click3 7 Tab"
                                         << "aaaaa"
-                                        << "-----"
                                         << "";
     QTest::newRow("a digit leaves a typed letter") << "click3 k 7 Tab"
                                                    << "aakaa"
-                                                   << "--k--"
                                                    << "";
     QTest::newRow("umlaut and punctuation are refused") << QStringLiteral("click2 ä . - Tab") << "aaaaa"
-                                                        << "-----"
                                                         << "";
     QTest::newRow("typing right after start") << "click1 z"
                                               << "aaaaz"
-                                              << "----z"
                                               << "";
     QTest::newRow("typing a over the start a selects it") << "click4 a Tab"
                                                           << "aaaaa"
-                                                          << "-a---"
                                                           << "";
     QTest::newRow("tabbing through selects nothing") << "click5 Tab Tab Tab Tab Tab"
                                                      << "aaaaa"
-                                                     << "-----"
                                                      << "";
     QTest::newRow("an emptied field is an empty position") << "click3 k Backspace Tab"
                                                            << "aa_aa"
-                                                           << "-----"
                                                            << "";
     QTest::newRow("typed after a table, the next table starts there")
         << "clock accept generate click5 h Tab a Tab l Tab l Tab o accept generate"
         << ""
-        << ""
         << "hallo";
     QTest::newRow("typed after a table, shown and selected agree")
         << "accept generate click5 h Tab a Tab l Tab l Tab o Tab"
-        << "hallo"
         << "hallo"
         << "";
 
     // The keys of a list; a fresh field shows "a" without having it selected.
     QTest::newRow("Down from the start a gives b") << "click3 Down"
                                                    << "aabaa"
-                                                   << "--b--"
                                                    << "";
     QTest::newRow("Down twice") << "click3 Down Down"
                                 << "aacaa"
-                                << "--c--"
                                 << "";
     QTest::newRow("Up from the start a stays at a and selects it") << "click3 Up"
                                                                    << "aaaaa"
-                                                                   << "--a--"
                                                                    << "";
     QTest::newRow("Up from a typed letter") << "click3 q Up"
                                             << "aapaa"
-                                            << "--p--"
                                             << "";
     QTest::newRow("Down stops at z") << "click3 z Down"
                                      << "aazaa"
-                                     << "--z--"
                                      << "";
     QTest::newRow("Home goes to a") << "click3 q Home"
                                     << "aaaaa"
-                                    << "--a--"
                                     << "";
     QTest::newRow("End goes to z") << "click3 q End"
                                    << "aazaa"
-                                   << "--z--"
                                    << "";
     QTest::newRow("PageDown jumps five letters") << "click3 PageDown"
                                                  << "aafaa"
-                                                 << "--f--"
                                                  << "";
     QTest::newRow("PageUp jumps five letters") << "click3 q PageUp"
                                                << "aalaa"
-                                               << "--l--"
                                                << "";
     QTest::newRow("PageDown stops at z") << "click3 x PageDown"
                                          << "aazaa"
-                                         << "--z--"
                                          << "";
     QTest::newRow("PageUp stops at a") << "click3 c PageUp"
                                        << "aaaaa"
-                                       << "--a--"
                                        << "";
     QTest::newRow("Down from an emptied field gives a") << "click3 k Backspace Down"
                                                         << "aaaaa"
-                                                        << "--a--"
                                                         << "";
     QTest::newRow("End from an emptied field gives z") << "click3 k Backspace End"
                                                        << "aazaa"
-                                                       << "--z--"
                                                        << "";
     QTest::newRow("Return in a selector keeps the letter picked by keys") << "click2 Down Down Return"
                                                                           << "aaaca"
-                                                                          << "---c-"
                                                                           << "";
 
     // Pasting with Ctrl+V.
     QTest::newRow("a pasted letter replaces the shown one") << "click3 k paste=q"
                                                             << "aaqaa"
-                                                            << "--q--"
                                                             << "";
     QTest::newRow("a pasted letter into a fresh field") << "click1 paste=Z"
                                                         << "aaaaz"
-                                                        << "----z"
                                                         << "";
     QTest::newRow("a pasted group fills all five") << "click3 paste=qwert"
-                                                   << "qwert"
                                                    << "qwert"
                                                    << "";
     QTest::newRow("a group pasted with Shift+Insert") << "click4 shiftinsert=hallo"
                                                       << "hallo"
-                                                      << "hallo"
                                                       << "";
     QTest::newRow("a pasted group in capitals with spaces around") << "click1 paste=~QWERT~"
-                                                                   << "qwert"
                                                                    << "qwert"
                                                                    << "";
     QTest::newRow("a pasted group replaces typed letters") << "click5 h Tab a Tab paste=qwert"
                                                            << "qwert"
-                                                           << "qwert"
                                                            << "";
     QTest::newRow("a pasted group is the table's start") << "clock click5 paste=hallo accept generate"
-                                                         << ""
                                                          << ""
                                                          << "hallo";
     QTest::newRow("pasted text that is no group changes nothing") << "click3 k paste=qw3rt"
                                                                   << "aakaa"
-                                                                  << "--k--"
                                                                   << "";
     QTest::newRow("six letters are no group") << "click3 k paste=qwertz"
                                               << "aakaa"
-                                              << "--k--"
                                               << "";
     QTest::newRow("a group with a space inside is no group") << "click3 k paste=qw~ert"
                                                              << "aakaa"
-                                                             << "--k--"
                                                              << "";
     QTest::newRow("a pasted umlaut is no letter") << QStringLiteral("click3 k paste=ä") << "aakaa"
-                                                  << "--k--"
                                                   << "";
 }
 
 void KeyboardTest::typedGroupIsTheGroup() {
     QFETCH(QString, actions);
     QFETCH(QString, displayed);
-    QFETCH(QString, selected);
     QFETCH(QString, tableFrom);
 
-    TForm1 form({}, timing());
+    DialogScript script; // a table that was never saved is given up for the next one
+    script.discardAnswer = DiscardAnswer::Discard;
+    TForm1 form(std::make_unique<FakeDialogs>(script), timing());
     showActive(form);
     performAll(form, actions);
+    QVERIFY2(formreading::disagreement(form).isEmpty(), qPrintable(formreading::disagreement(form)));
     if (!displayed.isEmpty()) {
         QCOMPARE(displayedGroup(form), displayed);
-        QCOMPARE(selectedGroup(form), selected);
     }
     if (!tableFrom.isEmpty()) {
         QVERIFY(vulo::keyfile::readKeyFileText(form.RE_Ausgabe->textWithCrLf().toStdString()).wellFormed());
@@ -398,7 +376,7 @@ void KeyboardTest::typedGroupIsTheGroup() {
             accepted[static_cast<std::size_t>(position - 1)] =
                 static_cast<std::uint8_t>(tableFrom.at(5 - position).unicode() - 'a');
         }
-        QCOMPARE(form.SavedInitialGroup, accepted);
+        QCOMPARE(form.session().SavedInitialGroup(), accepted);
     }
 }
 
@@ -598,7 +576,9 @@ void KeyboardTest::everyActionIsHeard() {
     QFETCH(QString, focusAfter);
     QFETCH(QString, said);
 
-    TForm1 form({}, timing());
+    DialogScript script; // a table that was never saved is given up when clearing
+    script.discardAnswer = DiscardAnswer::Discard;
+    TForm1 form(std::make_unique<FakeDialogs>(script), timing());
     showActive(form);
     performAll(form, actions);
     QCOMPARE(nameOf(focused()), focusAfter);

@@ -96,8 +96,8 @@ private Q_SLOTS:
     void anyNameTheSystemHoldsIsOpenedAndShownAsVuloTableShowsIt();
     void fileThatIsNoKeyFileLeavesThePaneAsItWas_data();
     void fileThatIsNoKeyFileLeavesThePaneAsItWas();
-    void anUnsavedTableIsGivenUpOnlyWhenTheUserSaysSo_data();
-    void anUnsavedTableIsGivenUpOnlyWhenTheUserSaysSo();
+    void anUnsavedTableGoesOnlyWhenTheUserSaysSo_data();
+    void anUnsavedTableGoesOnlyWhenTheUserSaysSo();
     void everyWayInOpensTheFile_data();
     void everyWayInOpensTheFile();
     void aDroppedFileIsNotTypedIntoThePane();
@@ -106,6 +106,8 @@ private Q_SLOTS:
     void findSelectsTheGroupInThePane();
     void aGroupPastedWithSpacesAroundIsFound_data();
     void aGroupPastedWithSpacesAroundIsFound();
+    void theFindFieldIsReadyForTheNextGroup_data();
+    void theFindFieldIsReadyForTheNextGroup();
     void escapeClosesTheFindFieldAndGivesTheFocusBack();
     void commandLine_data();
     void commandLine();
@@ -189,7 +191,7 @@ void PartnerTest::fileThatIsNoKeyFileLeavesThePaneAsItWas() {
         QVERIFY(QDir(dir.path()).mkdir("k.VUL"));
     }
     DialogScript script;
-    script.discardAnswer = true;
+    script.discardAnswer = DiscardAnswer::Discard;
     TForm1 form(std::make_unique<FakeDialogs>(script));
     form.RE_Ausgabe->setPlainText(Before);
     form.openKeyFile(path); // a FIFO must not hold the window: this returns at once
@@ -199,45 +201,111 @@ void PartnerTest::fileThatIsNoKeyFileLeavesThePaneAsItWas() {
     QCOMPARE(form.RE_Ausgabe->toPlainText(), Before);
 }
 
-void PartnerTest::anUnsavedTableIsGivenUpOnlyWhenTheUserSaysSo_data() {
-    QTest::addColumn<bool>("savedFirst");
-    QTest::addColumn<bool>("answer");
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("opened");
-    QTest::newRow("unsaved, Nein") << false << false << true << false;
-    QTest::newRow("unsaved, Ja") << false << true << true << true;
-    QTest::newRow("saved first") << true << false << false << true;
+void PartnerTest::anUnsavedTableGoesOnlyWhenTheUserSaysSo_data() {
+    QTest::addColumn<QString>("way");       // what would give the pane's table up: clear, accept, open, close
+    QTest::addColumn<QString>("before");    // the table in the pane: unsaved, saved, opened
+    QTest::addColumn<QString>("answer");    // to the question: save, save-cancelled, discard, cancel
+    QTest::addColumn<QStringList>("boxes"); // the first line of each box, in order
+    QTest::addColumn<bool>("done");         // the command went through
+
+    const QString question = QStringLiteral(
+        "Bestätigung: Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie speichern?");
+    const QString saved = QStringLiteral("Information: VULO Tabelle wurde gespeichert!");
+    const QString opened = QStringLiteral("Information: Schlüsseldatei „received.VUL“ wurde geöffnet!");
+    for (const QString way : {"clear", "accept", "open", "close"}) {
+        const QStringList afterwards = way == "open" ? QStringList{opened} : QStringList{};
+        const auto row = [&](const QString& before, const QString& answer, const QStringList& boxes,
+                             bool done) {
+            QTest::addRow("%s, %s, %s", qPrintable(way), qPrintable(before), qPrintable(answer))
+                << way << before << answer << boxes + (done ? afterwards : QStringList{}) << done;
+        };
+        row("unsaved", "cancel", {question}, false);
+        row("unsaved", "discard", {question}, true);
+        row("unsaved", "save", {question, saved}, true);
+        row("unsaved", "save-cancelled", {question}, false);
+        row("saved", "cancel", {}, true);
+        row("opened", "cancel", {}, true);
+    }
 }
 
-void PartnerTest::anUnsavedTableIsGivenUpOnlyWhenTheUserSaysSo() {
-    QFETCH(bool, savedFirst);
-    QFETCH(bool, answer);
-    QFETCH(bool, asked);
-    QFETCH(bool, opened);
+// Clearing, accepting, opening a key file and closing the window each give up the pane's table. A
+// generated one that was never saved could never be made again: the user is asked first, and nothing is
+// said or moved before the question. A saved or received table goes without one.
+void PartnerTest::anUnsavedTableGoesOnlyWhenTheUserSaysSo() {
+    QFETCH(QString, way);
+    QFETCH(QString, before);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, done);
     QTemporaryDir dir;
     const QString received = dir.filePath("received.VUL");
     writeBytes(received, keyFileBytes());
+    const QString own = dir.filePath("own.VUL");
     DialogScript script;
-    script.discardAnswer = answer;
-    script.saveFileName = dir.filePath("own.VUL");
+    script.saveFileName = own;
     WaitMovedClock clock(vulo::worked::Midnight);
     TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
-    form.Bt_CheckClick();
-    form.Bt_computeClick();
-    QVERIFY(waitForGenerateEnd(form));
-    const QString generated = form.RE_Ausgabe->toPlainText();
-    QVERIFY(generated != paneText());
-    if (savedFirst) {
-        form.Bt_SaveClick();
-        script.shown.clear();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (before == "opened") {
+        form.openKeyFile(received);
+    } else {
+        QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
+        QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+        QVERIFY(waitForGenerateEnd(form));
     }
-    form.openKeyFile(received);
+    if (before == "saved") {
+        QTest::mouseClick(form.Bt_Save, Qt::LeftButton);
+        QVERIFY(QFile::remove(own));
+    }
+    const QString table = form.RE_Ausgabe->toPlainText();
+    QVERIFY(!table.isEmpty());
+    script.shown.clear();
+    script.discardAnswer = answer == "discard"  ? DiscardAnswer::Discard
+                           : answer == "cancel" ? DiscardAnswer::Cancel
+                                                : DiscardAnswer::Save;
+    if (answer == "save-cancelled") {
+        script.saveFileName.reset();
+    }
+    // Pressed from the keyboard, so that the only moves heard are the window's.
+    QPushButton* pressed = way == "clear" ? form.BT_clear : way == "accept" ? form.Bt_Check : nullptr;
+    if (pressed != nullptr) {
+        pressed->setFocus(Qt::TabFocusReason);
+    }
+    QStringList heardBeforeTheQuestion{QStringLiteral("not asked")};
+    hearing::HeardEvents events(form);
+    script.whenAskedToDiscard = [&] { heardBeforeTheQuestion = events.heard(); };
 
-    const QString question = QStringLiteral(
-        "Bestätigung: Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie verwerfen?");
-    QCOMPARE(script.shown.contains(question), asked);
-    QCOMPARE(form.RE_Ausgabe->toPlainText(), opened ? paneText() : generated);
-    QCOMPARE(script.shown.size(), (asked ? 1 : 0) + (opened ? 1 : 0));
+    if (pressed != nullptr) {
+        QTest::keyClick(pressed, Qt::Key_Space);
+    } else if (way == "open") {
+        form.openKeyFile(received);
+    } else {
+        form.close();
+    }
+
+    QStringList firstLines;
+    for (const QString& box : script.shown) {
+        firstLines << box.section(QLatin1Char('\n'), 0, 0);
+    }
+    QCOMPARE(firstLines, boxes);
+    if (boxes.contains(QStringLiteral("Bestätigung: Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie "
+                                      "sie speichern?"))) {
+        QVERIFY2(heardBeforeTheQuestion.isEmpty(), qPrintable(heardBeforeTheQuestion.join(" | ")));
+    }
+    const bool wentThrough =
+        way == "close" ? !form.isVisible()
+        : way == "open"
+            ? firstLines.contains(QStringLiteral("Information: Schlüsseldatei „received.VUL“ wurde "
+                                                 "geöffnet!"))
+            : form.RE_Ausgabe->toPlainText().isEmpty();
+    QCOMPARE(wentThrough, done);
+    if (!done) {
+        QCOMPARE(form.RE_Ausgabe->toPlainText(), table);
+        QVERIFY(form.isVisible());
+    }
+    // Saved when the question said so: the very table that was in the pane.
+    QCOMPARE(QFile::exists(own), answer == "save" && before == "unsaved");
 }
 
 void PartnerTest::everyWayInOpensTheFile_data() {
@@ -410,6 +478,59 @@ void PartnerTest::aGroupPastedWithSpacesAroundIsFound() {
     QCOMPARE(form.groupFinder->field->text(), field);
     QTest::keyClick(form.groupFinder->field, Qt::Key_Return);
     QCOMPARE(form.groupFinder->result->text(), said);
+}
+
+// After an answer the field waits for the next group, and the next answer is about that group. What the
+// field refuses, it says. Steps: text typed, "<Return>", or "<paste>" followed by the text pasted.
+void PartnerTest::theFindFieldIsReadyForTheNextGroup_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("field"); // what the field holds afterwards
+    QTest::addColumn<QString>("said");  // the last thing said, also in the field's result line
+    const QString bavff =
+        QStringLiteral("Gruppe b a v f f: Seite 8, Zeile 21, Spalte 1; Seite 10, Zeile 1, Spalte 9");
+    QTest::newRow("a second group after a found one")
+        << QStringList{"bpnuf", "<Return>", "bavff", "<Return>"} << "" << bavff;
+    QTest::newRow("a second group after one not in the table")
+        << QStringList{"aaaaa", "<Return>", "BAVFF", "<Return>"} << "" << bavff;
+    QTest::newRow("a group pasted after a found one")
+        << QStringList{"bpnuf", "<Return>", "<paste> bavff ", "<Return>"} << "" << bavff;
+    QTest::newRow("fewer than five letters stay to be completed")
+        << QStringList{"bav", "<Return>", "ff", "<Return>"} << "" << bavff;
+    QTest::newRow("a sixth letter is refused and said")
+        << QStringList{"bavffx"} << "bavff" << QStringLiteral("x abgelehnt, schon fünf Buchstaben");
+    QTest::newRow("a digit is refused and said")
+        << QStringList{"ba7"} << "ba" << QStringLiteral("7 abgelehnt, nur Buchstaben a bis z");
+    QTest::newRow("a space inside is refused and said")
+        << QStringList{"ba "} << "ba" << QStringLiteral("Leerzeichen abgelehnt, nur Buchstaben a bis z");
+    QTest::newRow("pasted text that is no group is refused and said")
+        << QStringList{"<paste>aa bkj"} << ""
+        << QStringLiteral("Einfügen abgelehnt, nur eine Gruppe aus fünf Buchstaben");
+}
+
+void PartnerTest::theFindFieldIsReadyForTheNextGroup() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, field);
+    QFETCH(QString, said);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.RE_Ausgabe->setPlainText(paneText());
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
+    for (const QString& step : steps) {
+        if (step == "<Return>") {
+            QTest::keyClick(form.groupFinder->field, Qt::Key_Return);
+        } else if (step.startsWith("<paste>")) {
+            QGuiApplication::clipboard()->setText(step.mid(7));
+            QTest::keyClick(form.groupFinder->field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(form.groupFinder->field, step);
+        }
+    }
+    QCOMPARE(form.groupFinder->field->text(), field);
+    QCOMPARE(form.groupFinder->result->text(), said);
+    QCOMPARE(hearing::lastSaid(form), said);
+    QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
 }
 
 void PartnerTest::escapeClosesTheFindFieldAndGivesTheFocusBack() {

@@ -128,7 +128,7 @@ void SaveTest::proposalFromTheDate() {
     DialogScript script; // cancelled: nothing shown, nothing written
     QWidget window;
     FakeDialogs dialogs(script);
-    QCOMPARE(saveTable(window, dialogs, "x", date), SaveOutcome::Cancelled);
+    QCOMPARE(saveTable(window, dialogs, "x", date, vulo::platform::hostSystem()), SaveOutcome::Cancelled);
     QCOMPARE(script.proposedName, proposal);
     QCOMPARE(script.filter, QStringLiteral("Schlüsseldateien (*.VUL)"));
     QVERIFY(script.shown.isEmpty());
@@ -441,15 +441,16 @@ void SaveTest::aFileThatCannotBeReplacedIsNotAskedAbout() {
 }
 
 void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering_data() {
-    QTest::addColumn<bool>("escape"); // the wait is stopped by Escape, else by "Abbrechen"
-    QTest::newRow("Escape") << true;
-    QTest::newRow("Abbrechen") << false;
+    QTest::addColumn<QString>("stop"); // how the wait is stopped
+    QTest::newRow("Escape in the toolkit's box") << "Escape";
+    QTest::newRow("Abbrechen in the toolkit's box") << "Abbrechen";
+    QTest::newRow("the waiting box answered through the dialogs") << "answered";
 }
 
 // A replace helper that never answers: the window goes on answering (its timers run, it repaints), shows
 // that it waits, and Escape or "Abbrechen" stops the wait. The old file stays, and the box names the helper.
 void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering() {
-    QFETCH(bool, escape);
+    QFETCH(QString, stop);
     QTemporaryDir installation;
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(installation.filePath("libexec/vulo")));
@@ -462,6 +463,8 @@ void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering() {
     DialogScript script;
     script.saveFileName = path;
     script.overwriteAnswer = true;
+    script.realWaitingBox = stop != "answered";
+    script.stopWaiting = stop == "answered";
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -478,7 +481,7 @@ void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering() {
         }
         look.stop();
         shownWhileWaiting = box->labelText() + " | " + box->findChild<QPushButton*>()->text();
-        if (escape) {
+        if (stop == "Escape") {
             QTest::keyClick(box, Qt::Key_Escape);
         } else {
             QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
@@ -489,7 +492,10 @@ void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering() {
     const SaveOutcome outcome = saveTable(form, dialogs, "abc", QDate(2024, 3, 5), system);
 
     QCOMPARE(outcome, SaveOutcome::Failed);
-    QCOMPARE(shownWhileWaiting, QStringLiteral("VULO Tabelle wird gespeichert … | Abbrechen"));
+    QCOMPARE(script.waited, QStringList{QStringLiteral("VULO Tabelle wird gespeichert …")});
+    if (script.realWaitingBox) {
+        QCOMPARE(shownWhileWaiting, QStringLiteral("VULO Tabelle wird gespeichert … | Abbrechen"));
+    }
     // The first looks came before the box was shown: the window answered from the start of the wait.
     QVERIFY2(looks > 1, "the window did not answer while it waited");
     QCOMPARE(

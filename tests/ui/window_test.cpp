@@ -10,6 +10,7 @@
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -24,6 +25,7 @@ using namespace vulo::ui;
 
 namespace {
 
+using formreading::disagreement;
 using formreading::displayedGroup;
 using formreading::selectedGroup;
 using formreading::selectorAt;
@@ -143,19 +145,19 @@ void WindowTest::draggingInASelectorSelectsNoText() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QLineEdit* field = form.CB_Pos3->lineEdit();
-    field->setText(QStringLiteral("q"));
+    QTest::keyClick(field, Qt::Key_Q);
     const QPoint start(2, field->height() / 2);
     QTest::mousePress(field, Qt::LeftButton, {}, start);
     QTest::mouseMove(field, start + QPoint(20, 0));
     QTest::mouseRelease(field, Qt::LeftButton, {}, start + QPoint(20, 0));
     QVERIFY(field->selectedText().isEmpty());
-    QCOMPARE(form.CB_Pos3->currentIndex(), -1);
+    QCOMPARE(displayedGroup(form), QStringLiteral("aaqaa"));
+    QCOMPARE(disagreement(form), QString());
 }
 
 void WindowTest::actionSequences_data() {
     QTest::addColumn<QString>("actions");
-    QTest::addColumn<QString>("displayed");
-    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("shown"); // what the selectors show, '_' for an empty one: the group used
     QTest::addColumn<bool>("checkEnabled");
     QTest::addColumn<bool>("computeEnabled");
     QTest::addColumn<bool>("saveAndPrintEnabled");
@@ -164,94 +166,89 @@ void WindowTest::actionSequences_data() {
 
     const QString picked = "pick5=c pick4=d pick3=e pick2=f pick1=g";
     QTest::newRow("start") << ""
-                           << "aaaaa"
-                           << "-----" << true << false << true << false << "";
+                           << "aaaaa" << true << false << true << false << "";
     QTest::newRow("accept right after start") << "accept"
-                                              << "aaaaa"
                                               << "aaaaa" << true << true << true << false << "";
-    QTest::newRow("accept with one position empty") << "pick5=c pick4=d pick3=e pick2=f accept"
-                                                    << "aaaaa"
-                                                    << "aaaaa" << true << true << true << false << "";
+    // The "a" a fresh selector shows counts as shown, picked or not.
+    QTest::newRow("accept takes the a a selector shows without a pick")
+        << "pick5=c pick4=d pick3=e pick2=f accept"
+        << "cdefa" << true << true << true << false << "";
     QTest::newRow("accept a full group") << picked + " accept"
-                                         << "cdefg"
                                          << "cdefg" << true << true << true << false << "";
     QTest::newRow("clear right after start keeps the shown a")
         << "clear"
-        << "aaaaa"
-        << "-----" << true << false << true << false << "";
+        << "aaaaa" << true << false << true << false << "";
     QTest::newRow("clear empties a field that had a selection")
         << "pick3=k clear"
-        << "aa_aa"
-        << "-----" << true << false << true << false << "";
-    QTest::newRow("clear then accept") << picked + " clear accept"
-                                       << "aaaaa"
-                                       << "aaaaa" << true << true << true << false << "";
+        << "aa_aa" << true << false << true << false << "";
+    QTest::newRow("clear after picking empties all five, then accept")
+        << picked + " clear accept"
+        << "aaaaa" << true << true << true << false << "";
     QTest::newRow("clear then restore") << picked + " accept clear restore"
-                                        << "cdefg"
                                         << "cdefg" << true << false << true << false << "";
     QTest::newRow("generate") << "clock accept generate"
-                              << "bokke"
                               << "bokke" << true << false << true << false << "table";
     QTest::newRow("second accept clears and continues from the last group")
         << "clock accept generate accept"
-        << "bokke"
         << "bokke" << true << true << true << false << "";
     QTest::newRow("second table") << "clock accept generate accept generate"
-                                  << "fohhy"
                                   << "fohhy" << true << false << true << false << "table";
     QTest::newRow("restore after generate") << "clock " + picked + " accept generate restore"
-                                            << "cdefg"
                                             << "cdefg" << true << false << true << false << "table";
     QTest::newRow("check box checked") << "check"
-                                       << "aaaaa"
-                                       << "-----" << true << false << false << true << "";
+                                       << "aaaaa" << true << false << false << true << "";
     QTest::newRow("check box unchecked again") << "check uncheck"
-                                               << "aaaaa"
-                                               << "-----" << true << false << true << false << "";
+                                               << "aaaaa" << true << false << true << false << "";
     QTest::newRow("typed text stays in front of the table")
         << "clock accept type=Notiz generate"
-        << "bokke"
         << "bokke" << true << false << true << false << "Notiz+table";
     QTest::newRow("generate while checked") << "clock check accept generate"
-                                            << "bokke"
                                             << "bokke" << true << false << false << true << "table";
     // The same states with the system's random source, here the counting bytes.
     QTest::newRow("generate from random bytes") << "accept generate"
-                                                << "beoik"
                                                 << "beoik" << true << false << true << false << "table";
     QTest::newRow("second table from random bytes") << "accept generate accept generate"
-                                                    << "ctwsc"
                                                     << "ctwsc" << true << false << true << false << "table";
     QTest::newRow("restore after a table from random bytes")
         << picked + " accept generate restore"
-        << "cdefg"
         << "cdefg" << true << false << true << false << "table";
 }
 
 void WindowTest::actionSequences() {
     QFETCH(QString, actions);
-    QFETCH(QString, displayed);
-    QFETCH(QString, selected);
+    QFETCH(QString, shown);
     QFETCH(bool, checkEnabled);
     QFETCH(bool, computeEnabled);
     QFETCH(bool, saveAndPrintEnabled);
     QFETCH(bool, warningShown);
     QFETCH(QString, pane);
 
-    TForm1 form({}, timing());
+    DialogScript script; // a table that was never saved is given up for the next one
+    script.discardAnswer = DiscardAnswer::Discard;
+    TForm1 form(std::make_unique<FakeDialogs>(script), timing());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (const QString& action : actions.split(' ', Qt::SkipEmptyParts)) {
         perform(form, action);
     }
-    QCOMPARE(displayedGroup(form), displayed);
-    QCOMPARE(selectedGroup(form), selected);
+    QCOMPARE(displayedGroup(form), shown);
+    QVERIFY2(disagreement(form).isEmpty(), qPrintable(disagreement(form)));
     QCOMPARE(form.Bt_Check->isEnabled(), checkEnabled);
     QCOMPARE(form.Bt_compute->isEnabled(), computeEnabled);
     QCOMPARE(form.Bt_Save->isEnabled(), saveAndPrintEnabled);
     QCOMPARE(form.BT_Print->isEnabled(), saveAndPrintEnabled);
     QCOMPARE(form.Label1->isVisible(), warningShown);
     QVERIFY(form.BT_clear->isEnabled() && form.Button1->isEnabled() && form.CB_CheckVULO->isEnabled());
+    // Each button shows its command's action, as the action is now.
+    const std::pair<QPushButton*, QAction*> faces[] = {
+        {form.Bt_Check, form.checkAction},     {form.Bt_compute, form.computeAction},
+        {form.BT_clear, form.clearAction},     {form.Button1, form.restoreAction},
+        {form.Bt_Save, form.saveAction},       {form.BT_Print, form.printAction},
+        {form.cancelButton, form.cancelAction}};
+    for (const auto& [button, action] : faces) {
+        QCOMPARE(button->text(), action->text());
+        QCOMPARE(button->isEnabled(), action->isEnabled());
+    }
 
     const QString text = form.RE_Ausgabe->textWithCrLf();
     if (!pane.endsWith("table")) {
@@ -265,7 +262,7 @@ void WindowTest::actionSequences() {
     QVERIFY2(check.wellFormed(), qPrintable(QStringLiteral("bad line %1").arg(check.line)));
     // The last group of the table is what the selectors show afterwards (unless restored).
     if (!actions.endsWith("restore")) {
-        QVERIFY(text.endsWith(selected + "\r\n"));
+        QVERIFY(text.endsWith(shown + "\r\n"));
     }
 }
 
@@ -394,8 +391,8 @@ void WindowTest::generateIsFiveThousandSteps() {
     form.Bt_computeClick();
     QVERIFY(waitForGenerateEnd(form));
     QCOMPARE(form.RE_Ausgabe->textWithCrLf(), QString::fromLatin1(vulo::RenderTableText(expected.table)));
-    QCOMPARE(selectedGroup(form), QString::fromStdString(vulo::GroupText(expected.lastGroup)));
-    QCOMPARE(displayedGroup(form), selectedGroup(form));
+    QCOMPARE(displayedGroup(form), QString::fromStdString(vulo::GroupText(expected.lastGroup)));
+    QVERIFY2(disagreement(form).isEmpty(), qPrintable(disagreement(form)));
 }
 
 namespace {

@@ -1,5 +1,9 @@
-// How the entries of the program's menus read to screen readers.
+// How the entries of the program's menus read to screen readers where Qt 6.4 leaves them wrong.
 #pragma once
+
+#include <QtGlobal>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
 
 class QAccessibleInterface;
 class QAction;
@@ -7,7 +11,7 @@ class QMenu;
 
 namespace vulo::ui {
 
-// The accessible object of `action` as an entry of the menu that shows it. Qt's own says neither whether
+// The accessible object of `action` as an entry of the menu that shows it. Qt 6.4's own says neither whether
 // a checkable entry is checked nor, in a form screen readers take as one, the entry's shortcut; Qt's
 // standard entries ("Einfügen\tStrg+V") carry theirs in the name. Here the name is the entry's words, the
 // shortcut is its key binding, and a checkable entry says it is one and whether it is checked.
@@ -21,3 +25,5 @@ QAccessibleInterface* accessibleMenu(QMenu* menu);
 void chooseFirstEntryOfMenusOpenedByKey();
 
 } // namespace vulo::ui
+
+#endif

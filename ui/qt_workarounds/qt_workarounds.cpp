@@ -1,0 +1,117 @@
+// The accessible objects that stand in for Qt 6.4's where those read wrongly, and where they are installed.
+#include "ui/qt_workarounds/qt_workarounds.h"
+
+#include "ui/letter_selector.h"
+#include "ui/output_pane.h"
+#include "ui/qt_workarounds/menu_entries.h"
+#include "ui/qt_workarounds/pane_text.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QMenu>
+#include <QtGlobal>
+
+namespace vulo::ui {
+
+namespace {
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+// Qt 6.4 names an editable combo box on Linux by its text, so each selector would be announced as its
+// letter. The selector's own accessible name says which position it is; the letter stays its value, and an
+// empty selector says so rather than nothing.
+class LetterSelectorAccessible final : public QAccessibleWidget {
+public:
+    explicit LetterSelectorAccessible(QWidget* selector)
+        : QAccessibleWidget(selector, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) {
+            return static_cast<const LetterSelector*>(widget())->spokenValue();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+#endif
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+// In Qt 6.4 a scroll area's viewport forwards its focus to the area, so Qt reports it focused whenever the
+// pane is. Only the pane has the focus; its viewport is a part of it.
+class ViewportAccessible final : public QAccessibleWidget {
+public:
+    explicit ViewportAccessible(QWidget* viewport)
+        : QAccessibleWidget(viewport, QAccessible::Client) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = false;
+        state.focusable = false;
+        return state;
+    }
+};
+
+bool isScrollAreaViewport(const QWidget* widget) {
+    return widget->objectName() == QLatin1String("qt_scrollarea_viewport") && widget->focusProxy() != nullptr;
+}
+#endif
+
+QAccessibleInterface* workaroundFor(const QString& className, QObject* object) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        return accessibleMenuEntry(action);
+    }
+    if (auto* menu = qobject_cast<QMenu*>(object)) {
+        return accessibleMenu(menu);
+    }
+    if (object == nullptr || !object->isWidgetType()) {
+        return nullptr;
+    }
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String(LetterSelector::staticMetaObject.className())) {
+        return new LetterSelectorAccessible(widget);
+    }
+    if (className == QLatin1String(OutputPane::staticMetaObject.className())) {
+        return accessiblePaneText(static_cast<OutputPane*>(widget));
+    }
+    if (className == QLatin1String("QWidget") && isScrollAreaViewport(widget)) {
+        return new ViewportAccessible(widget);
+    }
+#else
+    Q_UNUSED(className);
+    Q_UNUSED(object);
+#endif
+    return nullptr;
+}
+
+} // namespace
+
+void installQtWorkarounds() {
+    // Qt asks the factory installed last first, so this one must come after the application's own, which
+    // it installs as it starts; and a factory installed twice would be asked twice.
+    static const bool installed = [] {
+        QAccessible::installFactory(workaroundFor);
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        chooseFirstEntryOfMenusOpenedByKey();
+#endif
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void sayWhenChecked(const QList<QAction*>& actions) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Qt 6.4 tells a screen reader nothing when an action is checked, not even through a menu that shows it.
+    for (QAction* action : actions) {
+        QObject::connect(action, &QAction::toggled, action, [action] {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(action, changed);
+            QAccessible::updateAccessibility(&event);
+        });
+    }
+#else
+    Q_UNUSED(actions);
+#endif
+}
+
+} // namespace vulo::ui
