@@ -122,6 +122,14 @@ void TableSession::tableGenerated(const vulo::GeneratedTable& generated) {
     m_unsavedTable = true;
 }
 
+void TableSession::savingStarted() {
+    m_saving = true;
+}
+
+void TableSession::savingEnded() {
+    m_saving = false;
+}
+
 void TableSession::tableSaved() {
     m_unsavedTable = false;
 }
@@ -141,6 +149,9 @@ void TableSession::setClockChosen(bool chosen) {
 
 // Saving and printing are there whether or not a table was made: they take whatever the pane holds.
 bool TableSession::may(Command command) const {
+    if (m_saving) {
+        return false;
+    }
     if (m_generating) {
         return command == Command::Cancel;
     }

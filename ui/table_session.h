@@ -77,6 +77,11 @@ public:
     // A complete table: it goes below the pane's text, the selectors show its last group, and it is unsaved
     // until saved; a new one needs a new accept.
     void tableGenerated(const vulo::GeneratedTable& generated);
+    // A save runs, with its waiting box open: nothing may be done in the window until it ends, so that a
+    // second save cannot start over the first (the accessibility bus presses buttons a modal box does not
+    // shield) and the pane being written does not change.
+    void savingStarted();
+    void savingEnded();
     void tableSaved();
     // A received table replaces the pane's text; it is a file already, so nothing is lost with it.
     void tableOpened(const std::string& tableText);
@@ -88,11 +93,12 @@ public:
     bool sequenceCheck() const { return m_sequenceCheck; }
     bool clockChosen() const { return m_clockChosen; }
     bool generating() const { return m_generating; }
+    bool saving() const { return m_saving; }
     // The pane holds a generated table that was neither saved nor came from a file.
     bool unsavedTable() const { return m_unsavedTable; }
     bool may(Command command) const;
     // The selectors, the pane and the check box take input at any time but while a table is made.
-    bool takesInput() const { return !m_generating; }
+    bool takesInput() const { return !m_generating && !m_saving; }
     // The last accepted starting group, one letter index per position (index 0 is position 1); "aaaaa"
     // until the first accept.
     const std::array<std::uint8_t, vulo::GroupLength>& SavedInitialGroup() const {
@@ -118,6 +124,7 @@ private:
     bool m_accepted = false;
     bool m_unsavedTable = false;
     bool m_generating = false;
+    bool m_saving = false;
     bool m_sequenceCheck = false;
     bool m_clockChosen = false;
 };

@@ -26,22 +26,14 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace vulo::ui {
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    // Return and Enter press the focused button, as Space does; outside a dialog Qt does that only for
-    // buttons that may become the default.
-    button->setAutoDefault(true);
-    return button;
-}
 
 QString spelled(const vulo::TCodeGroup& group) {
     const vulo::GroupChars letters = vulo::GroupTextChars(group);
@@ -50,8 +42,8 @@ QString spelled(const vulo::TCodeGroup& group) {
 
 } // namespace
 
-TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepSources sources,
-               vulo::platform::System system, QWidget* parent)
+TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepSources sources, vulo::platform::System system,
+               QWidget* parent)
     : QWidget(parent)
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtUserDialogs>())
     , m_system(system)
@@ -82,12 +74,15 @@ TForm1::~TForm1() = default;
 // Closing ends the program at once: a running generate is stopped, not waited for. A table that was never
 // saved is asked about first; kept, the window stays open.
 void TForm1::closeEvent(QCloseEvent* event) {
+    // A save is finished first, or stopped in its own box; the window then closes as asked.
+    m_closeWhenSaved = m_session->saving();
+    if (m_closeWhenSaved || (!generating() && !mayGiveUpTable())) {
+        event->ignore();
+        return;
+    }
     if (generating()) {
         m_generate->stop();
         m_session->generatingStopped();
-    } else if (!mayGiveUpTable()) {
-        event->ignore();
-        return;
     }
     QWidget::closeEvent(event);
 }
@@ -113,14 +108,14 @@ void TForm1::createSelectors() {
 }
 
 void TForm1::createButtons() {
-    Bt_Check = makeButton(m_canvas, "Bt_Check", {296, 8, 113, 25});
-    Bt_compute = makeButton(m_canvas, "Bt_compute", {296, 48, 113, 25});
-    BT_clear = makeButton(m_canvas, "BT_clear", {424, 48, 113, 25});
-    Bt_Save = makeButton(m_canvas, "Bt_Save", {552, 144, 129, 25});
+    Bt_Check = makeDesignedButton(m_canvas, "Bt_Check", {296, 8, 113, 25});
+    Bt_compute = makeDesignedButton(m_canvas, "Bt_compute", {296, 48, 113, 25});
+    BT_clear = makeDesignedButton(m_canvas, "BT_clear", {424, 48, 113, 25});
+    Bt_Save = makeDesignedButton(m_canvas, "Bt_Save", {552, 144, 129, 25});
     Bt_Save->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
-    BT_Print = makeButton(m_canvas, "BT_Print", {552, 176, 129, 25});
+    BT_Print = makeDesignedButton(m_canvas, "BT_Print", {552, 176, 129, 25});
     BT_Print->setLayoutDirection(Qt::RightToLeft);
-    Button1 = makeButton(m_canvas, "Button1", {424, 8, 153, 25});
+    Button1 = makeDesignedButton(m_canvas, "Button1", {424, 8, 153, 25});
 }
 
 void TForm1::createPaneAndOptions() {
@@ -404,12 +399,24 @@ void TForm1::cancelGenerating() {
 }
 
 bool TForm1::saveTable() {
-    if (vulo::ui::saveTable(*this, *m_dialogs, RE_Ausgabe->textWithCrLf(), QDate::currentDate(), m_system) !=
-        SaveOutcome::Saved) {
+    if (!m_session->may(Command::Save)) {
         return false;
     }
-    m_session->tableSaved();
-    return true;
+    // Held controls give up the focus; it comes back where the save was asked for.
+    const QPointer<QWidget> focused = focusWidget();
+    m_session->savingStarted();
+    showState();
+    const bool saved = vulo::ui::saveTable(*this, *m_dialogs, RE_Ausgabe->textWithCrLf(),
+                                           QDate::currentDate(), m_system) == SaveOutcome::Saved;
+    m_session->savingEnded();
+    if (saved) {
+        m_session->tableSaved();
+    }
+    showState(focused);
+    if (std::exchange(m_closeWhenSaved, false)) {
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+    return saved;
 }
 
 void TForm1::Bt_SaveClick() {

@@ -39,8 +39,7 @@ public:
     // system's random bytes; with the clock chosen they read the system clock and sleep until its next
     // millisecond. Key files are read and written through `system`.
     explicit TForm1(std::unique_ptr<UserDialogs> dialogs = nullptr, StepSources sources = {},
-                    vulo::platform::System system = vulo::platform::hostSystem(),
-                    QWidget* parent = nullptr);
+                    vulo::platform::System system = vulo::platform::hostSystem(), QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The commands, as their actions trigger them. Each one that would give up a generated table that was
@@ -159,6 +158,8 @@ private:
     std::unique_ptr<TableSession> m_session;
     std::array<std::pair<Command, QAction*>, std::size(AllCommands)> m_actions{};
     WindowKey* m_escape = nullptr;
+    // Closing was asked for while a save ran: the window closes once it has ended.
+    bool m_closeWhenSaved = false;
     // The selector whose letter the user is setting: it speaks for itself.
     LetterSelector* m_userSetting = nullptr;
     // The controls stand on a canvas of the designed size; a window smaller than that scrolls over it.

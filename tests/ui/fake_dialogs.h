@@ -24,8 +24,9 @@ struct DialogScript {
     bool stopWaiting = false;    // "Abbrechen" in the waiting box as soon as it stands
     bool realWaitingBox = false; // the toolkit's waiting box, for a test that presses its keys
 
-    QStringList shown;  // "Titel: Text" of each box, in order
-    QStringList waited; // the text of each waiting box, in order
+    QStringList shown;   // "Titel: Text" of each box, in order
+    QStringList waited;  // the text of each waiting box, in order
+    int saveDialogs = 0; // how often the save dialog was opened
     QString proposedName;
     QString filter;
     QString openFilter;
@@ -38,6 +39,7 @@ public:
 
     std::optional<QString> chooseSaveFileName(QWidget*, const QString& proposedName,
                                               const QString& filter) override {
+        ++m_script.saveDialogs;
         m_script.proposedName = proposedName;
         m_script.filter = filter;
         return m_script.saveFileName;

@@ -11,6 +11,7 @@
 #include "ui/output_pane.h"
 #include "ui/unit1.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void aFileThatCannotBeReplacedIsNotAskedAbout();
     void aHelperThatHangsIsWaitedForWithTheWindowAnswering_data();
     void aHelperThatHangsIsWaitedForWithTheWindowAnswering();
+    void whileASaveWaitsNoSecondStartsAndClosingWaitsForIt();
 };
 
 void SaveTest::initTestCase() {
@@ -505,6 +507,61 @@ void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering() {
                          helper + QStringLiteral("“ wurde abgebrochen; die alte Datei bleibt.")}));
     QCOMPARE(readAll(path), QByteArray("the old key\r\n"));
     QCOMPARE(entriesOf(dir.path()), QStringList{"key.VUL"});
+}
+
+// While a save waits for a slow helper, the window's save button is pressed as the accessibility bus
+// presses it (a modal box does not shield it) and the window is asked to close. Neither happens during the
+// save: no second save dialog, nothing closed with the save half done. Once the wait is stopped, the one
+// save reports, and the window closes as it was asked to.
+void SaveTest::whileASaveWaitsNoSecondStartsAndClosingWaitsForIt() {
+    QTemporaryDir installation;
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(installation.filePath("libexec/vulo")));
+    writeFile(installation.filePath("libexec/vulo/vulo-key-replace"), "#!/bin/sh\nexec sleep 60\n", 0755);
+    const QString path = dir.filePath("key.VUL");
+    writeFile(path, "the old key\r\n", 0600);
+    vulo::test::StagedSystem system;
+    system.program = QFile::encodeName(installation.filePath("bin/vulo")).toStdString();
+    DialogScript script;
+    script.saveFileName = path;
+    script.overwriteAnswer = true;
+    script.realWaitingBox = true;
+    TForm1 form(std::make_unique<FakeDialogs>(script), {}, system);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* saveButton = form.findChild<QPushButton*>(QStringLiteral("Bt_Save"));
+    QVERIFY(saveButton != nullptr);
+
+    bool pressedWhileWaiting = false;
+    bool stillShownAfterClose = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &look, [&] {
+        auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        look.stop();
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(saveButton);
+        if (button != nullptr && button->actionInterface() != nullptr) {
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            pressedWhileWaiting = true;
+        }
+        form.close();
+        QCoreApplication::processEvents();
+        stillShownAfterClose = form.isVisible();
+        QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    look.start(50);
+    saveButton->click();
+
+    QVERIFY(pressedWhileWaiting);
+    QCOMPARE(script.saveDialogs, 1);
+    QVERIFY2(stillShownAfterClose, "the window closed while its save was running");
+    QCOMPARE(script.shown.size(), 2); // the overwrite question and the one failure box
+    QVERIFY(script.shown.at(1).startsWith(Failed));
+    QCOMPARE(readAll(path), QByteArray("the old key\r\n"));
+    QCOMPARE(entriesOf(dir.path()), QStringList{"key.VUL"});
+    QTRY_VERIFY2(!form.isVisible(), "the window did not close once the save had ended");
 }
 
 QTEST_MAIN(SaveTest)

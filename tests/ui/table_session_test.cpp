@@ -176,6 +176,17 @@ void TableSessionTest::everyCommandLeavesTheStateItShows_data() {
                        "beoik | " + Ready + " | - | table:aabbb | saved aaaaa",
                        "beoik | " + Accepted + " | - | - | saved beoik",
                        "beoik | " + Accepted + " | - | received | saved beoik"};
+    QTest::newRow(
+        "while a save runs nothing may be done, a second save least of all; a failed one keeps it unsaved")
+        << QStringList{"accept", "generate", "saving", "saving ended", "saving", "save", "saving ended"}
+        << QStringList{start,
+                       "aaaaa | " + Accepted + " | - | - | saved aaaaa",
+                       "beoik | " + Ready + " | unsaved | table:aabbb | saved aaaaa",
+                       "beoik |  | unsaved | table:aabbb | saved aaaaa | input held",
+                       "beoik | " + Ready + " | unsaved | table:aabbb | saved aaaaa",
+                       "beoik |  | unsaved | table:aabbb | saved aaaaa | input held",
+                       "beoik |  | - | table:aabbb | saved aaaaa | input held",
+                       "beoik | " + Ready + " | - | table:aabbb | saved aaaaa"};
     QTest::newRow("an opened table replaces one nobody saved")
         << QStringList{"accept", "generate", "open"}
         << QStringList{start, "aaaaa | " + Accepted + " | - | - | saved aaaaa",
@@ -247,6 +258,10 @@ void TableSessionTest::everyCommandLeavesTheStateItShows() {
             session.generatingStarted();
         } else if (step == "stop") {
             session.generatingStopped();
+        } else if (step == "saving") {
+            session.savingStarted();
+        } else if (step == "saving ended") {
+            session.savingEnded();
         } else if (step == "save") {
             session.tableSaved();
         } else if (step == "open") {
