@@ -2,6 +2,8 @@
 #include "ui/generate_panel.h"
 
 #include "generator/code_table.h"
+#include "keyfile/messages.h"
+#include "platform/system_random.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -29,6 +31,12 @@ GeneratePanel::GeneratePanel(QWidget* parent)
     row->addWidget(progress, 1);
     row->addWidget(cancel);
     hide();
+}
+
+QString noTableText(int error) {
+    return QStringLiteral("Es wurde keine Tabelle erzeugt: Die Zufallsquelle des Systems (%1) versagt: %2.")
+        .arg(QString::fromLatin1(vulo::platform::randomSourceName()),
+             QString::fromStdString(vulo::keyfile::randomSourceCause(error)));
 }
 
 } // namespace vulo::ui

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QString>
 
 class QProgressBar;
 class QPushButton;
@@ -21,5 +22,8 @@ public:
     // "Abbrechen"; its caption comes from the action it shows.
     QPushButton* cancel = nullptr;
 };
+
+// Why no table was made, when the system's random source failed with `error`.
+QString noTableText(int error);
 
 } // namespace vulo::ui

@@ -345,10 +345,7 @@ void TForm1::Bt_computeClick() {
     // window moves on exactly as after a paced generate.
     const DrawnTable drawn = m_session->drawTable();
     if (!drawn.table) {
-        m_dialogs->showError(this, QStringLiteral("Es wurde keine Tabelle erzeugt: Die Zufallsquelle des "
-                                                  "Systems (getrandom) versagt: %1.")
-                                       .arg(QString::fromStdString(vulo::keyfile::errorCause(
-                                           drawn.error, vulo::keyfile::FileAccess::Read))));
+        m_dialogs->showError(this, noTableText(drawn.error));
         return;
     }
     showTable(*drawn.table);

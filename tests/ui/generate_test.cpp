@@ -109,6 +109,7 @@ class GenerateTest : public QObject {
 private Q_SLOTS:
     void defaultGenerateIsAtOnceAndReadsNoClock();
     void windowAndVuloTableMakeTheSameKeyFileFromTheSameBytes();
+    void failingRandomSourceShowsABoxAndChangesNothing_data();
     void failingRandomSourceShowsABoxAndChangesNothing();
     void clockChoiceGivesTheWorkedExamples_data();
     void clockChoiceGivesTheWorkedExamples();
@@ -177,13 +178,23 @@ void GenerateTest::windowAndVuloTableMakeTheSameKeyFileFromTheSameBytes() {
 
 // A source that fails leaves no table: the box says why, the pane and the selectors stay as they were,
 // and "Erzeuge Tabelle" may be tried again, which asks the source anew.
+void GenerateTest::failingRandomSourceShowsABoxAndChangesNothing_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no such call") << ENOSYS << "das System kann das nicht";
+    // No storage medium is involved: the source itself hands out nothing.
+    QTest::newRow("the source fails") << EIO << "sie liefert keine Zufallszahlen";
+}
+
 void GenerateTest::failingRandomSourceShowsABoxAndChangesNothing() {
+    QFETCH(int, error);
+    QFETCH(QString, cause);
     DialogScript script;
     WaitMovedClock clock;
     int fills = 0;
-    const vulo::RandomFill failing = [&fills](std::span<std::uint8_t>) {
+    const vulo::RandomFill failing = [&fills, error](std::span<std::uint8_t>) {
         ++fills;
-        return ENOSYS;
+        return error;
     };
     TForm1 form(std::make_unique<FakeDialogs>(script), {&clock, &clock, failing});
     showAccepted(form);
@@ -191,8 +202,8 @@ void GenerateTest::failingRandomSourceShowsABoxAndChangesNothing() {
     QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
 
     QCOMPARE(script.shown, QStringList{QStringLiteral("Fehler: Es wurde keine Tabelle erzeugt: Die "
-                                                      "Zufallsquelle des Systems (getrandom) versagt: das "
-                                                      "System kann das nicht.")});
+                                                      "Zufallsquelle des Systems (getrandom) versagt: ") +
+                                       cause + QStringLiteral(".")});
     QCOMPARE(form.RE_Ausgabe->toPlainText(), QStringLiteral("Notiz"));
     QCOMPARE(displayedGroup(form), QStringLiteral("hallo"));
     QCOMPARE(selectedGroup(form), QStringLiteral("hallo"));
