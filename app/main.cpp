@@ -1,5 +1,7 @@
 // Start-up: the application with its version record and German catalogues, then Form1 and the event loop.
 #include "keyfile/ending_signals.h"
+#include "keyfile/pending_temporary.h"
+#include "platform/console.h"
 #include "ui/unit1.h"
 #include "ui/window_arguments.h"
 #include "ui/window_lost.h"
@@ -11,7 +13,10 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -33,21 +38,62 @@ void loadGermanCatalogue(QTranslator& translator) {
     }
 }
 
+// Memory that runs out, wherever: one German line and status 1 instead of the toolkit's or the C++
+// library's English abort, written without asking for more memory. A key file being filled under a name is
+// removed as on a signal.
+[[noreturn]] void endShortOfMemory() {
+    vulo::keyfile::removePendingTemporaryNow();
+    vulo::platform::writeErrorText("vulo: nicht genug Arbeitsspeicher; das Programm wurde beendet\n");
+    std::_Exit(1);
+}
+
+// A failed allocation of Qt's own (it throws std::bad_alloc) ends here, since nothing in an event loop
+// catches it; anything else aborts as before.
+[[noreturn]] void endOnUncaughtException() {
+    if (const std::exception_ptr uncaught = std::current_exception()) {
+        try {
+            std::rethrow_exception(uncaught);
+        } catch (const std::bad_alloc&) {
+            endShortOfMemory();
+        } catch (...) {
+        }
+    }
+    std::abort();
+}
+
+// Qt does not survive every failed allocation: with too little address space it paints into a missing
+// backing store, or fails a font cache, and crashes or shows a black window. What the window needs beyond
+// what the program holds at its start is asked for once and given back before the toolkit starts, so that
+// too little memory ends in the German line instead.
+constexpr std::size_t WindowHeadroom = std::size_t{44} << 20;
+
+void endUnlessRoomForTheWindow() {
+    void* volatile probe = std::malloc(WindowHeadroom);
+    if (probe == nullptr) {
+        endShortOfMemory();
+    }
+    std::free(probe);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // A session that ends while a key file is saved to a memory stick must not leave its hidden copy.
     vulo::keyfile::removeTemporaryFileOnEndingSignals();
+    std::set_new_handler(endShortOfMemory);
+    std::set_terminate(endOnUncaughtException);
+    endUnlessRoomForTheWindow();
     // The command line is read before the toolkit is made, which would take its own options from it and act
     // on them (-platformpluginpath loads every file of a folder), and as the bytes the system passed, so that
     // a name that is no text in the locale's encoding still names its file.
+    // On Windows the names come from the system's UTF-16 command line, so none is squeezed into a code page.
     QByteArrayList given;
-    for (int i = 1; i < argc; ++i) {
-        given << QByteArray(argv[i]);
+    for (const std::string& argument : vulo::platform::programArguments(argc, argv)) {
+        given << QByteArray::fromStdString(argument);
     }
     const vulo::ui::WindowArguments arguments = vulo::ui::parseWindowArguments(given);
     if (arguments.refused()) {
-        std::fprintf(stderr, "vulo: %s\n", arguments.refusal.toUtf8().constData());
+        vulo::platform::writeErrorText(("vulo: " + arguments.refusal + "\n").toStdString());
         return 2;
     }
     int toolkitArgc = 1;
