@@ -2,6 +2,7 @@
 #include "ui/accessibility.h"
 
 #include "ui/qt_workarounds/qt_workarounds.h"
+#include "ui/screen_reader_route.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -156,6 +157,7 @@ void announce(QWidget& inWindow, const QString& what) {
     notice.hide();
     notice.setText(what);
     notice.show();
+    sayToScreenReaders(notice, what);
 }
 
 void announceAndFocus(QWidget* next, const QString& what) {
