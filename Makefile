@@ -34,15 +34,20 @@ WINDOWS_BUILD ?= build-windows
 WINDOWS_OPTIONS ?= -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	-DVULO_WARNINGS_AS_ERRORS=$(WERROR) -DVULO_LINUX_TABLE=$(abspath $(BUILD))/bin/vulo-table
 
+# The window needs Qt for Windows, which scripts/build-qt-mingw builds once into a cache outside the
+# checkout (about half an hour on two cores) and finds there from then on.
 windows-build: build
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja $(WINDOWS_OPTIONS)
+	scripts/build-qt-mingw >/dev/null
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja $(WINDOWS_OPTIONS) -DVULO_WINDOW=ON \
+		-DVULO_QT_PREFIX="$$(scripts/build-qt-mingw --print-prefix)"
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
 
 windows-test: windows-build
 	scripts/with-wine $(WINDOWS_BUILD)/wineprefix \
 		ctest --test-dir $(WINDOWS_BUILD) --output-on-failure --timeout 900
 
-# vulo-table.exe with its licences and a German short guide, as a zip to unpack and start from.
+# vulo.exe and vulo-table.exe with what they need, their licences and a German short guide, as a zip to
+# unpack and start from.
 windows: windows-build
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 

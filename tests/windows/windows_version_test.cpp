@@ -31,28 +31,48 @@ std::string versionValue(const std::string& program, const std::string& name) {
     return narrow(std::wstring(static_cast<const wchar_t*>(value), length - 1));
 }
 
+// Each program of the package, with the description Explorer shows for it.
+struct Program {
+    const char* path;
+    const char* description;
+    const char* fileName;
+};
+const std::vector<Program>& programs() {
+    static const std::vector<Program> all{
+        {VULO_TABLE_EXE, "VULO Tabelle (Befehlszeile)", "vulo-table.exe"},
+#ifdef VULO_EXE
+        {VULO_EXE, "VULO Tabelle", "vulo.exe"},
+#endif
+    };
+    return all;
+}
+
 TEST(VersionRecord, NamesTheProgramInGerman) {
-    struct Row {
-        const char* name;
-        const char* value;
-    };
-    const Row rows[] = {
-        {"ProductName", "VULO"},
-        {"FileDescription", "VULO Tabelle (Befehlszeile)"},
-        {"FileVersion", "1.1.0.0"},
-        {"Comments", "Handelscode"},
-        {"OriginalFilename", "vulo-table.exe"},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(versionValue(VULO_TABLE_EXE, row.name), row.value) << row.name;
+    for (const Program& program : programs()) {
+        struct Row {
+            const char* name;
+            const char* value;
+        };
+        const Row rows[] = {
+            {"ProductName", "VULO"},     {"FileDescription", program.description}, {"FileVersion", "1.1.0.0"},
+            {"Comments", "Handelscode"}, {"OriginalFilename", program.fileName},
+        };
+        for (const Row& row : rows) {
+            EXPECT_EQ(versionValue(program.path, row.name), row.value)
+                << program.fileName << ": " << row.name;
+        }
     }
 }
 
 TEST(VersionRecord, CarriesAnIcon) {
-    const HMODULE program = ::LoadLibraryExW(wide(VULO_TABLE_EXE).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(program, nullptr);
-    EXPECT_NE(::FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(3) /* RT_ICON */), nullptr);
-    ::FreeLibrary(program);
+    for (const Program& program : programs()) {
+        const HMODULE module =
+            ::LoadLibraryExW(wide(program.path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr) << program.fileName;
+        EXPECT_NE(::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(3) /* RT_ICON */), nullptr)
+            << program.fileName;
+        ::FreeLibrary(module);
+    }
 }
 
 } // namespace
