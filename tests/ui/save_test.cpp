@@ -106,6 +106,8 @@ private Q_SLOTS:
     void aHelperThatHangsIsWaitedForWithTheWindowAnswering_data();
     void aHelperThatHangsIsWaitedForWithTheWindowAnswering();
     void whileASaveWaitsNoSecondStartsAndClosingWaitsForIt();
+    // Last: it ends the application's event loops, as a destroyed window does.
+    void theProgramEndingDuringASaveLeavesTheOldFileAndNoCopy();
 };
 
 void SaveTest::initTestCase() {
@@ -562,6 +564,49 @@ void SaveTest::whileASaveWaitsNoSecondStartsAndClosingWaitsForIt() {
     QCOMPARE(readAll(path), QByteArray("the old key\r\n"));
     QCOMPARE(entriesOf(dir.path()), QStringList{"key.VUL"});
     QTRY_VERIFY2(!form.isVisible(), "the window did not close once the save had ended");
+}
+
+// The window destroyed by another client ends the program's event loops (QApplication::exit) while a save
+// waits for a slow helper. The save stops waiting, the helper is ended and what it began is undone: the old
+// file at its name, no hidden copy beside it.
+void SaveTest::theProgramEndingDuringASaveLeavesTheOldFileAndNoCopy() {
+    QTemporaryDir installation;
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(installation.filePath("libexec/vulo")));
+    const QString helper = installation.filePath("libexec/vulo/vulo-key-replace");
+    writeFile(helper, "#!/bin/sh\nexec sleep 60\n", 0755);
+    const QString path = dir.filePath("key.VUL");
+    writeFile(path, "the old key\r\n", 0600);
+    vulo::test::StagedSystem system;
+    system.program = QFile::encodeName(installation.filePath("bin/vulo")).toStdString();
+    DialogScript script;
+    script.saveFileName = path;
+    script.overwriteAnswer = true;
+    script.realWaitingBox = true;
+    TForm1 form(std::make_unique<FakeDialogs>(script), {}, system);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    bool ended = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &look, [&] {
+        auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible()) {
+            look.stop();
+            ended = true;
+            QApplication::exit(0);
+        }
+    });
+    look.start(50);
+    form.Bt_SaveClick();
+
+    QVERIFY(ended);
+    // Stopped at once, not given up after the helper's time ran out.
+    QCOMPARE(script.shown.last(),
+             Failed + QStringLiteral("„key.VUL“ wurde nicht ersetzt: das Warten auf den Helfer „") + helper +
+                 QStringLiteral("“ wurde abgebrochen; die alte Datei bleibt."));
+    QCOMPARE(readAll(path), QByteArray("the old key\r\n"));
+    QCOMPARE(entriesOf(dir.path()), QStringList{"key.VUL"});
 }
 
 QTEST_MAIN(SaveTest)
