@@ -92,7 +92,7 @@ one_round() {
     settle
     xdotool key --clearmodifiers ctrl+o
     type_into_dialog '^(Öffnen|Open)$' k.VUL
-    measure "open box with the check code" '^Schlüsseldatei „k\.VUL“ wurde geöffnet! / Prüfcode: t j a y x, z l h i o' \
+    measure "open box with the check code" '^Schlüsseldatei wurde geöffnet! / Prüfcode: t j a y x, z l h i o' \
         Return "" '^Alarm Information\.$' 
     answer_box Information Return
     measure "save dialog with its proposed name" '^Speichern unter Dialog Vorgeschlagener Name: ' Return

@@ -58,8 +58,8 @@ open_file() {
     name_file_in_open_dialog "$1"
 }
 
-# The open box as a screen reader reads it: the file's name (SHOWN, by default the key file's), the check
-# code (spelled for the ear) and the count that vulo-table --verify names. Closed with Return, it leaves the
+# The open box as a screen reader reads it: the check code (spelled for the ear), the count that
+# vulo-table --verify names, and only then the file's name (SHOWN, by default the key file's). Closed with Return, it leaves the
 # focus on "Speicher VULO", the next step.
 check_opened_box() {
     local shown=${1:-$(basename "$key")}
@@ -68,8 +68,8 @@ check_opened_box() {
         local text wanted
         text=$(box_text Information)
         local code=${check_code#Prüfcode: }
-        wanted=$(printf 'Schlüsseldatei „%s“ wurde geöffnet!\nPrüfcode: %s, %s\n5000 Gruppen, %s verschiedene.' \
-            "$shown" "$(spell "${code% *}")" "$(spell "${code#* }")" "$distinct")
+        wanted=$(printf 'Schlüsseldatei wurde geöffnet!\nPrüfcode: %s, %s\n5000 Gruppen, %s verschiedene.\nDatei: „%s“' \
+            "$(spell "${code% *}")" "$(spell "${code#* }")" "$distinct" "$shown")
         [ "$text" = "$wanted" ] || fail "the box reads: $text; expected: $wanted"
         echo "the box reads: $(paste -sd '|' <<<"$text")"
     fi

@@ -199,7 +199,7 @@ expect_none "$mark" Backtab "^Position 5\.$"
 mark=$(orca_mark)
 xdotool key --clearmodifiers ctrl+o
 name_file '^(Öffnen|Open)$' k.VUL
-expect_said "$mark" "^Schlüsseldatei „k\.VUL“ wurde geöffnet! / Prüfcode: t j a y x, z l h i o / 5000 Gruppen, 4976 verschiedene\.$"
+expect_said "$mark" "^Schlüsseldatei wurde geöffnet! / Prüfcode: t j a y x, z l h i o / 5000 Gruppen, 4976 verschiedene\. / Datei: „k\.VUL“$"
 answer_box Information Return
 orca_done_speaking || wrong "Orca did not fall silent after the opened box"
 said=$(orca_speech said "$mark")
