@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -26,9 +27,12 @@ class QPushButton;
 
 namespace vulo::ui {
 class GroupFinder;
+class IndexActions;
 class LetterSelector;
 class OutputPane;
 class PacedGenerate;
+class PlaceLookup;
+class StatusLine;
 class WindowKey;
 
 class TForm1 : public QWidget {
@@ -39,8 +43,7 @@ public:
     // system's random bytes; with the clock chosen they read the system clock and sleep until its next
     // millisecond. Key files are read and written through `system`.
     explicit TForm1(std::unique_ptr<UserDialogs> dialogs = nullptr, StepSources sources = {},
-                    vulo::platform::System system = vulo::platform::hostSystem(),
-                    QWidget* parent = nullptr);
+                    vulo::platform::System system = vulo::platform::hostSystem(), QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The commands, as their actions trigger them. Each one that would give up a generated table that was
@@ -99,6 +102,8 @@ public:
 
     // Beside the pane, below the buttons, while the user looks for a group.
     GroupFinder* groupFinder = nullptr;
+    // Below it: the last outcome said, the place under the pane's caret and the table's check code.
+    StatusLine* statusLine = nullptr;
 
     // Every command is one action, shown by its button, triggered by its key or its menu entry.
     QAction* checkAction = nullptr;
@@ -109,9 +114,16 @@ public:
     QAction* printAction = nullptr;
     // Escape too, wherever the focus is, while a table is made.
     QAction* cancelAction = nullptr;
-    // These three stand in the pane's context menu, the first two with shortcuts that work anywhere.
+    // These stand in the pane's context menu, some with shortcuts that work anywhere.
     QAction* openKeyFileAction = nullptr;
     QAction* findGroupAction = nullptr;
+    // From a place to its group, the place under the caret and the check code, for the ear.
+    QAction* goToPlaceAction = nullptr;
+    QAction* sayPlaceAction = nullptr;
+    QAction* sayCheckCodeAction = nullptr;
+    // The decode index of the pane's table, offered for a table made or received and not changed since.
+    QAction* saveIndexAction = nullptr;
+    QAction* printIndexAction = nullptr;
     // Checked, a table is made on the clock as the original design makes it, paced to a millisecond a
     // step; unchecked, at every start, from the system's random source.
     QAction* clockChoice = nullptr;
@@ -132,6 +144,7 @@ private:
     void createGeneratePanel();
     void createPartnerTools();
     void createActions();
+    void createMenuActions(const std::function<QAction*(Command, const QString&)>& make);
     void connectHandlers();
     void setTabOrder();
 
@@ -159,6 +172,8 @@ private:
     std::unique_ptr<TableSession> m_session;
     std::array<std::pair<Command, QAction*>, std::size(AllCommands)> m_actions{};
     WindowKey* m_escape = nullptr;
+    PlaceLookup* m_places = nullptr;
+    std::unique_ptr<IndexActions> m_index;
     // The selector whose letter the user is setting: it speaks for itself.
     LetterSelector* m_userSetting = nullptr;
     // The controls stand on a canvas of the designed size; a window smaller than that scrolls over it.
