@@ -17,7 +17,7 @@ StatusLine::StatusLine(QWidget* parent)
     checkCode = new QLabel(this);
     checkCode->setObjectName(QStringLiteral("checkCode"));
     checkCode->setWordWrap(true);
-    // A screen reader reads the status bar as it stands; what the eye reads is read, nothing more.
+    // Text to read, not to select: the status bar takes neither the focus nor a selection.
     for (QLabel* label : {place, checkCode}) {
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);

@@ -49,9 +49,9 @@ public:
         return kind == QAccessible::Value ? pane()->toPlainText() : QAccessibleWidget::text(kind);
     }
 
-    // The pane's open context menu is a window of its own, which Qt counts as nobody's child; a screen
-    // reader then takes it for a menu that is gone and says nothing of it. Counted as the pane's last
-    // child, it is the menu the entries stand in, named and said as one.
+    // The pane's open context menu is a window of its own, which Qt 6.4 counts as nobody's child; a screen
+    // reader then takes it for a menu that is gone (Orca: "ZOMBIE … index is -1") and leaves it out of what
+    // it presents. Counted as the pane's last child, it stands in the window's tree with its name.
     int childCount() const override {
         return QAccessibleWidget::childCount() + (openMenu() != nullptr ? 1 : 0);
     }
