@@ -73,7 +73,8 @@ one_round() {
     measure "accept" '^Initialfolge [a-z]( [a-z]){4} übernommen\.$' Return
     measure "generate at once" '^Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}\.$' Return
     # The clock, chosen in the pane's menu (its last entry), then the group accepted again from
-    # "Prüfe Initialfolge", past the disabled "Erzeuge Tabelle" and "Lösche Initialfolge".
+    # "Prüfe Initialfolge", past the disabled "Erzeuge Tabelle" and "Lösche Initialfolge". The table made
+    # at once was never saved: the question before it goes is answered "Verwerfen".
     settle
     xdotool key shift+Tab
     sleep 0.5
@@ -84,6 +85,7 @@ one_round() {
     xdotool key Return
     sleep 0.5
     xdotool key shift+Tab shift+Tab Return
+    answer_box Bestätigung alt+v
     measure "paced generate starts" '^Tabelle wird erzeugt\.$' Return
     sleep 1
     measure "generate stopped with Escape" '^Erzeugen der Tabelle abgebrochen\.$' Escape now
@@ -92,7 +94,7 @@ one_round() {
     settle
     xdotool key --clearmodifiers ctrl+o
     type_into_dialog '^(Öffnen|Open)$' k.VUL
-    measure "open box with the check code" '^Schlüsseldatei „k\.VUL“ wurde geöffnet! / Prüfcode: t j a y x, z l h i o' \
+    measure "open box with the check code" '^Schlüsseldatei wurde geöffnet! / Prüfcode: t j a y x, z l h i o' \
         Return "" '^Alarm Information\.$' 
     answer_box Information Return
     measure "save dialog with its proposed name" '^Speichern unter Dialog Vorgeschlagener Name: ' Return
@@ -102,7 +104,7 @@ one_round() {
         Return "" '^Alarm Information\.$' 
     answer_box Information Return
     xdotool key shift+Tab # to the pane
-    measure "pane menu opened from the keyboard" ' Strg\+[A-Z]\.$' shift+F10
+    measure "pane menu opened from the keyboard" '^Ausgabe Menü\.$' shift+F10
     measure "pane menu entry" '^Zufall aus der Uhrzeit \(unsicher\) Kontrollkästchen ausgewählt\.$' Up
     xdotool key Return # unchecked again, so that the next round starts from the system's random source
     click_in_window "$WIN" 30 44

@@ -154,8 +154,9 @@ int targetNotWritten(Console& console, const std::string& path, const WriteResul
         complain(console, name + " " + changedTargetText(result.existingKind));
         return ExitRefused;
     case WriteOutcome::IsTheSource:
-        complain(console, name + " ist inzwischen " + (source.empty() ? std::string("die Datei") : source) +
-                              ", aus der der Index gelesen wird; sie bleibt unverändert");
+        complain(console,
+                 name + " " +
+                     indexOntoKeyFileMeanwhileText(source.empty() ? std::string("die Datei") : source));
         return ExitRefused;
     case WriteOutcome::Unreplaceable:
         complain(console, name + " " + unreplaceableText(result.blocker));
@@ -315,7 +316,7 @@ int Run::writeIndex() {
     const auto refuseOntoKey = [&] {
         const std::string what =
             keyPath != "-" && keyPath == *m_options.outputPath ? "die Schlüsseldatei" : source;
-        complain(m_console, quote(*m_options.outputPath) + " ist " + what + ", " + readFor);
+        complain(m_console, quote(*m_options.outputPath) + " " + indexOntoKeyFileText(what));
         return ExitRefused;
     };
     if (m_options.outputPath && isTheInput(*m_options.outputPath, *input)) {

@@ -247,6 +247,14 @@ std::string folderBusyText() {
            std::to_string(ReplaceHelperTimeLimit.count()) + " Sekunden";
 }
 
+std::string indexOntoKeyFileText(const std::string& keyFile) {
+    return "ist " + keyFile + ", aus der der Index gelesen wird; der Index braucht eine eigene Datei";
+}
+
+std::string indexOntoKeyFileMeanwhileText(const std::string& keyFile) {
+    return "ist inzwischen " + keyFile + ", aus der der Index gelesen wird; sie bleibt unverändert";
+}
+
 std::string movedWithFolderText() {
     return "wurde in ihren Ordner geschrieben, doch der wurde währenddessen verschoben oder gegen einen "
            "anderen getauscht; unter diesem Namen steht sie nicht";

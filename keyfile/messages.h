@@ -50,6 +50,12 @@ std::string movedWithFolderText();
 // For a save that counts although its wait was stopped (WriteResult::finishedAfterStop).
 std::string finishedAfterStopText();
 
+// Why an index is not written onto the key file it is made from, which is `keyFile` ("die Schlüsseldatei",
+// "dieselbe Datei wie „k.VUL“"): found before the write, and found in the step that replaces, which leaves
+// it alone. Each completes "„NAME“ …".
+std::string indexOntoKeyFileText(const std::string& keyFile);
+std::string indexOntoKeyFileMeanwhileText(const std::string& keyFile);
+
 // Where a hidden copy lies that a stopped or failed replace could not remove (WriteResult::copyLeft).
 std::string copyLeftText(const std::string& path);
 

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QWidget>
@@ -20,15 +21,17 @@ public:
     explicit NoticeAccessible(QWidget* label)
         : QAccessibleWidget(label, QAccessible::Notification) {}
 
+    // A name of its own is what the ear needs beside the text the eye reads.
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name) {
-            return static_cast<const QLabel*>(widget())->text();
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? static_cast<const QLabel*>(widget())->text() : name;
         }
         return QAccessibleWidget::text(kind);
     }
 };
 
-const QString StatusLineName = QStringLiteral("spokenStatus");
+const QString StatusLineName = QString::fromLatin1(StatusBarName);
 const QString NoticeName = QStringLiteral("spokenNotice");
 
 const QMetaObject* mainWindowClass = nullptr;
@@ -50,7 +53,7 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     }
     // A notification within a status bar is spoken without the word "notification" before it, and the
     // status bar is where a screen reader looks again for the last outcome.
-    if (className == QLatin1String("QWidget") && widget->objectName() == StatusLineName) {
+    if (mostDerived && widget->objectName() == StatusLineName) {
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
     }
     return nullptr;
@@ -65,16 +68,19 @@ bool holdsFocus(const QWidget& control) {
     return isWithin(QApplication::focusWidget(), control);
 }
 
-// One transparent pixel in the window's corner: a status bar holding a notification, shown anew for each
-// outcome. Shown, the notification is spoken wherever the focus is; it stays until the next outcome, so
-// that a screen reader's "read the status bar" says the last outcome again.
+// One transparent pixel in the window's status bar: a notification, shown anew for each outcome. Shown, it
+// is spoken wherever the focus is; it stays until the next outcome, so that a screen reader's "read the
+// status bar" says the last outcome again. A window without a status bar gets one, a pixel in its corner.
 NoticeLabel& noticeOf(QWidget& window) {
     if (auto* notice = window.findChild<NoticeLabel*>(NoticeName)) {
         return *notice;
     }
-    auto* status = new QWidget(&window);
-    status->setObjectName(StatusLineName);
-    status->setGeometry(0, 0, 1, 1);
+    auto* status = window.findChild<QWidget*>(StatusLineName);
+    if (status == nullptr) {
+        status = new QWidget(&window);
+        status->setObjectName(StatusLineName);
+        status->setGeometry(0, 0, 1, 1);
+    }
     auto* notice = new NoticeLabel(status);
     notice->setObjectName(NoticeName);
     notice->setGeometry(0, 0, 1, 1);
@@ -139,6 +145,11 @@ QString spelledLetters(const QString& word) {
     return letters.join(QLatin1Char(' '));
 }
 
+QString spelledGroup(const vulo::TCodeGroup& group) {
+    const vulo::GroupChars letters = vulo::GroupTextChars(group);
+    return spelledLetters(QString::fromLatin1(letters.data(), qsizetype(letters.size())));
+}
+
 QString spokenForm(const QString& shown) {
     static const QRegularExpression checkCode(QStringLiteral("Prüfcode: ([a-z]{5}) ([a-z]{5})\\b"));
     QString spoken = shown;
@@ -169,6 +180,15 @@ void announceAndFocus(QWidget* next, const QString& what) {
     if (!holdsFocus(*next)) {
         next->setFocus(Qt::OtherFocusReason);
     }
+}
+
+// Only what the user does: the window setting the entry to show its session's state says nothing.
+void sayStateWhenToggled(QAction& entry, QWidget& window) {
+    QObject::connect(&entry, &QAction::triggered, &window, [&entry, &window](bool checked) {
+        const QString words = entry.text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        announce(window,
+                 words + (checked ? QStringLiteral(" eingeschaltet") : QStringLiteral(" ausgeschaltet")));
+    });
 }
 
 } // namespace vulo::ui

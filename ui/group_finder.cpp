@@ -2,17 +2,16 @@
 // index and vulo-table --verify count them, whatever the pane was filled from.
 #include "ui/group_finder.h"
 
-#include "generator/table_text.h"
 #include "keyfile/key_file_layout.h"
 #include "ui/accessibility.h"
 #include "ui/output_pane.h"
+#include "ui/pane_table.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTextBlock>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -105,12 +104,7 @@ private:
 
 std::optional<std::vector<vulo::keyfile::GroupPlace>> placesInTable(const QString& paneText,
                                                                     const QString& group) {
-    // A table is ASCII; anything else in the pane makes it no table, which the reader finds anyway.
-    QString withCrLf = paneText;
-    withCrLf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    const QByteArray bytes = withCrLf.toLatin1();
-    const vulo::keyfile::KeyFileReading reading = vulo::keyfile::readKeyFileText(
-        vulo::keyfile::keyFileText(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    const vulo::keyfile::KeyFileReading reading = vulo::keyfile::readKeyFileText(keyFileBytesOf(paneText));
     if (!reading.wellFormed()) {
         return std::nullopt;
     }
@@ -194,27 +188,16 @@ void GroupFinder::find() {
     field->clear();
     const auto places = placesInTable(m_pane.toPlainText(), group);
     if (!places) {
-        say(QStringLiteral("Die Ausgabe enthält keine VULO-Tabelle"));
+        say(QString::fromUtf8(NoTableInPane));
         return;
     }
     if (places->empty()) {
         say(QStringLiteral("Gruppe %1 nicht in der Tabelle").arg(spelledLetters(group)));
         return;
     }
-    selectInPane(places->front());
+    m_pane.selectGroup(places->front());
     say(QStringLiteral("Gruppe %1: %2")
             .arg(spelledLetters(group), QString::fromStdString(vulo::keyfile::placesText(*places))));
-}
-
-// The table's lines stand in the pane as in the key file, one block each.
-void GroupFinder::selectInPane(const vulo::keyfile::GroupPlace& place) {
-    const QTextBlock block = m_pane.document()->findBlockByNumber(vulo::RowLineIndex(place.page, place.row));
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
-                        static_cast<int>(vulo::GroupOffsetInRow(place.column)));
-    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, vulo::GroupLength);
-    m_pane.setTextCursor(cursor);
-    m_pane.ensureCursorVisible();
 }
 
 } // namespace vulo::ui

@@ -43,7 +43,6 @@ protected:
 
 private:
     void say(const QString& what);
-    void selectInPane(const vulo::keyfile::GroupPlace& place);
 
     OutputPane& m_pane;
     QPointer<QWidget> m_returnFocusTo; // gone with its widget, should that go while the field is open

@@ -25,8 +25,10 @@ std::string readFailure(const vulo::keyfile::BoundedInput& input) {
 
 // The box when the file was not opened: the first line says so, the second why.
 ReceivedKeyFile notOpened(const std::string& why) {
-    return {
-        {}, QStringLiteral("Schlüsseldatei wurde nicht geöffnet!\n") + QString::fromStdString(why), false};
+    return {{},
+            QStringLiteral("Schlüsseldatei wurde nicht geöffnet!\n") + QString::fromStdString(why),
+            false,
+            {}};
 }
 
 } // namespace
@@ -47,13 +49,15 @@ ReceivedKeyFile receiveKeyFile(const QByteArray& fileName, vulo::platform::Syste
     // A well-formed key file begins with the table text, all ASCII; what follows is at most one CR LF.
     QString tableText = QString::fromLatin1(input.bytes.data(), qsizetype(vulo::TableTextLength));
     tableText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // The check code first, which partners compare, and the name, which may be long, last.
     const QString message =
-        QStringLiteral("Schlüsseldatei %1 wurde geöffnet!\nPrüfcode: %2\n%3 Gruppen, %4 verschiedene.")
-            .arg(QString::fromStdString(shownName(fileName)),
-                 QString::fromStdString(vulo::keyfile::checkCode(reading.groups)))
+        QStringLiteral(
+            "Schlüsseldatei wurde geöffnet!\nPrüfcode: %1\n%2 Gruppen, %3 verschiedene.\nDatei: %4")
+            .arg(QString::fromStdString(vulo::keyfile::checkCode(reading.groups)))
             .arg(reading.groups.size())
-            .arg(reading.distinctGroups);
-    return {tableText, message, true};
+            .arg(reading.distinctGroups)
+            .arg(QString::fromStdString(shownName(fileName)));
+    return {tableText, message, true, input.file};
 }
 
 } // namespace vulo::ui

@@ -1,10 +1,12 @@
 // The output pane's limit on typed and pasted text, and its text as CR LF lines.
 #include "ui/output_pane.h"
 
+#include "generator/table_text.h"
+#include "ui/pane_menu.h"
+
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -52,13 +54,38 @@ void OutputPane::appendWhole(const QString& textWithCrLf) {
     cursor.insertText(text);
 }
 
+// What the pane holds is known before it changes, so that whoever follows its text learns both at once.
+void OutputPane::clearText() {
+    m_givenTable.clear();
+    clear();
+}
+
 void OutputPane::appendTable(const std::string& tableText) {
-    appendWhole(QString::fromLatin1(tableText.data(), qsizetype(tableText.size())));
+    QString text = QString::fromLatin1(tableText.data(), qsizetype(tableText.size()));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_givenTable = holdsText() ? QString() : text;
+    appendWhole(text);
 }
 
 void OutputPane::replaceWithTable(const std::string& tableText) {
+    m_givenTable.clear();
     clear();
     appendTable(tableText);
+}
+
+// Compared as it stands, so that an edit the user takes back leaves the table as it was given.
+bool OutputPane::holdsTableAsGiven() const {
+    return !m_givenTable.isEmpty() && toPlainText() == m_givenTable;
+}
+
+void OutputPane::selectGroup(const vulo::keyfile::GroupPlace& place) {
+    const QTextBlock block = document()->findBlockByNumber(vulo::RowLineIndex(place.page, place.row));
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                        static_cast<int>(vulo::GroupOffsetInRow(place.column)));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, vulo::GroupLength);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 bool OutputPane::wouldPassLimit(const QString& inserted) const {
@@ -105,11 +132,7 @@ std::optional<QString> OutputPane::droppedFile(const QMimeData* data) {
 }
 
 void OutputPane::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = createStandardContextMenu(event->pos());
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addSeparator();
-    menu->addActions(m_menuActions);
-    menu->popup(event->globalPos());
+    openPaneMenu(*this, event->pos(), event->globalPos(), m_menuActions);
 }
 
 void OutputPane::dragEnterEvent(QDragEnterEvent* event) {

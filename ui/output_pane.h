@@ -1,6 +1,7 @@
 // The output pane: plain text that the user may edit, with a limit on what typing and pasting can add.
 #pragma once
 
+#include "keyfile/placed_groups.h"
 #include "ui/table_session.h"
 
 #include <QPlainTextEdit>
@@ -28,9 +29,17 @@ public:
 
     // What the window's session sets.
     bool holdsText() const override { return !document()->isEmpty(); }
-    void clearText() override { clear(); }
+    void clearText() override;
     void appendTable(const std::string& tableText) override;
     void replaceWithTable(const std::string& tableText) override;
+    bool holdsTableAsGiven() const override;
+
+    // The table the session last put into an empty pane, as the pane showed it then; empty when the pane
+    // has held no such table since it was last emptied, or held other text beside it.
+    const QString& givenTable() const { return m_givenTable; }
+
+    // Selects the group at `place`: the table's lines stand in the pane as in the key file, one block each.
+    void selectGroup(const vulo::keyfile::GroupPlace& place);
 
     // The first local file among dropped or dragged data, if there is one.
     static std::optional<QString> droppedFile(const QMimeData* data);
@@ -54,6 +63,7 @@ private:
     bool wouldPassLimit(const QString& inserted) const;
 
     QList<QAction*> m_menuActions;
+    QString m_givenTable;
 };
 
 } // namespace vulo::ui

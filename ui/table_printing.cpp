@@ -86,7 +86,8 @@ bool printServerRefusedTheJob(const QPrinter& printer) {
 
 } // namespace
 
-PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane& pane) {
+PrintOutcome printWithDialog(QWidget& window, UserDialogs& dialogs, const QFont& font,
+                             const QStringList& lines) {
     if (PrintingMark::isPrinting(window)) {
         dialogs.showError(&window, QStringLiteral("Das Drucken ist im Gang"));
         return PrintOutcome::Busy;
@@ -99,8 +100,7 @@ PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane&
     QPrinter printer(QPrinter::HighResolution);
     PrintOutcome outcome = PrintOutcome::Cancelled;
     if (dialogs.choosePrinter(&window, printer)) {
-        outcome = printer.isValid() ? printLines(printer, pane.font(), paneDisplayLines(pane))
-                                    : PrintOutcome::InvalidPrinter;
+        outcome = printer.isValid() ? printLines(printer, font, lines) : PrintOutcome::InvalidPrinter;
     }
     if (outcome == PrintOutcome::Printed && printServerRefusedTheJob(printer)) {
         outcome = PrintOutcome::Refused;
@@ -110,6 +110,10 @@ PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane&
         dialogs.showError(&window, QStringLiteral("Ausgewählter Drucker ist ungültig"));
     }
     return outcome;
+}
+
+PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane& pane) {
+    return printWithDialog(window, dialogs, pane.font(), paneDisplayLines(pane));
 }
 
 } // namespace vulo::ui

@@ -1,4 +1,5 @@
-// Printing the pane: the print dialog, the pane's display lines and the line printer.
+// Printing the pane, or other lines such as a decode index: the print dialog, the pane's display lines and
+// the line printer.
 #pragma once
 
 #include <QFont>
@@ -37,8 +38,12 @@ private:
     QWidget& m_window;
 };
 
-// The whole print action, with the error box when it cannot go ahead or the print server refuses the job.
-// A print server that does not answer holds the window for a few seconds at most.
+// The whole print action for `lines` in `font`, with the error box when it cannot go ahead or the print
+// server refuses the job. A print server that does not answer holds the window for a few seconds at most.
+PrintOutcome printWithDialog(QWidget& window, UserDialogs& dialogs, const QFont& font,
+                             const QStringList& lines);
+
+// The print action for the pane, its lines as it shows them.
 PrintOutcome printTable(QWidget& window, UserDialogs& dialogs, const OutputPane& pane);
 
 } // namespace vulo::ui

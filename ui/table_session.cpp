@@ -147,7 +147,8 @@ void TableSession::setClockChosen(bool chosen) {
     m_clockChosen = chosen;
 }
 
-// Saving and printing are there whether or not a table was made: they take whatever the pane holds.
+// Saving and printing are there whether or not a table was made: they take whatever the pane holds. A
+// decode index belongs to one table alone, so it is made only of a table nobody changed.
 bool TableSession::may(Command command) const {
     if (m_saving) {
         return false;
@@ -161,6 +162,9 @@ bool TableSession::may(Command command) const {
     case Command::Save:
     case Command::Print:
         return !m_sequenceCheck;
+    case Command::SaveIndex:
+    case Command::PrintIndex:
+        return m_pane.holdsTableAsGiven();
     case Command::Cancel:
         return false;
     case Command::Check:
@@ -168,6 +172,9 @@ bool TableSession::may(Command command) const {
     case Command::Restore:
     case Command::Open:
     case Command::Find:
+    case Command::GoToPlace:
+    case Command::SayPlace:
+    case Command::SayCheckCode:
     case Command::ClockChoice:
         return true;
     }

@@ -17,11 +17,28 @@
 namespace vulo::ui {
 
 // The window's commands, each one action shared by its button, its key and its menus.
-enum class Command { Check, Compute, Clear, Restore, Save, Print, Cancel, Open, Find, ClockChoice };
+enum class Command {
+    Check,
+    Compute,
+    Clear,
+    Restore,
+    Save,
+    Print,
+    Cancel,
+    Open,
+    Find,
+    GoToPlace,
+    SayPlace,
+    SayCheckCode,
+    SaveIndex,
+    PrintIndex,
+    ClockChoice,
+};
 
 inline constexpr Command AllCommands[] = {
-    Command::Check, Command::Compute, Command::Clear, Command::Restore, Command::Save,
-    Command::Print, Command::Cancel,  Command::Open,  Command::Find,    Command::ClockChoice,
+    Command::Check,    Command::Compute,      Command::Clear,     Command::Restore,    Command::Save,
+    Command::Print,    Command::Cancel,       Command::Open,      Command::Find,       Command::GoToPlace,
+    Command::SayPlace, Command::SayCheckCode, Command::SaveIndex, Command::PrintIndex, Command::ClockChoice,
 };
 
 // The text the pane shows, as far as the session sets it: emptied, a new table added after whatever the user
@@ -34,6 +51,9 @@ public:
     // `tableText` in the table's 8-bit text, its lines ending in CR LF as in a key file, or in LF.
     virtual void appendTable(const std::string& tableText) = 0;
     virtual void replaceWithTable(const std::string& tableText) = 0;
+    // The pane holds a table the session put there, alone and as it was given: made or received, and not
+    // changed by the user since.
+    virtual bool holdsTableAsGiven() const = 0;
 };
 
 // A table drawn from the system's random source, or the error number of the source's failure.

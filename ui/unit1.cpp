@@ -6,13 +6,18 @@
 #include "ui/action_button.h"
 #include "ui/generate_panel.h"
 #include "ui/group_finder.h"
+#include "ui/held_save.h"
+#include "ui/index_actions.h"
 #include "ui/key_file_open.h"
 #include "ui/key_file_save.h"
 #include "ui/letter_selector.h"
 #include "ui/output_pane.h"
 #include "ui/paced_generate.h"
+#include "ui/place_lookup.h"
 #include "ui/qt_workarounds/qt_workarounds.h"
 #include "ui/screen_fit.h"
+#include "ui/sequence_warning.h"
+#include "ui/status_line.h"
 #include "ui/table_printing.h"
 #include "ui/window_face.h"
 #include "ui/window_key.h"
@@ -26,21 +31,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 namespace vulo::ui {
-
-namespace {
-
-QString spelled(const vulo::TCodeGroup& group) {
-    const vulo::GroupChars letters = vulo::GroupTextChars(group);
-    return spelledLetters(QString::fromLatin1(letters.data(), qsizetype(letters.size())));
-}
-
-} // namespace
 
 TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepSources sources, vulo::platform::System system,
                QWidget* parent)
@@ -60,6 +54,7 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepSources sources, vulo::
     createButtons();
     createPaneAndOptions();
     m_session = std::make_unique<TableSession>(*RE_Ausgabe, std::move(sources));
+    m_held = std::make_unique<HeldSave>(*this, *m_session, [this](QWidget* next) { showState(next); });
     createGeneratePanel();
     createPartnerTools();
     createActions();
@@ -72,11 +67,10 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepSources sources, vulo::
 TForm1::~TForm1() = default;
 
 // Closing ends the program at once: a running generate is stopped, not waited for. A table that was never
-// saved is asked about first; kept, the window stays open.
+// saved is asked about first; kept, the window stays open. A running save ends first (or is stopped in its
+// own box), and the window then closes as asked.
 void TForm1::closeEvent(QCloseEvent* event) {
-    // A save is finished first, or stopped in its own box; the window then closes as asked.
-    m_closeWhenSaved = m_session->saving();
-    if (m_closeWhenSaved || (!generating() && !mayGiveUpTable())) {
+    if (m_held->deferClose() || (!generating() && !mayGiveUpTable())) {
         event->ignore();
         return;
     }
@@ -129,16 +123,7 @@ void TForm1::createPaneAndOptions() {
     CB_CheckVULO->setObjectName(QStringLiteral("CB_CheckVULO"));
     CB_CheckVULO->setGeometry(552, 88, 121, 17);
 
-    // A screen reader speaks the warning when it appears, as a sighted user sees it.
-    Label1 = new NoticeLabel(QStringLiteral("ACHTUNG sehr langsam!"), m_canvas);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(552, 112, 121, 13);
-    // A label sizes itself to its text, so the warning is never cut in whatever face stands in.
-    Label1->adjustSize();
-    QPalette red = Label1->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Label1->setPalette(red);
-    Label1->hide();
+    Label1 = makeSequenceWarning(m_canvas);
 }
 
 void TForm1::createGeneratePanel() {
@@ -150,11 +135,16 @@ void TForm1::createGeneratePanel() {
     m_escape = new WindowKey(QKeySequence(Qt::Key_Escape), *this);
 }
 
-// What the partner who receives a key file needs: opening it, and finding the groups of a message in it.
-// None of it changes the designed controls; the finder stands in the free space below the buttons.
+// What the partner who receives a key file needs: opening it, finding the groups of a message and places
+// in it, its index. None of it changes the designed controls; the finder and the status bar stand in the
+// free space below the buttons.
 void TForm1::createPartnerTools() {
     groupFinder = new GroupFinder(*RE_Ausgabe, m_canvas);
-    groupFinder->setGeometry(552, 216, 129, 249);
+    groupFinder->setGeometry(552, 216, 129, 177);
+    statusLine = new StatusLine(m_canvas);
+    statusLine->setGeometry(552, 396, 129, 69);
+    m_places = new PlaceLookup(*this, *m_dialogs, *RE_Ausgabe, *statusLine);
+    m_index = std::make_unique<IndexActions>(*this, *m_dialogs, *RE_Ausgabe, m_places->table(), m_system);
     setAcceptDrops(true);
 }
 
@@ -178,19 +168,34 @@ void TForm1::createActions() {
     printAction->setIcon(printPicture());
     showAction(*BT_Print, *printAction);
     cancelAction = make(Command::Cancel, QStringLiteral("Abbrechen"), cancelButton);
-    // On the window, these shortcuts work wherever the focus is; in the pane's context menu, a screen
-    // reader finds the entries by name.
+    createMenuActions(make);
+}
+
+// On the window, their shortcuts work wherever the focus is; in the pane's context menu, a screen reader
+// finds the entries by name.
+void TForm1::createMenuActions(const std::function<QAction*(Command, const QString&)>& make) {
     openKeyFileAction = make(Command::Open, QStringLiteral("Schlüsseldatei öffnen…"));
     openKeyFileAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     findGroupAction = make(Command::Find, QStringLiteral("Gruppe suchen…"));
     findGroupAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    goToPlaceAction = make(Command::GoToPlace, QStringLiteral("Gehe zu Stelle…"));
+    goToPlaceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    // Its key is a window key, not a shortcut, and the menu shows it after the words.
+    sayPlaceAction =
+        make(Command::SayPlace, QStringLiteral("Stelle vorlesen\t") +
+                                    QKeySequence(Qt::CTRL | Qt::Key_L).toString(QKeySequence::NativeText));
+    sayCheckCodeAction = make(Command::SayCheckCode, QStringLiteral("Prüfcode vorlesen"));
+    saveIndexAction = make(Command::SaveIndex, QStringLiteral("Index speichern…"));
+    printIndexAction = make(Command::PrintIndex, QStringLiteral("Index drucken…"));
     // The window keeps no settings: every start is with the system's random source.
     clockChoice = make(Command::ClockChoice, QStringLiteral("Zufall aus der Uhrzeit (unsicher)"));
     clockChoice->setCheckable(true);
-    const QList<QAction*> inTheMenu{openKeyFileAction, findGroupAction, clockChoice};
+    const QList<QAction*> inTheMenu{openKeyFileAction,  findGroupAction, goToPlaceAction,  sayPlaceAction,
+                                    sayCheckCodeAction, saveIndexAction, printIndexAction, clockChoice};
     addActions(inTheMenu);
     RE_Ausgabe->setMenuActions(inTheMenu);
     sayWhenChecked(inTheMenu);
+    sayStateWhenToggled(*clockChoice, *this);
 }
 
 void TForm1::connectHandlers() {
@@ -204,6 +209,13 @@ void TForm1::connectHandlers() {
     connect(m_escape, &WindowKey::activated, cancelAction, &QAction::trigger);
     connect(openKeyFileAction, &QAction::triggered, this, &TForm1::chooseKeyFileToOpen);
     connect(findGroupAction, &QAction::triggered, this, &TForm1::showGroupFinder);
+    m_places->takeActions(*goToPlaceAction, *sayPlaceAction, *sayCheckCodeAction);
+    m_index->takeActions(*saveIndexAction, *printIndexAction, *m_held);
+    // An index is offered for a table nobody changed: typing in the pane may take it away or give it back.
+    connect(RE_Ausgabe, &QPlainTextEdit::textChanged, this, [this] {
+        enableAsTheSessionSays(true);
+        enableAsTheSessionSays(false);
+    });
     connect(clockChoice, &QAction::triggered, this,
             [this](bool chosen) { m_session->setClockChosen(chosen); });
     connect(CB_CheckVULO, &QCheckBox::clicked, this, &TForm1::CB_CheckVULOClick);
@@ -278,7 +290,7 @@ void TForm1::takeLetter(LetterSelector* box, int letter) {
 
 void TForm1::takePastedGroup(LetterSelector* box, const vulo::TCodeGroup& group) {
     m_session->setGroup(group);
-    showState(box, QStringLiteral("Gruppe %1 eingefügt").arg(spelled(group)));
+    showState(box, QStringLiteral("Gruppe %1 eingefügt").arg(spelledGroup(group)));
 }
 
 bool TForm1::mayGiveUpTable() {
@@ -300,7 +312,7 @@ bool TForm1::mayGiveUpTable() {
 void TForm1::Bt_CheckClick() {
     if (mayGiveUpTable()) {
         const vulo::TCodeGroup accepted = m_session->accept();
-        showState(Bt_compute, QStringLiteral("Initialfolge %1 übernommen").arg(spelled(accepted)));
+        showState(Bt_compute, QStringLiteral("Initialfolge %1 übernommen").arg(spelledGroup(accepted)));
     }
 }
 
@@ -315,7 +327,7 @@ void TForm1::BT_clearClick() {
 
 void TForm1::Button1Click() {
     const vulo::TCodeGroup saved = m_session->restore();
-    showState(Bt_Check, QStringLiteral("Initialfolge %1 wiederhergestellt").arg(spelled(saved)));
+    showState(Bt_Check, QStringLiteral("Initialfolge %1 wiederhergestellt").arg(spelledGroup(saved)));
 }
 
 void TForm1::CB_CheckVULOClick() {
@@ -379,7 +391,7 @@ void TForm1::showTable(const vulo::GeneratedTable& generated) {
     // after it, which a screen reader would say.
     showState(focusAfterGenerating(), QStringLiteral("Tabelle mit %1 Gruppen erzeugt, letzte Gruppe %2")
                                           .arg(vulo::GroupsPerTable)
-                                          .arg(spelled(generated.lastGroup)));
+                                          .arg(spelledGroup(generated.lastGroup)));
     m_session->tableGenerated(generated);
     showState();
 }
@@ -396,24 +408,15 @@ void TForm1::cancelGenerating() {
 }
 
 bool TForm1::saveTable() {
-    if (!m_session->may(Command::Save)) {
-        return false;
-    }
-    // Held controls give up the focus; it comes back where the save was asked for.
-    const QPointer<QWidget> focused = focusWidget();
-    m_session->savingStarted();
-    showState();
-    const bool saved = vulo::ui::saveTable(*this, *m_dialogs, RE_Ausgabe->textWithCrLf(),
-                                           QDate::currentDate(), m_system) == SaveOutcome::Saved;
-    m_session->savingEnded();
-    if (saved) {
-        m_session->tableSaved();
-    }
-    showState(focused);
-    if (std::exchange(m_closeWhenSaved, false)) {
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
-    return saved;
+    return m_held->run([this] {
+        const SavedFile saved = vulo::ui::saveTable(*this, *m_dialogs, RE_Ausgabe->textWithCrLf(),
+                                                    QDate::currentDate(), m_system);
+        if (saved.outcome == SaveOutcome::Saved) {
+            m_session->tableSaved();
+            m_index->tableSavedAs(saved.path);
+        }
+        return saved.outcome == SaveOutcome::Saved;
+    });
 }
 
 void TForm1::Bt_SaveClick() {
@@ -450,9 +453,9 @@ void TForm1::openKeyFileByName(const QByteArray& fileName) {
         return;
     }
     m_session->tableOpened(received.tableText.toStdString());
+    m_index->tableIsKeyFile(QFile::decodeName(fileName), received.file);
     m_dialogs->showInformation(this, received.message);
-    // Saving or printing the received table again is the next step, as after a generate. The box has said
-    // the check code, spelled; a second time would only be heard over what follows.
+    // Saving or printing it is the next step; the box has said the check code, and once is enough to hear.
     showState(focusAfterGenerating());
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -26,9 +27,13 @@ class QPushButton;
 
 namespace vulo::ui {
 class GroupFinder;
+class HeldSave;
+class IndexActions;
 class LetterSelector;
 class OutputPane;
 class PacedGenerate;
+class PlaceLookup;
+class StatusLine;
 class WindowKey;
 
 class TForm1 : public QWidget {
@@ -98,6 +103,8 @@ public:
 
     // Beside the pane, below the buttons, while the user looks for a group.
     GroupFinder* groupFinder = nullptr;
+    // Below it: the last outcome said, the place under the pane's caret and the table's check code.
+    StatusLine* statusLine = nullptr;
 
     // Every command is one action, shown by its button, triggered by its key or its menu entry.
     QAction* checkAction = nullptr;
@@ -108,9 +115,16 @@ public:
     QAction* printAction = nullptr;
     // Escape too, wherever the focus is, while a table is made.
     QAction* cancelAction = nullptr;
-    // These three stand in the pane's context menu, the first two with shortcuts that work anywhere.
+    // These stand in the pane's context menu, some with shortcuts that work anywhere.
     QAction* openKeyFileAction = nullptr;
     QAction* findGroupAction = nullptr;
+    // From a place to its group, the place under the caret and the check code, for the ear.
+    QAction* goToPlaceAction = nullptr;
+    QAction* sayPlaceAction = nullptr;
+    QAction* sayCheckCodeAction = nullptr;
+    // The decode index of the pane's table, offered for a table made or received and not changed since.
+    QAction* saveIndexAction = nullptr;
+    QAction* printIndexAction = nullptr;
     // Checked, a table is made on the clock as the original design makes it, paced to a millisecond a
     // step; unchecked, at every start, from the system's random source.
     QAction* clockChoice = nullptr;
@@ -131,6 +145,7 @@ private:
     void createGeneratePanel();
     void createPartnerTools();
     void createActions();
+    void createMenuActions(const std::function<QAction*(Command, const QString&)>& make);
     void connectHandlers();
     void setTabOrder();
 
@@ -158,8 +173,9 @@ private:
     std::unique_ptr<TableSession> m_session;
     std::array<std::pair<Command, QAction*>, std::size(AllCommands)> m_actions{};
     WindowKey* m_escape = nullptr;
-    // Closing was asked for while a save ran: the window closes once it has ended.
-    bool m_closeWhenSaved = false;
+    std::unique_ptr<HeldSave> m_held;
+    PlaceLookup* m_places = nullptr;
+    std::unique_ptr<IndexActions> m_index;
     // The selector whose letter the user is setting: it speaks for itself.
     LetterSelector* m_userSetting = nullptr;
     // The controls stand on a canvas of the designed size; a window smaller than that scrolls over it.

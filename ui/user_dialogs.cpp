@@ -4,8 +4,12 @@
 #include "ui/accessibility.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFocusEvent>
+#include <QFormLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 
 namespace vulo::ui {
 
@@ -23,6 +28,10 @@ QString saveFileTypes() {
 
 QString openFileTypes() {
     return saveFileTypes() + QStringLiteral(";;Alle Dateien (*)");
+}
+
+QString indexFileTypes() {
+    return QStringLiteral("Indexdateien (*.idx)");
 }
 
 namespace {
@@ -151,6 +160,31 @@ void sayProposedName(QFileDialog& dialog, const QString& proposedName) {
     }
 }
 
+// A number of a place. Arriving in it selects nothing, so that a screen reader hears no selection come and go
+// ("Text ist nicht mehr ausgewählt"); the first digit typed there replaces the number it shows all the same.
+class PlaceNumberBox final : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QFocusEvent unselected(event->type(), Qt::OtherFocusReason);
+        QSpinBox::focusInEvent(&unselected);
+        m_replacing = true;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_replacing && event->text().size() == 1 && event->text().front().isDigit()) {
+            lineEdit()->clear();
+        }
+        m_replacing = false;
+        QSpinBox::keyPressEvent(event);
+    }
+
+private:
+    bool m_replacing = false;
+};
+
 } // namespace
 
 std::optional<QString> QtUserDialogs::chooseSaveFileName(QWidget* parent, const QString& proposedName,
@@ -222,6 +256,36 @@ bool QtUserDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {
     }
     printer.setPrintRange(QPrinter::AllPages);
     return true;
+}
+
+// Each number takes more than the table has, so that a place it lacks is answered with the ranges it has
+// rather than quietly changed to one it has.
+std::optional<AskedPlace> QtUserDialogs::askPlace(QWidget* parent, const AskedPlace& proposed) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Gehe zu Stelle"));
+    auto* form = new QFormLayout(&dialog);
+    auto number = [&](const QString& caption, int value) {
+        auto* box = new PlaceNumberBox(&dialog);
+        box->setRange(0, 999);
+        box->setValue(value);
+        box->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+        form->addRow(caption + QLatin1Char(':'), box);
+        return box;
+    };
+    QSpinBox* page = number(QStringLiteral("&Seite"), proposed.page);
+    QSpinBox* row = number(QStringLiteral("&Zeile"), proposed.row);
+    QSpinBox* column = number(QStringLiteral("Sp&alte"), proposed.column);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    page->setFocus(Qt::OtherFocusReason);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return AskedPlace{page->value(), row->value(), column->value()};
 }
 
 std::unique_ptr<WaitingBox> QtUserDialogs::showWaiting(QWidget* parent, const QString& text,

@@ -16,10 +16,20 @@ namespace vulo::ui {
 // opening, since a received file may have lost its ending on the way.
 QString saveFileTypes();
 QString openFileTypes();
+// The save dialog's list of file types for a decode index.
+QString indexFileTypes();
 
 // What the user says before a table that was never saved goes: save it first, give it up, or keep it and
 // leave everything as it is.
 enum class DiscardAnswer { Save, Discard, Cancel };
+
+// A place in the table as the user gave it: Seite, Zeile and Spalte, each a number as typed, whether or not
+// the table has it.
+struct AskedPlace {
+    int page = 1;
+    int row = 1;
+    int column = 1;
+};
 
 // A box that says the window is waiting, standing until it is destroyed.
 class WaitingBox {
@@ -45,6 +55,8 @@ public:
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // Lets the user set up `printer`; false when the dialog was cancelled.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+    // "Gehe zu Stelle": Seite, Zeile and Spalte, starting from `proposed`; nothing when cancelled.
+    virtual std::optional<AskedPlace> askPlace(QWidget* parent, const AskedPlace& proposed) = 0;
     // Shows `text` with "Abbrechen" over `parent`, which keeps answering but takes no input, until the box
     // is destroyed. "Abbrechen" or Escape calls `stop` and says that the wait is being stopped.
     virtual std::unique_ptr<WaitingBox> showWaiting(QWidget* parent, const QString& text,
@@ -62,6 +74,7 @@ public:
     void showInformation(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    std::optional<AskedPlace> askPlace(QWidget* parent, const AskedPlace& proposed) override;
     std::unique_ptr<WaitingBox> showWaiting(QWidget* parent, const QString& text,
                                             std::function<void()> stop) override;
 };

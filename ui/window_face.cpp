@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QPalette>
 #include <QPixmap>
-#include <QPushButton>
 #include <QWidget>
 
 // The pictures live in this static library; its resources must be registered before first use.
@@ -45,16 +44,6 @@ QIcon savePicture() {
 
 QIcon printPicture() {
     return picture(":/pictures/print.xpm", ":/pictures/print-disabled.xpm");
-}
-
-QPushButton* makeDesignedButton(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    // Return and Enter press the focused button, as Space does; outside a dialog Qt does that only for
-    // buttons that may become the default.
-    button->setAutoDefault(true);
-    return button;
 }
 
 } // namespace vulo::ui

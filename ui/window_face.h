@@ -3,8 +3,6 @@
 
 #include <QIcon>
 
-class QPushButton;
-class QRect;
 class QWidget;
 
 namespace vulo::ui {
@@ -12,9 +10,6 @@ namespace vulo::ui {
 // The design's font, "MS Sans Serif" at 8 points, with a stand-in of its width, and the system's button-face
 // colour as the window's background.
 void giveDesignedFace(QWidget& window);
-
-// A button of the design, named NAME, where the design places it.
-QPushButton* makeDesignedButton(QWidget* parent, const char* name, const QRect& geometry);
 
 // The pictures of "Speicher VULO" and "Drucke VULO", each with its greyed form for the disabled button.
 QIcon savePicture();

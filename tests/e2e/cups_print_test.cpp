@@ -10,6 +10,7 @@
 #include "ui/table_printing.h"
 #include "ui/unit1.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void windowPrintsTheTableAsOneJob();
+    void windowPrintsTheIndexWholeAsOneJob();
     void refusedJobShowsTheErrorBox();
     void withoutAnyQueueTheErrorBoxShowsAndNothingPrints();
     void silentPrintServerHoldsTheWindowOnlyBriefly();
@@ -175,6 +177,45 @@ void CupsPrintTest::windowPrintsTheTableAsOneJob() {
     QCOMPARE(pdfLines(job), expected);
 }
 
+// The decode index of a received key file, as the real vulo-table --index writes it, printed from the
+// pane's menu on the table's printer path: one job, every line of it, none cut or wrapped.
+void CupsPrintTest::windowPrintsTheIndexWholeAsOneJob() {
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("k.VUL"));
+    QCOMPARE(run(QStringLiteral(VULO_TABLE), {"--clock", "12:00:00.000", "--tick", "1", "--output", key}), 0);
+    QProcess indexing;
+    indexing.start(QStringLiteral(VULO_TABLE), {QStringLiteral("--index"), key});
+    QVERIFY(indexing.waitForFinished(60000));
+    const QStringList indexLines = QString::fromLatin1(indexing.readAllStandardOutput())
+                                       .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(indexLines.size(), 1002);
+
+    DialogScript script;
+    script.printerAccepted = true;
+    script.printerQueue = Queue;
+    TForm1 form(std::make_unique<FakeDialogs>(script), m_noon.timing());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.openKeyFile(key);
+    script.shown.clear();
+    QVERIFY(form.printIndexAction->isEnabled());
+    form.printIndexAction->trigger();
+    QVERIFY2(script.shown.isEmpty(), qPrintable(script.shown.join(" | ")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_listener.jobs(), 2, 60000);
+    const QByteArray job = m_listener.takeData();
+    QVERIFY2(job.startsWith("%PDF"), job.left(40).constData());
+    // pdftotext keeps the words of a line and its line breaks, not every run of spaces; a line cut or wrapped
+    // on the sheet would read as a line short or as two.
+    const auto words = [](const QStringList& lines) {
+        QStringList simplified;
+        for (const QString& line : lines) {
+            simplified << line.simplified();
+        }
+        return simplified;
+    };
+    QCOMPARE(words(pdfLines(job)), words(indexLines));
+}
+
 void CupsPrintTest::refusedJobShowsTheErrorBox() {
     const QString refusing = QStringLiteral("vulorefusing");
     const QString device = QStringLiteral("socket://127.0.0.1:%1").arg(m_listener.port());
@@ -190,7 +231,7 @@ void CupsPrintTest::refusedJobShowsTheErrorBox() {
     QTest::mouseClick(form.BT_Print, Qt::LeftButton);
     QCOMPARE(script.shown, QStringList{"Fehler: Ausgewählter Drucker ist ungültig"});
     QTest::qWait(1000);
-    QCOMPARE(m_listener.jobs(), 1); // still only the job of the first test
+    QCOMPARE(m_listener.jobs(), 2); // still only the jobs of the tests before
 }
 
 void CupsPrintTest::withoutAnyQueueTheErrorBoxShowsAndNothingPrints() {
@@ -203,7 +244,7 @@ void CupsPrintTest::withoutAnyQueueTheErrorBoxShowsAndNothingPrints() {
     QTest::mouseClick(form.BT_Print, Qt::LeftButton);
     QCOMPARE(script.shown, QStringList{"Fehler: Zur Zeit ist kein Standard-Drucker gewählt"});
     QTest::qWait(1000);
-    QCOMPARE(m_listener.jobs(), 1);
+    QCOMPARE(m_listener.jobs(), 2);
     // The window goes on working.
     QTest::mouseClick(form.Bt_Check, Qt::LeftButton);
     QVERIFY(form.Bt_compute->isEnabled());

@@ -44,8 +44,8 @@ done
 echo "key file with ${check_code#Prüfcode: }, $distinct different; $group stands at $places; $missing is not in it"
 
 # The free space below the buttons varies in brightness where the search stands there, and without it is
-# all one colour.
-SEARCH_AREA=129x249+552+216
+# all one colour; the status bar below it shows the place and the check code whether or not it stands.
+SEARCH_AREA=129x177+552+216
 search_shows() {
     area_contrast_above "$SEARCH_AREA" 0.02
 }
@@ -58,9 +58,9 @@ open_file() {
     name_file_in_open_dialog "$1"
 }
 
-# The open box as a screen reader reads it: the file's name (SHOWN, by default the key file's), the check
-# code (spelled for the ear) and the count that vulo-table --verify names. Closed with Return, it leaves the
-# focus on "Speicher VULO", the next step.
+# The open box as a screen reader reads it: the check code (spelled for the ear), the count that
+# vulo-table --verify names, and only then the file's name (SHOWN, by default the key file's). Closed with
+# Return, it leaves the focus on "Speicher VULO", the next step.
 check_opened_box() {
     local shown=${1:-$(basename "$key")}
     wait_for_window '^Information$' >/dev/null
@@ -68,8 +68,8 @@ check_opened_box() {
         local text wanted
         text=$(box_text Information)
         local code=${check_code#Prüfcode: }
-        wanted=$(printf 'Schlüsseldatei „%s“ wurde geöffnet!\nPrüfcode: %s, %s\n5000 Gruppen, %s verschiedene.' \
-            "$shown" "$(spell "${code% *}")" "$(spell "${code#* }")" "$distinct")
+        wanted=$(printf 'Schlüsseldatei wurde geöffnet!\nPrüfcode: %s, %s\n5000 Gruppen, %s verschiedene.\nDatei: „%s“' \
+            "$(spell "${code% *}")" "$(spell "${code#* }")" "$distinct" "$shown")
         [ "$text" = "$wanted" ] || fail "the box reads: $text; expected: $wanted"
         echo "the box reads: $(paste -sd '|' <<<"$text")"
     fi

@@ -9,7 +9,9 @@
 # its state; a paced generate stopped with Escape, heard as a key, its outcome next and no progress after
 # it; the check code spelled in the opened and the saved box, said once; the save dialog's proposed name
 # whole, and neither file dialog's name read with its file type's caption; the pane's menu opened from the
-# keyboard with its entries and their shortcuts; a found group and a pasted one; Orca's flat review of the
+# keyboard, said as a menu, with its entries and their shortcuts; a menu entry checked by key, said switched
+# on; a found group and a pasted one; the row the caret moves to read by Orca alone, and the place under the
+# caret by Ctrl+L; a place's group by Ctrl+G; the check code spelled again; Orca's flat review of the
 # pane, which must not send a text cursor out of its text.
 # Orca runs as a screen reader of the test's own (screen_reader.sh): no other Orca is ended or minded.
 # Exits 77 (skipped) where Orca or the accessibility bus is not to be had here.
@@ -114,7 +116,7 @@ xdotool key shift+Tab
 settle_on "Prüfe VULO Folge"
 mark=$(orca_mark)
 xdotool key space
-expect_said "$mark" "^Benachrichtigung ACHTUNG sehr langsam!"
+expect_said "$mark" "^Benachrichtigung ACHTUNG sehr langsam! Beim Erzeugen wird die Tabelle auf doppelte Gruppen geprüft\.$"
 xdotool key space # unchecked again: saving is ready
 
 # Typing into a selector: a refused character and a taken letter are each heard as such.
@@ -143,13 +145,16 @@ xdotool key Return
 expect_first_matching "$mark" Return "Tabelle mit 5000 Gruppen erzeugt, letzte Gruppe [a-z]( [a-z]){4}\."
 expect_none "$mark" Return "Tabelle wird erzeugt"
 
-# The clock, chosen by keyboard in the pane's menu: the entry is heard as a check box, not checked; the
-# menu opens at its first entry, and Up goes round to the last.
+# The clock, chosen by keyboard in the pane's menu: the menu is said as one, then its first entry; the entry
+# is heard as a check box, not checked; Up goes round to the last; chosen, it is said switched on.
 xdotool key shift+Tab # from "Speicher VULO" to the pane
 settle_on Ausgabe
-press_and_hear_first shift+F10 "Rückgängig Strg+Z."
+press_and_hear_first shift+F10 "Ausgabe Menü."
+expect_said "$mark" "^Rückgängig Strg\+Z\.$"
 press_and_hear_first Up "Zufall aus der Uhrzeit (unsicher) Kontrollkästchen nicht ausgewählt."
+mark=$(orca_mark)
 xdotool key Return
+expect_said "$mark" "^Zufall aus der Uhrzeit \(unsicher\) eingeschaltet\.$"
 settle_on Ausgabe
 xdotool key shift+Tab shift+Tab # "Lösche Initialfolge", then past the disabled "Erzeuge Tabelle"
 settle_on "Prüfe Initialfolge"
@@ -199,7 +204,7 @@ expect_none "$mark" Backtab "^Position 5\.$"
 mark=$(orca_mark)
 xdotool key --clearmodifiers ctrl+o
 name_file '^(Öffnen|Open)$' k.VUL
-expect_said "$mark" "^Schlüsseldatei „k\.VUL“ wurde geöffnet! / Prüfcode: t j a y x, z l h i o / 5000 Gruppen, 4976 verschiedene\.$"
+expect_said "$mark" "^Schlüsseldatei wurde geöffnet! / Prüfcode: t j a y x, z l h i o / 5000 Gruppen, 4976 verschiedene\. / Datei: „k\.VUL“$"
 answer_box Information Return
 orca_done_speaking || wrong "Orca did not fall silent after the opened box"
 said=$(orca_speech said "$mark")
@@ -220,8 +225,14 @@ answer_box Information Return
 # shortcut. Up from the first goes round to the last.
 xdotool key shift+Tab # from "Speicher VULO" to the pane
 settle_on Ausgabe
-press_and_hear_first shift+F10 "Rückgängig Strg+Z."
+press_and_hear_first shift+F10 "Ausgabe Menü."
+expect_said "$mark" "^Rückgängig Strg\+Z\.$"
 press_and_hear_first Up "Zufall aus der Uhrzeit (unsicher) Kontrollkästchen ausgewählt."
+press_and_hear_first Up "Index drucken…"
+press_and_hear_first Up "Index speichern…"
+press_and_hear_first Up "Prüfcode vorlesen."
+press_and_hear_first Up "Stelle vorlesen Strg+L."
+press_and_hear_first Up "Gehe zu Stelle… Strg+G."
 press_and_hear_first Up "Gruppe suchen… Strg+F."
 press_and_hear_first Up "Schlüsseldatei öffnen… Strg+O."
 xdotool key Escape
@@ -252,6 +263,45 @@ settle_on Ausgabe
 xdotool key KP_8
 orca_done_speaking || wrong "Orca did not fall silent after KP_8"
 ! grep -q "out of range" "$work/vulo.err" || wrong "KP_8 sent a text cursor out of the pane's text:"$'\n'"$(grep "out of range" "$work/vulo.err")"
+
+# Where the caret is, by ear. A key moves it onto the first row, which Orca reads itself, and the window adds
+# nothing to that; Ctrl+L, a key Orca is told of, says the group under the caret spelled, with its place.
+xdotool key ctrl+Home Down
+orca_done_speaking || wrong "Orca did not fall silent before the first row"
+press_and_hear_first Down "aabkj afdfi agewu akbss aofsa aqsbv athgb axlgt azlfw bbgll"
+expect_none "$mark" Down "^Seite "
+mark=$(orca_mark)
+xdotool key ctrl+l
+expect_said "$mark" "^Seite 1, Zeile 1, Spalte 1: a a b k j\.$"
+orca_done_speaking || wrong "Orca did not fall silent after Ctrl+L"
+
+# From a place to its group: Ctrl+G asks Seite, Zeile and Spalte; typing replaces the number a field shows,
+# and the group there is said spelled, with its place.
+mark=$(orca_mark)
+xdotool key ctrl+g
+expect_said "$mark" "^Gehe zu Stelle Dialog\.$"
+activate_window '^Gehe zu Stelle$' >/dev/null
+xdotool type --delay 40 3
+xdotool key Tab
+xdotool type --delay 40 12
+xdotool key Tab
+xdotool type --delay 40 4
+orca_done_speaking || wrong "Orca did not fall silent in the place dialog"
+! orca_speech said "$mark" | grep -q "nicht mehr ausgewählt" || wrong "typing a place was heard as a selection gone"
+mark=$(orca_mark)
+xdotool key Return
+expect_said "$mark" "^Seite 3, Zeile 12, Spalte 4: b m j i w\.$"
+orca_done_speaking || wrong "Orca did not fall silent after the place"
+
+# The check code spelled again from the pane's menu, with the names of the spelling alphabet.
+mark=$(orca_mark)
+xdotool key shift+F10
+expect_said "$mark" "^Rückgängig Strg\+Z\.$"
+xdotool key Up Up Up Up # the clock, the index twice, then the check code
+orca_done_speaking || wrong "Orca did not fall silent in the menu"
+mark=$(orca_mark)
+xdotool key Return
+expect_said "$mark" "^Prüfcode: t j a y x, z l h i o — Theodor Julius Anton Ypsilon Xanthippe, Zacharias Ludwig Heinrich Ida Otto\.$"
 ! grep -q "bad content sent to speak" "$ORCA_LOG" || wrong "Orca was sent what it cannot speak"
 [ "$failures" = 0 ] || fail "end-to-end screen reader: $failures rows were not heard as written"
 echo "end-to-end screen reader: every row was heard as written"

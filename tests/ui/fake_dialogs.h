@@ -21,6 +21,10 @@ struct DialogScript {
     QString pdfOutput;                        // where an accepted print goes, as PDF
     QString printerQueue;                     // the print queue an accepted print goes to, instead of PDF
 
+    // The answer to "Gehe zu Stelle"; nothing: the dialog is cancelled. The place it was asked from is kept.
+    std::optional<vulo::ui::AskedPlace> place;
+    std::optional<vulo::ui::AskedPlace> proposedPlace;
+
     bool stopWaiting = false;    // "Abbrechen" in the waiting box as soon as it stands
     bool realWaitingBox = false; // the toolkit's waiting box, for a test that presses its keys
 
@@ -76,6 +80,10 @@ public:
             printer.setOutputFileName(m_script.pdfOutput);
         }
         return m_script.printerAccepted;
+    }
+    std::optional<vulo::ui::AskedPlace> askPlace(QWidget*, const vulo::ui::AskedPlace& proposed) override {
+        m_script.proposedPlace = proposed;
+        return m_script.place;
     }
     std::unique_ptr<vulo::ui::WaitingBox> showWaiting(QWidget* parent, const QString& text,
                                                       std::function<void()> stop) override {

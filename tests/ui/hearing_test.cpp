@@ -213,10 +213,10 @@ void HearingTest::checkCodeIsSpelledForTheEar_data() {
         << QStringLiteral("VULO Tabelle wurde gespeichert!\nPrüfcode: gxbwy doqhy")
         << QStringLiteral("VULO Tabelle wurde gespeichert!\nPrüfcode: g x b w y, d o q h y");
     QTest::newRow("the box after opening")
-        << QStringLiteral("Schlüsseldatei „k.VUL“ wurde geöffnet!\nPrüfcode: tjayx zlhio\n5000 Gruppen, 4976 "
-                          "verschiedene.")
-        << QStringLiteral("Schlüsseldatei „k.VUL“ wurde geöffnet!\nPrüfcode: t j a y x, z l h i o\n5000 "
-                          "Gruppen, 4976 verschiedene.");
+        << QStringLiteral("Schlüsseldatei wurde geöffnet!\nPrüfcode: tjayx zlhio\n5000 Gruppen, 4976 "
+                          "verschiedene.\nDatei: „k.VUL“")
+        << QStringLiteral("Schlüsseldatei wurde geöffnet!\nPrüfcode: t j a y x, z l h i o\n5000 "
+                          "Gruppen, 4976 verschiedene.\nDatei: „k.VUL“");
     QTest::newRow("text that is no table has no code to spell")
         << QStringLiteral(
                "VULO Tabelle wurde gespeichert!\nKein Prüfcode, denn der Text ist keine VULO-Tabelle "

@@ -618,7 +618,19 @@ void KeyboardTest::warningSpeaksForItselfWhenShown() {
     QAccessibleInterface* warning = QAccessible::queryAccessibleInterface(form.Label1);
     QVERIFY(warning != nullptr);
     QCOMPARE(warning->role(), QAccessible::Notification);
-    QCOMPARE(warning->text(QAccessible::Name), QStringLiteral("ACHTUNG sehr langsam!"));
+    // With what checking means, which "sehr langsam" alone does not say; the eye reads it below the buttons.
+    QCOMPARE(
+        warning->text(QAccessible::Name),
+        QStringLiteral("ACHTUNG sehr langsam! Beim Erzeugen wird die Tabelle auf doppelte Gruppen geprüft."));
+    auto* meaning = form.findChild<QLabel*>(QStringLiteral("sequenceCheckMeaning"));
+    QVERIFY(meaning != nullptr);
+    QVERIFY(!meaning->isVisible());
+    form.CB_CheckVULO->click();
+    QVERIFY(form.Label1->isVisible());
+    QVERIFY(meaning->isVisible());
+    QCOMPARE(meaning->text(), QStringLiteral("Beim Erzeugen wird die Tabelle auf doppelte Gruppen geprüft."));
+    form.CB_CheckVULO->click();
+    QVERIFY(!meaning->isVisible());
 }
 
 // An outcome on the control that keeps the focus appears as a notification, spoken at once; it stays,
@@ -664,14 +676,28 @@ void KeyboardTest::paneMenuReadsAsAMenuWithItsEntries() {
             entries << entry->text(QAccessible::Name) + (shortcut.isEmpty() ? QString() : " " + shortcut);
         }
     }
-    QVERIFY2(entries.contains(QStringLiteral("Schlüsseldatei öffnen… Ctrl+O")),
-             qPrintable(entries.join('|')));
-    QVERIFY2(entries.contains(QStringLiteral("Gruppe suchen… Ctrl+F")), qPrintable(entries.join('|')));
+    const QStringList windowEntries{"Schlüsseldatei öffnen… Ctrl+O",
+                                    "Gruppe suchen… Ctrl+F",
+                                    "Gehe zu Stelle… Ctrl+G",
+                                    "Stelle vorlesen Ctrl+L",
+                                    "Prüfcode vorlesen",
+                                    "Index speichern…",
+                                    "Index drucken…"};
+    QCOMPARE(entries.mid(entries.size() - windowEntries.size()), windowEntries);
+    // Named as the pane, said as a menu as it opens, and the pane's own: a screen reader that found it
+    // nobody's child would take it for a menu that is gone.
+    QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Ausgabe"));
+    QCOMPARE(hearing::lastSaid(form), QStringLiteral("Ausgabe Menü"));
+    QAccessibleInterface* pane = read->parent();
+    QVERIFY(pane != nullptr);
+    QCOMPARE(pane->object(), form.RE_Ausgabe);
+    QVERIFY(pane->indexOfChild(read) >= 0);
+    QCOMPARE(pane->child(pane->indexOfChild(read))->object(), menu);
     menu->close();
 }
 
-// The clock choice is the menu's last entry: Shift+F10, Up, Return. It reads as a checkable entry, checked
-// once chosen, unchecked in a new window, and the next generate is paced.
+// The clock choice is the menu's last entry: Shift+F10, Up until it, Return. It reads as a checkable entry,
+// checked once chosen, said as switched on, unchecked in a new window, and the next generate is paced.
 void KeyboardTest::clockIsChosenInThePaneMenuByKeyboard() {
     TForm1 form({}, timing());
     showActive(form);
@@ -700,12 +726,18 @@ void KeyboardTest::clockIsChosenInThePaneMenuByKeyboard() {
     QCOMPARE(entry->role(), QAccessible::CheckBox);
     QVERIFY(entry->state().checkable);
     QVERIFY(!entry->state().checked);
-    QTest::keyClick(menu, Qt::Key_Up);
+    // Up from the first entry goes round to the last; entries that are off are passed on the way.
+    for (qsizetype i = 0; i < menu->actions().size() && menu->activeAction() != form.clockChoice; ++i) {
+        QTest::keyClick(menu, Qt::Key_Up);
+    }
+    QCOMPARE(menu->activeAction(), form.clockChoice);
     QTest::keyClick(menu, Qt::Key_Return);
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     QVERIFY(form.clockChoice->isChecked());
     // The change is sent as the menu closes: it must read with its new state when no menu shows it.
     QVERIFY(QAccessible::queryAccessibleInterface(form.clockChoice)->state().checked);
+    // And the window says its new state, since the menu that showed it is gone.
+    QCOMPARE(hearing::lastSaid(form), QStringLiteral("Zufall aus der Uhrzeit (unsicher) eingeschaltet"));
 
     menu = openMenu();
     QVERIFY(menu != nullptr);
@@ -718,6 +750,8 @@ void KeyboardTest::clockIsChosenInThePaneMenuByKeyboard() {
     // Paced: the clock is waited for once between every two steps.
     performAll(form, QStringLiteral("accept generate"));
     QCOMPARE(m_clock->waits.load(), vulo::GroupsPerTable - 1);
+    form.clockChoice->trigger();
+    QCOMPARE(hearing::lastSaid(form), QStringLiteral("Zufall aus der Uhrzeit (unsicher) ausgeschaltet"));
     TForm1 next({}, timing());
     QVERIFY(!next.clockChoice->isChecked());
 }

@@ -123,8 +123,8 @@ void PartnerTest::openedFileFillsThePaneAndNamesItsCheckCode() {
     form.openKeyFile(path);
 
     QCOMPARE(script.shown,
-             QStringList{QStringLiteral("Information: Schlüsseldatei „received key.VUL“ wurde geöffnet!\n"
-                                        "Prüfcode: tjayx zlhio\n5000 Gruppen, 4976 verschiedene.")});
+             QStringList{QStringLiteral("Information: Schlüsseldatei wurde geöffnet!\nPrüfcode: tjayx zlhio\n"
+                                        "5000 Gruppen, 4976 verschiedene.\nDatei: „received key.VUL“")});
     QCOMPARE(form.RE_Ausgabe->toPlainText(), paneText());
     // Saved again, it is the very file received.
     QCOMPARE(form.RE_Ausgabe->textWithCrLf().toStdString() + "\r\n", keyFileBytes());
@@ -148,9 +148,8 @@ void PartnerTest::anyNameTheSystemHoldsIsOpenedAndShownAsVuloTableShowsIt() {
     TForm1 form(std::make_unique<FakeDialogs>(script));
     form.openKeyFileByName(name);
     QCOMPARE(script.shown,
-             QStringList{QStringLiteral("Information: Schlüsseldatei „bad\\xFF\\xFEutf8.VUL“ wurde "
-                                        "geöffnet!\nPrüfcode: tjayx zlhio\n5000 Gruppen, 4976 "
-                                        "verschiedene.")});
+             QStringList{QStringLiteral("Information: Schlüsseldatei wurde geöffnet!\nPrüfcode: tjayx zlhio\n"
+                                        "5000 Gruppen, 4976 verschiedene.\nDatei: „bad\\xFF\\xFEutf8.VUL“")});
     QCOMPARE(form.RE_Ausgabe->toPlainText(), paneText());
 }
 
@@ -211,7 +210,7 @@ void PartnerTest::anUnsavedTableGoesOnlyWhenTheUserSaysSo_data() {
     const QString question = QStringLiteral(
         "Bestätigung: Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie speichern?");
     const QString saved = QStringLiteral("Information: VULO Tabelle wurde gespeichert!");
-    const QString opened = QStringLiteral("Information: Schlüsseldatei „received.VUL“ wurde geöffnet!");
+    const QString opened = QStringLiteral("Information: Schlüsseldatei wurde geöffnet!");
     for (const QString way : {"clear", "accept", "open", "close"}) {
         const QStringList afterwards = way == "open" ? QStringList{opened} : QStringList{};
         const auto row = [&](const QString& before, const QString& answer, const QStringList& boxes,
@@ -294,11 +293,9 @@ void PartnerTest::anUnsavedTableGoesOnlyWhenTheUserSaysSo() {
         QVERIFY2(heardBeforeTheQuestion.isEmpty(), qPrintable(heardBeforeTheQuestion.join(" | ")));
     }
     const bool wentThrough =
-        way == "close" ? !form.isVisible()
-        : way == "open"
-            ? firstLines.contains(QStringLiteral("Information: Schlüsseldatei „received.VUL“ wurde "
-                                                 "geöffnet!"))
-            : form.RE_Ausgabe->toPlainText().isEmpty();
+        way == "close"  ? !form.isVisible()
+        : way == "open" ? firstLines.contains(QStringLiteral("Information: Schlüsseldatei wurde geöffnet!"))
+                        : form.RE_Ausgabe->toPlainText().isEmpty();
     QCOMPARE(wentThrough, done);
     if (!done) {
         QCOMPARE(form.RE_Ausgabe->toPlainText(), table);
@@ -347,7 +344,8 @@ void PartnerTest::everyWayInOpensTheFile() {
         dropOn(*form.RE_Ausgabe->viewport(), data);
     }
     QCOMPARE(script.shown.size(), 1);
-    QVERIFY2(script.shown.at(0).startsWith(QStringLiteral("Information: Schlüsseldatei „received.VUL“")),
+    QVERIFY2(script.shown.at(0).startsWith(QStringLiteral("Information: Schlüsseldatei wurde geöffnet!")) &&
+                 script.shown.at(0).endsWith(QStringLiteral("\nDatei: „received.VUL“")),
              qPrintable(script.shown.at(0)));
     QCOMPARE(form.RE_Ausgabe->toPlainText(), paneText());
     QCOMPARE(QApplication::focusWidget(), form.Bt_Save);

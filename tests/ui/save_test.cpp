@@ -90,6 +90,8 @@ private Q_SLOTS:
     void initTestCase();
     void proposalFromTheDate_data();
     void proposalFromTheDate();
+    void indexProposalFromTheKeyFile_data();
+    void indexProposalFromTheKeyFile();
     void saveCases_data();
     void saveCases();
     void checkCodeInTheSavedBox_data();
@@ -125,6 +127,31 @@ void SaveTest::proposalFromTheDate_data() {
     QTest::newRow("1 January 2030") << QDate(2030, 1, 1) << "01012030.VUL";
 }
 
+// An index beside its key file, as vulo-table's manual names it; for a table never saved, beside the key file
+// that would be proposed today.
+void SaveTest::indexProposalFromTheKeyFile_data() {
+    QTest::addColumn<QString>("keyFile");
+    QTest::addColumn<QString>("proposal");
+    QTest::newRow("no key file yet") << ""
+                                     << "05032024.idx";
+    QTest::newRow("a proposed name") << "/home/a/16122026.VUL"
+                                     << "16122026.idx";
+    QTest::newRow("a name of the user's") << "/tmp/Schlüssel März.VUL"
+                                          << "Schlüssel März.idx";
+    QTest::newRow("dots within the name") << "k.2024.vul"
+                                          << "k.2024.idx";
+    QTest::newRow("no ending") << "/tmp/schluessel"
+                               << "schluessel.idx";
+    QTest::newRow("a hidden name without ending") << "/tmp/.k"
+                                                  << ".k.idx";
+}
+
+void SaveTest::indexProposalFromTheKeyFile() {
+    QFETCH(QString, keyFile);
+    QFETCH(QString, proposal);
+    QCOMPARE(proposedIndexName(keyFile, QDate(2024, 3, 5)), proposal);
+}
+
 void SaveTest::proposalFromTheDate() {
     QFETCH(QDate, date);
     QFETCH(QString, proposal);
@@ -132,7 +159,8 @@ void SaveTest::proposalFromTheDate() {
     DialogScript script; // cancelled: nothing shown, nothing written
     QWidget window;
     FakeDialogs dialogs(script);
-    QCOMPARE(saveTable(window, dialogs, "x", date, vulo::platform::hostSystem()), SaveOutcome::Cancelled);
+    QCOMPARE(saveTable(window, dialogs, "x", date, vulo::platform::hostSystem()).outcome,
+             SaveOutcome::Cancelled);
     QCOMPARE(script.proposedName, proposal);
     QCOMPARE(script.filter, QStringLiteral("Schlüsseldateien (*.VUL)"));
     QVERIFY(script.shown.isEmpty());
@@ -493,7 +521,7 @@ void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering() {
     });
     look.start(50);
     FakeDialogs dialogs(script);
-    const SaveOutcome outcome = saveTable(form, dialogs, "abc", QDate(2024, 3, 5), system);
+    const SaveOutcome outcome = saveTable(form, dialogs, "abc", QDate(2024, 3, 5), system).outcome;
 
     QCOMPARE(outcome, SaveOutcome::Failed);
     QCOMPARE(script.waited, QStringList{QStringLiteral("VULO Tabelle wird gespeichert …")});

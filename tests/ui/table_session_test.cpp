@@ -17,12 +17,17 @@ using namespace vulo::ui;
 namespace {
 
 // The pane as a list of what the session put there: "table:FIRST" for a table, by its first group,
-// "received" for an opened one, and what the user wrote.
+// "received" for an opened one, and what the user wrote. A table it was given alone stays as given until
+// the user writes.
 class FakePane final : public TablePane {
 public:
     bool holdsText() const override { return !m_content.isEmpty(); }
-    void clearText() override { m_content.clear(); }
+    void clearText() override {
+        m_content.clear();
+        m_asGiven = false;
+    }
     void appendTable(const std::string& tableText) override {
+        m_asGiven = m_content.isEmpty();
         // The first group stands after the blank line and "Seite 1".
         const std::size_t first = tableText.find("Seite 1\r\n");
         m_content << QStringLiteral("table:") +
@@ -30,14 +35,20 @@ public:
     }
     void replaceWithTable(const std::string&) override {
         m_content = QStringList{QStringLiteral("received")};
+        m_asGiven = true;
     }
-    void write(const QString& text) { m_content << text; }
+    bool holdsTableAsGiven() const override { return m_asGiven; }
+    void write(const QString& text) {
+        m_content << text;
+        m_asGiven = false;
+    }
     QString shown() const {
         return m_content.isEmpty() ? QStringLiteral("-") : m_content.join(QLatin1Char(' '));
     }
 
 private:
     QStringList m_content;
+    bool m_asGiven = false;
 };
 
 // 0, 1, 2 ... 255, 0, 1 ... across all fills, as in place of the system's random source; failing with EIO
@@ -75,6 +86,16 @@ const char* commandName(Command command) {
         return "Open";
     case Command::Find:
         return "Find";
+    case Command::GoToPlace:
+        return "Place";
+    case Command::SayPlace:
+        return "SayPlace";
+    case Command::SayCheckCode:
+        return "SayCode";
+    case Command::SaveIndex:
+        return "SaveIndex";
+    case Command::PrintIndex:
+        return "PrintIndex";
     case Command::ClockChoice:
         return "Clock";
     }
@@ -114,9 +135,12 @@ QString stateOf(const TableSession& session, const FakePane& pane) {
     return parts.join(QStringLiteral(" | "));
 }
 
-// The commands of a fresh session, and with a table to generate.
-const QString Ready = QStringLiteral("Check Clear Restore Save Print Open Find Clock");
-const QString Accepted = QStringLiteral("Check Compute Clear Restore Save Print Open Find Clock");
+// The commands of a fresh session, with a table to generate, and with a table in the pane as it was given.
+const QString Ready = QStringLiteral("Check Clear Restore Save Print Open Find Place SayPlace SayCode Clock");
+const QString Accepted =
+    QStringLiteral("Check Compute Clear Restore Save Print Open Find Place SayPlace SayCode Clock");
+const QString WithTable = QStringLiteral(
+    "Check Clear Restore Save Print Open Find Place SayPlace SayCode SaveIndex PrintIndex Clock");
 
 } // namespace
 
@@ -137,8 +161,8 @@ void TableSessionTest::everyCommandLeavesTheStateItShows_data() {
         << QStringList{"type5=o", "accept", "generate", "restore"}
         << QStringList{start, "oaaaa | " + Ready + " | - | - | saved aaaaa",
                        "oaaaa | " + Accepted + " | - | - | saved oaaaa",
-                       "peoik | " + Ready + " | unsaved | table:oabbb | saved oaaaa",
-                       "oaaaa | " + Ready + " | unsaved | table:oabbb | saved oaaaa"};
+                       "peoik | " + WithTable + " | unsaved | table:oabbb | saved oaaaa",
+                       "oaaaa | " + WithTable + " | unsaved | table:oabbb | saved oaaaa"};
     QTest::newRow("clearing leaves the a nobody chose and empties a chosen letter")
         << QStringList{"type3=k", "clear", "accept"}
         << QStringList{start, "aakaa | " + Ready + " | - | - | saved aaaaa",
@@ -168,35 +192,44 @@ void TableSessionTest::everyCommandLeavesTheStateItShows_data() {
                        "aaaaa | " + Accepted + " | - | Notiz | saved aaaaa",
                        "beoik | " + Ready + " | unsaved | Notiz table:aabbb | saved aaaaa",
                        "beoik | " + Accepted + " | - | - | saved beoik"};
+    QTest::newRow("what the user writes after the table takes its index away")
+        << QStringList{"accept", "generate", "write=Notiz"}
+        << QStringList{start, "aaaaa | " + Accepted + " | - | - | saved aaaaa",
+                       "beoik | " + WithTable + " | unsaved | table:aabbb | saved aaaaa",
+                       "beoik | " + Ready + " | unsaved | table:aabbb Notiz | saved aaaaa"};
     QTest::newRow("saving and opening leave no unsaved table; opening keeps the group and the accept")
         << QStringList{"accept", "generate", "save", "accept", "open"}
         << QStringList{start,
                        "aaaaa | " + Accepted + " | - | - | saved aaaaa",
-                       "beoik | " + Ready + " | unsaved | table:aabbb | saved aaaaa",
-                       "beoik | " + Ready + " | - | table:aabbb | saved aaaaa",
+                       "beoik | " + WithTable + " | unsaved | table:aabbb | saved aaaaa",
+                       "beoik | " + WithTable + " | - | table:aabbb | saved aaaaa",
                        "beoik | " + Accepted + " | - | - | saved beoik",
-                       "beoik | " + Accepted + " | - | received | saved beoik"};
+                       "beoik | Check Compute Clear Restore Save Print Open Find Place SayPlace SayCode "
+                       "SaveIndex PrintIndex Clock | - | received | saved beoik"};
     QTest::newRow(
         "while a save runs nothing may be done, a second save least of all; a failed one keeps it unsaved")
         << QStringList{"accept", "generate", "saving", "saving ended", "saving", "save", "saving ended"}
         << QStringList{start,
                        "aaaaa | " + Accepted + " | - | - | saved aaaaa",
-                       "beoik | " + Ready + " | unsaved | table:aabbb | saved aaaaa",
+                       "beoik | " + WithTable + " | unsaved | table:aabbb | saved aaaaa",
                        "beoik |  | unsaved | table:aabbb | saved aaaaa | input held",
-                       "beoik | " + Ready + " | unsaved | table:aabbb | saved aaaaa",
+                       "beoik | " + WithTable + " | unsaved | table:aabbb | saved aaaaa",
                        "beoik |  | unsaved | table:aabbb | saved aaaaa | input held",
                        "beoik |  | - | table:aabbb | saved aaaaa | input held",
-                       "beoik | " + Ready + " | - | table:aabbb | saved aaaaa"};
+                       "beoik | " + WithTable + " | - | table:aabbb | saved aaaaa"};
     QTest::newRow("an opened table replaces one nobody saved")
         << QStringList{"accept", "generate", "open"}
         << QStringList{start, "aaaaa | " + Accepted + " | - | - | saved aaaaa",
-                       "beoik | " + Ready + " | unsaved | table:aabbb | saved aaaaa",
-                       "beoik | " + Ready + " | - | received | saved aaaaa"};
+                       "beoik | " + WithTable + " | unsaved | table:aabbb | saved aaaaa",
+                       "beoik | " + WithTable + " | - | received | saved aaaaa"};
     QTest::newRow("the check box holds saving and printing, and only them")
         << QStringList{"check", "accept", "uncheck"}
-        << QStringList{start, "aaaaa | Check Clear Restore Open Find Clock | - | - | saved aaaaa",
-                       "aaaaa | Check Compute Clear Restore Open Find Clock | - | - | saved aaaaa",
-                       "aaaaa | " + Accepted + " | - | - | saved aaaaa"};
+        << QStringList{
+               start,
+               "aaaaa | Check Clear Restore Open Find Place SayPlace SayCode Clock | - | - | saved aaaaa",
+               "aaaaa | Check Compute Clear Restore Open Find Place SayPlace SayCode Clock | - | - | "
+               "saved aaaaa",
+               "aaaaa | " + Accepted + " | - | - | saved aaaaa"};
     QTest::newRow("while a table is made on the clock only the way out is there, and stopped all is back")
         << QStringList{"clock", "accept", "start", "stop"}
         << QStringList{start, start + " | clock", "aaaaa | " + Accepted + " | - | - | saved aaaaa | clock",
@@ -206,7 +239,7 @@ void TableSessionTest::everyCommandLeavesTheStateItShows_data() {
         << QStringList{"clock", "accept", "start", "finish"}
         << QStringList{start, start + " | clock", "aaaaa | " + Accepted + " | - | - | saved aaaaa | clock",
                        "aaaaa | Cancel | - | - | saved aaaaa | clock | input held",
-                       "beoik | " + Ready + " | unsaved | table:aabbb | saved aaaaa | clock"};
+                       "beoik | " + WithTable + " | unsaved | table:aabbb | saved aaaaa | clock"};
     QTest::newRow("a failing random source changes nothing")
         << QStringList{"accept", "fail", "generate", "step"}
         << QStringList{start, "aaaaa | " + Accepted + " | - | - | saved aaaaa",

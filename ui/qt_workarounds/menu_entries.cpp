@@ -115,6 +115,9 @@ public:
             return entryShortcut(*m_action).toString(QKeySequence::NativeText);
         case QAccessible::Help:
             return m_action->whatsThis();
+        // Why an entry that is off is off, where the window says so.
+        case QAccessible::Description:
+            return m_action->statusTip();
         default:
             return {};
         }
@@ -252,6 +255,14 @@ public:
         for (QObject* holder : opener->associatedObjects()) {
             if (auto* outer = qobject_cast<QMenu*>(holder); outer != nullptr && outer != menu()) {
                 return QAccessible::queryAccessibleInterface(opener);
+            }
+        }
+        // A context menu belongs to the control it was opened on, where that control counts it as its own.
+        if (QWidget* opener = menu()->parentWidget();
+            opener != nullptr && qobject_cast<QMenu*>(opener) == nullptr) {
+            QAccessibleInterface* control = QAccessible::queryAccessibleInterface(opener);
+            if (control != nullptr && control->indexOfChild(this) >= 0) {
+                return control;
             }
         }
         return QAccessibleWidget::parent();

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextBlock>
@@ -46,6 +47,29 @@ public:
 
     QString text(QAccessible::Text kind) const override {
         return kind == QAccessible::Value ? pane()->toPlainText() : QAccessibleWidget::text(kind);
+    }
+
+    // The pane's open context menu is a window of its own, which Qt 6.4 counts as nobody's child; a screen
+    // reader then takes it for a menu that is gone (Orca: "ZOMBIE … index is -1") and leaves it out of what
+    // it presents. Counted as the pane's last child, it stands in the window's tree with its name.
+    int childCount() const override {
+        return QAccessibleWidget::childCount() + (openMenu() != nullptr ? 1 : 0);
+    }
+
+    QAccessibleInterface* child(int index) const override {
+        QMenu* menu = openMenu();
+        if (menu != nullptr && index == QAccessibleWidget::childCount()) {
+            return QAccessible::queryAccessibleInterface(menu);
+        }
+        return QAccessibleWidget::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        QMenu* menu = openMenu();
+        if (menu != nullptr && child != nullptr && child->object() == menu) {
+            return QAccessibleWidget::childCount();
+        }
+        return QAccessibleWidget::indexOfChild(child);
     }
 
     void setText(QAccessible::Text kind, const QString& text) override {
@@ -219,6 +243,15 @@ public:
 
 private:
     QPlainTextEdit* pane() const { return static_cast<QPlainTextEdit*>(widget()); }
+
+    QMenu* openMenu() const {
+        for (QMenu* menu : pane()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+            if (menu->isVisible()) {
+                return menu;
+            }
+        }
+        return nullptr;
+    }
 
     // An offset as screen readers give it, held inside the text: -1 stands for the end, -2 for the caret.
     int inText(int offset) const {
