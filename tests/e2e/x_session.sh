@@ -118,11 +118,15 @@ start_x_session() {
     DISPLAY=":$(head -n1 "$fdfile")"
     export DISPLAY
     rm -f "$fdfile"
-    openbox >/dev/null 2>&1 &
+    WM_LOG=$(mktemp)
+    openbox >/dev/null 2>"$WM_LOG" &
     WM_PID=$!
     trap stop_x_session EXIT
     trap "exit 1" INT TERM
-    eventually 10 window_manager_runs || fail "the window manager did not start"
+    # On a machine busy with other tests the window manager can take a while; where it never comes, what
+    # it said is the clue.
+    eventually 30 window_manager_runs ||
+        fail "the window manager did not start; it said: $(cat "$WM_LOG"); it $(kill -0 "$WM_PID" 2>/dev/null && echo runs || echo ended)"
     # A run killed mid-keystroke can leave a key held in the server; every new dialog would then see it.
     xdotool keyup Return Escape Tab shift ctrl alt 2>/dev/null || true
 }
@@ -139,6 +143,7 @@ stop_x_session() {
     [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null || true
+    [ -n "${WM_LOG:-}" ] && rm -f "$WM_LOG"
 }
 
 # Clicks at a point given in the window's own coordinates, with real pointer events.
