@@ -40,8 +40,8 @@ for megabytes in $(seq 70 6 196); do
     WIN=$(wait_for_window '^VULO Substitutionstabelle$') || fail "$megabytes MB: neither ended nor a window"
     # Drawn means the controls show: the designed area varies, where a black or empty window is one colour.
     if ! eventually 20 area_contrast_above 540x460+0+0 0.05 >/dev/null; then
-        fail "$megabytes MB: the window is not drawn (contrast $(window_area_contrast 540x460+0+0 2>&1 || true);" \
-            "the program $(kill -0 "$APP_PID" 2>/dev/null && echo runs || echo ended); it said: $(cat "$work/err"))"
+        runs=$(kill -0 "$APP_PID" 2>/dev/null && echo runs || echo ended)
+        fail "$megabytes MB: the window is not drawn (contrast $(window_area_contrast 540x460+0+0 2>&1 || true); the program $runs; it said: $(cat "$work/err"))"
     fi
     said=$(grep -v '^QStandardPaths: ' "$work/err" || true)
     [ -z "$said" ] || fail "$megabytes MB: the window stands, but said: $said"
