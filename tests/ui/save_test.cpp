@@ -83,6 +83,23 @@ void verifyBoxes(const QStringList& shown, const QStringList& expected) {
 
 } // namespace
 
+// A replace helper that never answers, installed where the program looks for it, and an old key file it
+// would replace.
+struct HangingHelper {
+    QTemporaryDir installation;
+    QTemporaryDir dir;
+    QString helper = installation.filePath("libexec/vulo/vulo-key-replace");
+    QString path = dir.filePath("key.VUL");
+    vulo::test::StagedSystem system;
+
+    HangingHelper() {
+        QDir().mkpath(installation.filePath("libexec/vulo"));
+        writeFile(helper, "#!/bin/sh\nexec sleep 60\n", 0755);
+        writeFile(path, "the old key\r\n", 0600);
+        system.program = QFile::encodeName(installation.filePath("bin/vulo")).toStdString();
+    }
+};
+
 class SaveTest : public QObject {
     Q_OBJECT
 
@@ -483,15 +500,12 @@ void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering_data() {
 // that it waits, and Escape or "Abbrechen" stops the wait. The old file stays, and the box names the helper.
 void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering() {
     QFETCH(QString, stop);
-    QTemporaryDir installation;
-    QTemporaryDir dir;
-    QVERIFY(QDir().mkpath(installation.filePath("libexec/vulo")));
-    const QString helper = installation.filePath("libexec/vulo/vulo-key-replace");
-    writeFile(helper, "#!/bin/sh\nexec sleep 60\n", 0755);
-    const QString path = dir.filePath("key.VUL");
-    writeFile(path, "the old key\r\n", 0600);
-    vulo::test::StagedSystem system;
-    system.program = QFile::encodeName(installation.filePath("bin/vulo")).toStdString();
+    HangingHelper hanging;
+    const QString& helper = hanging.helper;
+    const QString& path = hanging.path;
+    QTemporaryDir& dir = hanging.dir;
+    vulo::test::StagedSystem& system = hanging.system;
+    QVERIFY(QFileInfo(helper).isExecutable());
     DialogScript script;
     script.saveFileName = path;
     script.overwriteAnswer = true;
@@ -544,14 +558,12 @@ void SaveTest::aHelperThatHangsIsWaitedForWithTheWindowAnswering() {
 // save: no second save dialog, nothing closed with the save half done. Once the wait is stopped, the one
 // save reports, and the window closes as it was asked to.
 void SaveTest::whileASaveWaitsNoSecondStartsAndClosingWaitsForIt() {
-    QTemporaryDir installation;
-    QTemporaryDir dir;
-    QVERIFY(QDir().mkpath(installation.filePath("libexec/vulo")));
-    writeFile(installation.filePath("libexec/vulo/vulo-key-replace"), "#!/bin/sh\nexec sleep 60\n", 0755);
-    const QString path = dir.filePath("key.VUL");
-    writeFile(path, "the old key\r\n", 0600);
-    vulo::test::StagedSystem system;
-    system.program = QFile::encodeName(installation.filePath("bin/vulo")).toStdString();
+    HangingHelper hanging;
+    const QString& helper = hanging.helper;
+    const QString& path = hanging.path;
+    QTemporaryDir& dir = hanging.dir;
+    vulo::test::StagedSystem& system = hanging.system;
+    QVERIFY(QFileInfo(helper).isExecutable());
     DialogScript script;
     script.saveFileName = path;
     script.overwriteAnswer = true;
@@ -598,15 +610,12 @@ void SaveTest::whileASaveWaitsNoSecondStartsAndClosingWaitsForIt() {
 // waits for a slow helper. The save stops waiting, the helper is ended and what it began is undone: the old
 // file at its name, no hidden copy beside it.
 void SaveTest::theProgramEndingDuringASaveLeavesTheOldFileAndNoCopy() {
-    QTemporaryDir installation;
-    QTemporaryDir dir;
-    QVERIFY(QDir().mkpath(installation.filePath("libexec/vulo")));
-    const QString helper = installation.filePath("libexec/vulo/vulo-key-replace");
-    writeFile(helper, "#!/bin/sh\nexec sleep 60\n", 0755);
-    const QString path = dir.filePath("key.VUL");
-    writeFile(path, "the old key\r\n", 0600);
-    vulo::test::StagedSystem system;
-    system.program = QFile::encodeName(installation.filePath("bin/vulo")).toStdString();
+    HangingHelper hanging;
+    const QString& helper = hanging.helper;
+    const QString& path = hanging.path;
+    QTemporaryDir& dir = hanging.dir;
+    vulo::test::StagedSystem& system = hanging.system;
+    QVERIFY(QFileInfo(helper).isExecutable());
     DialogScript script;
     script.saveFileName = path;
     script.overwriteAnswer = true;
