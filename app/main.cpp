@@ -2,9 +2,9 @@
 #include "keyfile/ending_signals.h"
 #include "keyfile/pending_temporary.h"
 #include "platform/console.h"
-#include "ui/unit1.h"
-#include "ui/window_arguments.h"
-#include "ui/window_lost.h"
+#include "ui/window/unit1.h"
+#include "ui/window/window_arguments.h"
+#include "ui/window/window_lost.h"
 
 #include <QApplication>
 #include <QIcon>

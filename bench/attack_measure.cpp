@@ -20,8 +20,8 @@
 #include "keyfile/bounded_read.h"
 #include "keyfile/key_file_layout.h"
 #include "platform/system_random.h"
-#include "ui/output_pane.h"
-#include "ui/unit1.h"
+#include "ui/pane/output_pane.h"
+#include "ui/window/unit1.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // steps on a millisecond each, and the CPU it costs.
 #include "generator/code_table.h"
 #include "tests/ui/fake_dialogs.h"
-#include "ui/output_pane.h"
-#include "ui/unit1.h"
+#include "ui/pane/output_pane.h"
+#include "ui/window/unit1.h"
 
 #include <QAction>
 #include <QApplication>

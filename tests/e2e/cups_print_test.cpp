@@ -6,9 +6,9 @@
 #include "tests/support/private_cupsd.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
-#include "ui/output_pane.h"
-#include "ui/table_printing.h"
-#include "ui/unit1.h"
+#include "ui/pane/output_pane.h"
+#include "ui/printing/table_printing.h"
+#include "ui/window/unit1.h"
 
 #include <QAction>
 #include <QElapsedTimer>

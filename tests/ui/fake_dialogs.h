@@ -1,7 +1,7 @@
 // Scripted answers for the window's dialogs, and a record of every box it showed.
 #pragma once
 
-#include "ui/user_dialogs.h"
+#include "ui/dialogs/user_dialogs.h"
 
 #include <QPrinter>
 #include <QStringList>

@@ -5,8 +5,8 @@
 
 #include "generator/clock_source.h"
 #include "generator/paced_clock.h"
-#include "ui/paced_generate.h"
-#include "ui/unit1.h"
+#include "ui/session/paced_generate.h"
+#include "ui/window/unit1.h"
 
 #include <QAction>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "generator/code_group.h"
-#include "ui/unit1.h"
+#include "ui/window/unit1.h"
 
 #include <QComboBox>
 #include <QString>

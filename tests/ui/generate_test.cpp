@@ -11,10 +11,10 @@
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/form_reading.h"
 #include "tests/ui/hearing.h"
-#include "ui/group_finder.h"
-#include "ui/output_pane.h"
-#include "ui/paced_generate.h"
-#include "ui/unit1.h"
+#include "ui/pane/group_finder.h"
+#include "ui/pane/output_pane.h"
+#include "ui/session/paced_generate.h"
+#include "ui/window/unit1.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -2,7 +2,7 @@
 // outcomes, focus moves and progress reach the accessibility bridge.
 #pragma once
 
-#include "ui/accessibility.h"
+#include "ui/speech/accessibility.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,10 +3,11 @@
 // (e2e_screen_reader).
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/hearing.h"
-#include "ui/accessibility.h"
-#include "ui/output_pane.h"
-#include "ui/unit1.h"
-#include "ui/user_dialogs.h"
+#include "ui/dialogs/user_dialogs.h"
+#include "ui/pane/output_pane.h"
+#include "ui/qt_workarounds/qt_workarounds.h"
+#include "ui/speech/accessibility.h"
+#include "ui/window/unit1.h"
 
 #include <QAccessible>
 #include <QActionGroup>
@@ -199,6 +200,8 @@ private:
 };
 
 void HearingTest::initTestCase() {
+    // As the window does: its own objects are asked before the work-arounds.
+    installQtWorkarounds();
     installWindowAccessibility(TForm1::staticMetaObject);
 }
 

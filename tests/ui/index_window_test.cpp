@@ -10,9 +10,9 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/hearing.h"
-#include "ui/key_file_save.h"
-#include "ui/output_pane.h"
-#include "ui/unit1.h"
+#include "ui/files/key_file_save.h"
+#include "ui/pane/output_pane.h"
+#include "ui/window/unit1.h"
 
 #include <QAccessible>
 #include <QAction>

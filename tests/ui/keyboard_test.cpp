@@ -10,9 +10,9 @@
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/form_reading.h"
 #include "tests/ui/hearing.h"
-#include "ui/accessibility.h"
-#include "ui/output_pane.h"
-#include "ui/unit1.h"
+#include "ui/pane/output_pane.h"
+#include "ui/speech/accessibility.h"
+#include "ui/window/unit1.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -10,11 +10,11 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/hearing.h"
-#include "ui/group_finder.h"
-#include "ui/key_file_open.h"
-#include "ui/output_pane.h"
-#include "ui/unit1.h"
-#include "ui/window_arguments.h"
+#include "ui/files/key_file_open.h"
+#include "ui/pane/group_finder.h"
+#include "ui/pane/output_pane.h"
+#include "ui/window/unit1.h"
+#include "ui/window/window_arguments.h"
 
 #include <QApplication>
 #include <QClipboard>

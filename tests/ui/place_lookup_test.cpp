@@ -11,9 +11,9 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/hearing.h"
-#include "ui/output_pane.h"
-#include "ui/status_line.h"
-#include "ui/unit1.h"
+#include "ui/controls/status_line.h"
+#include "ui/pane/output_pane.h"
+#include "ui/window/unit1.h"
 
 #include <QAction>
 #include <QApplication>

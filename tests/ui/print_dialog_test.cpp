@@ -1,5 +1,5 @@
 // The real print dialog of the window: printer, settings and copies, but no choice of pages.
-#include "ui/user_dialogs.h"
+#include "ui/dialogs/user_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "tests/support/worked_examples.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
-#include "ui/line_printer.h"
-#include "ui/output_pane.h"
-#include "ui/table_printing.h"
-#include "ui/unit1.h"
+#include "ui/pane/output_pane.h"
+#include "ui/printing/line_printer.h"
+#include "ui/printing/table_printing.h"
+#include "ui/window/unit1.h"
 
 #include <QPdfWriter>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // What the window loads before it shows: the print server's library only once the user prints.
 #include "tests/ui/fake_timing.h"
-#include "ui/print_server.h"
-#include "ui/unit1.h"
+#include "ui/printing/print_server.h"
+#include "ui/window/unit1.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // selectors show, what each command may do, whether the pane holds a table nobody saved, and the pane.
 #include "generator/clock_source.h"
 #include "tests/support/worked_examples.h"
-#include "ui/table_session.h"
+#include "ui/session/table_session.h"
 
 #include <QStringList>
 #include <QTest>

@@ -1,5 +1,5 @@
 // The window notices when another X client destroys it, and nothing else makes it think so.
-#include "ui/window_lost.h"
+#include "ui/window/window_lost.h"
 
 #include <QSignalSpy>
 #include <QTest>

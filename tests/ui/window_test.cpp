@@ -7,8 +7,8 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/form_reading.h"
-#include "ui/output_pane.h"
-#include "ui/unit1.h"
+#include "ui/pane/output_pane.h"
+#include "ui/window/unit1.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The accessible objects that stand in for Qt 6.4's where those read wrongly, and where they are installed.
 #include "ui/qt_workarounds/qt_workarounds.h"
 
-#include "ui/letter_selector.h"
-#include "ui/output_pane.h"
+#include "ui/controls/letter_selector.h"
+#include "ui/pane/output_pane.h"
 #include "ui/qt_workarounds/menu_entries.h"
 #include "ui/qt_workarounds/pane_text.h"
 

@@ -1,0 +1,296 @@
+// The toolkit's save dialog, print dialog and message boxes with the window's German texts.
+#include "ui/dialogs/user_dialogs.h"
+
+#include "ui/speech/accessibility.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+
+namespace vulo::ui {
+
+QString saveFileTypes() {
+    return QStringLiteral("Schlüsseldateien (*.VUL)");
+}
+
+QString openFileTypes() {
+    return saveFileTypes() + QStringLiteral(";;Alle Dateien (*)");
+}
+
+QString indexFileTypes() {
+    return QStringLiteral("Indexdateien (*.idx)");
+}
+
+namespace {
+
+// Message boxes stand in the middle of the screen, not over the window.
+int execCentredOnScreen(QMessageBox& box) {
+    box.adjustSize();
+    if (const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen()) {
+        box.move(screen->availableGeometry().center() - box.rect().center());
+    }
+    return box.exec();
+}
+
+// A screen reader reads a box by its label's name; the eye reads the text as it stands.
+void nameForTheEar(QMessageBox& box, const QString& text) {
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setAccessibleName(spokenForm(text));
+    }
+}
+
+void showOkBox(QWidget* parent, const QString& caption, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    nameForTheEar(box, text);
+    box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    execCentredOnScreen(box);
+}
+
+// "&Ja" or "&Nein"; Esc and closing the box are a no.
+bool askYesNo(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), question, QMessageBox::NoButton,
+                    parent);
+    nameForTheEar(box, question);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    execCentredOnScreen(box);
+    return box.clickedButton() == yes;
+}
+
+// The progress box of a wait: it lives as long as the wait.
+class ProgressWaitingBox final : public WaitingBox {
+public:
+    ProgressWaitingBox(QWidget* parent, const QString& text, std::function<void()> stop)
+        : m_box(text, QStringLiteral("Abbrechen"), 0, 0, parent) {
+        m_box.setWindowTitle(QStringLiteral("Speichern"));
+        m_box.setWindowModality(Qt::WindowModal);
+        m_box.setMinimumDuration(0);
+        m_box.setAutoClose(false);
+        m_box.setAutoReset(false);
+        QObject::connect(&m_box, &QProgressDialog::canceled, &m_box, [this, stop = std::move(stop)] {
+            stop();
+            m_box.setLabelText(QStringLiteral("Das Warten wird abgebrochen …"));
+        });
+        m_box.show();
+    }
+
+private:
+    QProgressDialog m_box;
+};
+
+// The print dialog of the window's design: printer, its settings and copies. Qt's dialog on CUPS shows its
+// page range, page set and selection choices whatever the options say; a table is printed whole, so they go.
+class TablePrintDialog final : public QPrintDialog {
+public:
+    TablePrintDialog(QPrinter* printer, QWidget* parent)
+        : QPrintDialog(printer, parent) {
+        setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    }
+
+    void setVisible(bool visible) override {
+        QPrintDialog::setVisible(visible);
+        if (QWidget* range = findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+            visible && range != nullptr) {
+            range->hide();
+        }
+    }
+};
+
+// The file type's caption labels its list: without that, a screen reader reads it as a loose text of the
+// dialog, together with the dialog's caption ("Speichern unter Dialog Dateien des Typs:").
+void labelFileTypes(QFileDialog& dialog) {
+    auto* typeCaption = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (typeCaption != nullptr && types != nullptr) {
+        typeCaption->setBuddy(types);
+    }
+}
+
+// Selects all of a line edit's text once its window has become the active one, then goes.
+class SelectWhenActive final : public QObject {
+public:
+    SelectWhenActive(QLineEdit& field, QWidget& window)
+        : QObject(&window)
+        , m_field(field) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            m_field.selectAll();
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit& m_field;
+};
+
+// What a screen reader says as the save dialog opens: its caption, then the name it proposes, whole and
+// spelled. The name field alone would lose the name's last letter (Qt's line edit gives a screen reader
+// its text in runs that end one short) and read the date as one large number.
+void sayProposedName(QFileDialog& dialog, const QString& proposedName) {
+    dialog.setAccessibleDescription(
+        QStringLiteral("Vorgeschlagener Name: %1").arg(spelledLetters(proposedName)));
+    labelFileTypes(dialog);
+    // Selected as the dialog appears, the name would be read out first, as a number, before the dialog's
+    // caption; it is selected once the dialog is the active window, so that typing still replaces it.
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->deselect();
+        auto* selectOnArrival = new SelectWhenActive(*name, dialog);
+        Q_UNUSED(selectOnArrival);
+    }
+}
+
+// A number of a place. Arriving in it selects nothing, so that a screen reader hears no selection come and go
+// ("Text ist nicht mehr ausgewählt"); the first digit typed there replaces the number it shows all the same.
+class PlaceNumberBox final : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QFocusEvent unselected(event->type(), Qt::OtherFocusReason);
+        QSpinBox::focusInEvent(&unselected);
+        m_replacing = true;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_replacing && event->text().size() == 1 && event->text().front().isDigit()) {
+            lineEdit()->clear();
+        }
+        m_replacing = false;
+        QSpinBox::keyPressEvent(event);
+    }
+
+private:
+    bool m_replacing = false;
+};
+
+} // namespace
+
+std::optional<QString> QtUserDialogs::chooseSaveFileName(QWidget* parent, const QString& proposedName,
+                                                         const QString& filter) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    // The window asks its own overwrite question; the dialog adds no extension to a typed name.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(QString());
+    dialog.selectFile(proposedName);
+    dialog.setSizeGripEnabled(true);
+    sayProposedName(dialog, proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtUserDialogs::chooseOpenFileName(QWidget* parent, const QString& filter) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setSizeGripEnabled(true);
+    labelFileTypes(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+bool QtUserDialogs::confirmOverwrite(QWidget* parent, const QString& question) {
+    return askYesNo(parent, question);
+}
+
+// Saving is the default: a Return pressed by habit keeps the table.
+DiscardAnswer QtUserDialogs::askBeforeDiscarding(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), question, QMessageBox::NoButton,
+                    parent);
+    nameForTheEar(box, question);
+    QPushButton* save = box.addButton(QStringLiteral("&Speichern"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Verwerfen"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(keep);
+    execCentredOnScreen(box);
+    if (box.clickedButton() == save) {
+        return DiscardAnswer::Save;
+    }
+    return box.clickedButton() == discard ? DiscardAnswer::Discard : DiscardAnswer::Cancel;
+}
+
+void QtUserDialogs::showInformation(QWidget* parent, const QString& text) {
+    showOkBox(parent, QStringLiteral("Information"), QMessageBox::Information, text);
+}
+
+void QtUserDialogs::showError(QWidget* parent, const QString& text) {
+    showOkBox(parent, QStringLiteral("Fehler"), QMessageBox::Warning, text);
+}
+
+bool QtUserDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {
+    TablePrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    printer.setPrintRange(QPrinter::AllPages);
+    return true;
+}
+
+// Each number takes more than the table has, so that a place it lacks is answered with the ranges it has
+// rather than quietly changed to one it has.
+std::optional<AskedPlace> QtUserDialogs::askPlace(QWidget* parent, const AskedPlace& proposed) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Gehe zu Stelle"));
+    auto* form = new QFormLayout(&dialog);
+    auto number = [&](const QString& caption, int value) {
+        auto* box = new PlaceNumberBox(&dialog);
+        box->setRange(0, 999);
+        box->setValue(value);
+        box->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+        form->addRow(caption + QLatin1Char(':'), box);
+        return box;
+    };
+    QSpinBox* page = number(QStringLiteral("&Seite"), proposed.page);
+    QSpinBox* row = number(QStringLiteral("&Zeile"), proposed.row);
+    QSpinBox* column = number(QStringLiteral("Sp&alte"), proposed.column);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    page->setFocus(Qt::OtherFocusReason);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return AskedPlace{page->value(), row->value(), column->value()};
+}
+
+std::unique_ptr<WaitingBox> QtUserDialogs::showWaiting(QWidget* parent, const QString& text,
+                                                       std::function<void()> stop) {
+    return std::make_unique<ProgressWaitingBox>(parent, text, std::move(stop));
+}
+
+} // namespace vulo::ui

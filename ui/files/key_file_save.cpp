@@ -1,0 +1,243 @@
+// The save actions. A key file, and a decode index alike, is written completely or not at all, through the
+// same writer as vulo-table's, and only a written file is reported as saved, with the check code partners
+// compare.
+#include "ui/files/key_file_save.h"
+
+#include "keyfile/check_code.h"
+#include "keyfile/key_file_layout.h"
+#include "keyfile/key_file_writer.h"
+#include "keyfile/messages.h"
+#include "keyfile/windows1252.h"
+#include "ui/dialogs/user_dialogs.h"
+#include "ui/files/write_in_background.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <functional>
+
+namespace vulo::ui {
+
+namespace {
+
+using vulo::keyfile::WriteOutcome;
+using vulo::keyfile::WriteResult;
+
+const QString Saved = QStringLiteral("VULO Tabelle wurde gespeichert!");
+const QString NotSaved = QStringLiteral("VULO Tabelle wurde nicht gespeichert!");
+
+// Where the character that the code page lacks stands, in words a user can find in the pane.
+QString unencodableReason(const QString& text, qsizetype index) {
+    const qsizetype line = text.left(index).count(QLatin1Char('\n')) + 1;
+    const bool pair = text.at(index).isHighSurrogate() && index + 1 < text.size();
+    const char32_t codePoint = pair ? QChar::surrogateToUcs4(text.at(index), text.at(index + 1))
+                                    : char32_t(text.at(index).unicode());
+    const QString hex = QString::number(static_cast<uint>(codePoint), 16).toUpper().rightJustified(4, u'0');
+    return QStringLiteral("Das Zeichen „%1“ (U+%2) in Zeile %3 lässt sich nicht in der Zeichentabelle "
+                          "Windows-1252 speichern.")
+        .arg(QString::fromUcs4(&codePoint, 1), hex)
+        .arg(line);
+}
+
+// The last part of `path`: "folder/" names the folder "folder".
+QString lastName(QString path) {
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    return QFileInfo(path).fileName();
+}
+
+// "„NAME“ " and the fragment, as a sentence.
+QString sentence(const QString& path, const std::string& fragment) {
+    return QString::fromStdString(vulo::keyfile::asSentence(
+        vulo::keyfile::quote(QFile::encodeName(lastName(path)).toStdString()) + " " + fragment));
+}
+
+// What the writer found at the name, for a result that names it.
+std::string whatStandsThere(const WriteResult& result) {
+    switch (result.outcome) {
+    case WriteOutcome::Changed:
+        return vulo::keyfile::changedTargetText(result.existingKind);
+    case WriteOutcome::IsTheSource:
+        return vulo::keyfile::indexOntoKeyFileMeanwhileText("die Schlüsseldatei");
+    case WriteOutcome::Unreplaceable:
+        return vulo::keyfile::unreplaceableText(result.blocker);
+    case WriteOutcome::HelperFailed:
+    case WriteOutcome::Stopped:
+        return vulo::keyfile::notReplacedText(result);
+    case WriteOutcome::FolderMoved:
+        return vulo::keyfile::folderMovedText();
+    case WriteOutcome::FolderBusy:
+        return vulo::keyfile::folderBusyText();
+    default:
+        return vulo::keyfile::notAFileText(result.existingKind);
+    }
+}
+
+// Why the writer did not write, as one sentence from the key files' fragments.
+QString failureReason(const QString& path, const WriteResult& result) {
+    std::string sentence;
+    switch (result.outcome) {
+    case WriteOutcome::NotAFile:
+    case WriteOutcome::Changed:
+    case WriteOutcome::IsTheSource:
+    case WriteOutcome::Unreplaceable:
+    case WriteOutcome::HelperFailed:
+    case WriteOutcome::Stopped:
+    case WriteOutcome::FolderMoved:
+    case WriteOutcome::FolderBusy:
+        sentence = vulo::keyfile::quote(QFile::encodeName(lastName(path)).toStdString()) + " " +
+                   whatStandsThere(result);
+        break;
+    case WriteOutcome::NoFileName: // a name ending in "/" with nothing there
+        sentence = vulo::keyfile::quote(QFile::encodeName(lastName(path) + QLatin1Char('/')).toStdString()) +
+                   " " + vulo::keyfile::noFileNameText();
+        break;
+    case WriteOutcome::AlreadyExists: // a file that appeared after the name was checked is never replaced
+    case WriteOutcome::Failed:
+    case WriteOutcome::Written:
+        sentence = vulo::keyfile::errorCause(result.error, vulo::keyfile::FileAccess::Write);
+        break;
+    }
+    return QString::fromStdString(vulo::keyfile::asSentence(sentence));
+}
+
+// The check code of the saved bytes, as vulo-table --verify names it; for text that is no table, the
+// first line that differs, shown as the pane shows it.
+QString checkCodeLine(const std::string& fileBytes) {
+    const vulo::keyfile::KeyFileReading reading = vulo::keyfile::readKeyFileText(fileBytes);
+    if (reading.wellFormed()) {
+        return QStringLiteral("Prüfcode: ") +
+               QString::fromStdString(vulo::keyfile::checkCode(reading.groups));
+    }
+    return QStringLiteral("Kein Prüfcode, denn der Text ist keine VULO-Tabelle (") +
+           QString::fromStdString(vulo::keyfile::layoutFaultText(reading)) + QStringLiteral(").");
+}
+
+// The words of one kind of save: what the box says when it saved, when it did not, and while it waits.
+struct SaveWording {
+    QString saved;
+    QString notSaved;
+    QString waiting;
+    QString fileTypes;
+};
+
+// The bytes a save writes, or why there are none (a sentence for the box).
+struct SaveBytes {
+    std::string bytes;
+    QString refusal;
+};
+
+// The one way the window saves a file: the save dialog, what stands at the chosen name looked at, the
+// overwrite question, the writer in the background, and the box that says how it ended. `encode` makes the
+// bytes once the user has agreed; `savedLine` says, in the box after saving, what they hold. `source` is
+// the file they were read from, which is never replaced.
+SavedFile saveFile(QWidget& window, UserDialogs& dialogs, const SaveWording& wording, const QString& proposed,
+                   const std::function<SaveBytes()>& encode,
+                   const std::function<QString(const std::string&)>& savedLine,
+                   std::optional<vulo::platform::FileIdentity> source, vulo::platform::System system) {
+    const std::optional<QString> chosen = dialogs.chooseSaveFileName(&window, proposed, wording.fileTypes);
+    if (!chosen) {
+        return {SaveOutcome::Cancelled, {}};
+    }
+    const QString& path = *chosen;
+    const std::string name = QFile::encodeName(path).toStdString();
+    const auto failed = [&](const QString& why) {
+        dialogs.showError(&window, wording.notSaved + QLatin1Char('\n') + why);
+        return SavedFile{SaveOutcome::Failed, path};
+    };
+    // Only a regular file that can be replaced is a key file to overwrite; a folder, device, FIFO, socket
+    // or symbolic link, or a file the system would not let go, is refused before anything is asked.
+    if (const auto refused = vulo::keyfile::refusedTarget(name, true, system)) {
+        return failed(failureReason(path, *refused));
+    }
+    // The file the user agrees to replace; whatever stands at the name instead when it is written stays.
+    const std::optional<vulo::keyfile::FileIdentity> checked = vulo::keyfile::regularFileAt(name, system);
+    // Replacing the key file with its own index would lose the table the index is for.
+    if (checked && source && *checked == *source) {
+        return failed(sentence(path, vulo::keyfile::indexOntoKeyFileText("die Schlüsseldatei")));
+    }
+    const bool replace = checked.has_value();
+    if (replace &&
+        !dialogs.confirmOverwrite(&window, QStringLiteral("Wollen Sie ") + QFileInfo(path).fileName() +
+                                               QStringLiteral(" wirklich überschreiben?"))) {
+        dialogs.showInformation(&window, wording.notSaved);
+        return {SaveOutcome::Declined, path};
+    }
+    const SaveBytes encoded = encode();
+    if (!encoded.refusal.isEmpty()) {
+        return failed(encoded.refusal);
+    }
+    // A disk that is slow to take the file, or a replace helper that does not answer, must not freeze the
+    // window: it waits with the window answering, and the user may stop the wait.
+    const WriteResult result =
+        writeInBackground(window, dialogs, wording.waiting, [&](const std::atomic<bool>& stop) {
+            return vulo::keyfile::writeKeyFile(
+                name, encoded.bytes,
+                {.replace = replace, .guard = {.checked = checked, .source = source}, .stop = &stop}, system);
+        });
+    const QString copyLeft = result.copyLeft.empty()
+                                 ? QString()
+                                 : QLatin1Char('\n') + QString::fromStdString(vulo::keyfile::asSentence(
+                                                           vulo::keyfile::copyLeftText(result.copyLeft)));
+    if (result.outcome != WriteOutcome::Written) {
+        return failed(failureReason(path, result) + copyLeft);
+    }
+    const QString moved = result.folderMovedMeanwhile
+                              ? QLatin1Char('\n') + sentence(path, vulo::keyfile::movedWithFolderText())
+                              : QString();
+    const QString finished =
+        result.finishedAfterStop
+            ? QLatin1Char('\n') +
+                  QString::fromStdString(vulo::keyfile::asSentence(vulo::keyfile::finishedAfterStopText()))
+            : QString();
+    // The check code comes first, before anything long: it is what partners compare.
+    dialogs.showInformation(&window, wording.saved + QLatin1Char('\n') + savedLine(encoded.bytes) + moved +
+                                         finished + copyLeft);
+    return {SaveOutcome::Saved, path};
+}
+
+} // namespace
+
+QString proposedKeyFileName(const QDate& date) {
+    return date.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".VUL");
+}
+
+QString proposedIndexName(const QString& keyFileName, const QDate& date) {
+    const QString key = keyFileName.isEmpty() ? proposedKeyFileName(date) : QFileInfo(keyFileName).fileName();
+    const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
+    return (dot > 0 ? key.left(dot) : key) + QStringLiteral(".idx");
+}
+
+SavedFile saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTextWithCrLf,
+                    const QDate& today, vulo::platform::System system) {
+    const auto encode = [&] {
+        const vulo::keyfile::Windows1252Encoding encoded = vulo::keyfile::encodeWindows1252(
+            std::u16string_view(QStringView(paneTextWithCrLf).utf16(), std::size_t(paneTextWithCrLf.size())));
+        if (!encoded.ok()) {
+            return SaveBytes{{}, unencodableReason(paneTextWithCrLf, qsizetype(encoded.badIndex))};
+        }
+        return SaveBytes{vulo::keyfile::keyFileText(encoded.bytes), {}};
+    };
+    return saveFile(window, dialogs,
+                    {Saved, NotSaved, QStringLiteral("VULO Tabelle wird gespeichert …"), saveFileTypes()},
+                    proposedKeyFileName(today), encode, checkCodeLine, std::nullopt, system);
+}
+
+SavedFile saveIndex(QWidget& window, UserDialogs& dialogs, const std::string& indexBytes,
+                    const std::string& checkCode, const QString& proposedName,
+                    std::optional<vulo::platform::FileIdentity> keyFile, vulo::platform::System system) {
+    const SaveWording wording{QStringLiteral("VULO Index wurde gespeichert!"),
+                              QStringLiteral("VULO Index wurde nicht gespeichert!"),
+                              QStringLiteral("VULO Index wird gespeichert …"), indexFileTypes()};
+    return saveFile(
+        window, dialogs, wording, proposedName,
+        [&] {
+            return SaveBytes{indexBytes, {}};
+        },
+        [&](const std::string&) { return QStringLiteral("Prüfcode: ") + QString::fromStdString(checkCode); },
+        keyFile, system);
+}
+
+} // namespace vulo::ui
