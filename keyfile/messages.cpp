@@ -362,6 +362,13 @@ std::string quote(std::string_view argument) {
     return shown + "“";
 }
 
+std::string unquoted(std::string_view text) {
+    const std::string quoted = quote(text);
+    constexpr std::size_t Opening = std::string_view("„").size();
+    constexpr std::size_t Closing = std::string_view("“").size();
+    return quoted.substr(Opening, quoted.size() - Opening - Closing);
+}
+
 std::string oneLine(std::string_view message) {
     std::string line;
     line.reserve(message.size());

@@ -78,6 +78,10 @@ std::string notAKeyFileText(const KeyFileReading& reading, bool tooLong);
 // read as the start of such an escape doubled), a long one shortened in the middle.
 std::string quote(std::string_view text);
 
+// Text from outside escaped and shortened as quote() does, without the quotes, for a sentence that names
+// it bare.
+std::string unquoted(std::string_view text);
+
 // `message` with every control character escaped, so it is one line whatever it was built from.
 std::string oneLine(std::string_view message);
 

@@ -101,6 +101,46 @@ RequestedPlace requestedPlace(std::string_view typed) {
     return requestedPlace(numbers[0], numbers[1], numbers[2]);
 }
 
+RequestedFields requestedPlace(std::string_view page, std::string_view row, std::string_view column) {
+    const std::array<std::string_view, 3> fields{page, row, column};
+    std::vector<std::string> missing;
+    int firstMissing = -1;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        std::string_view text = fields[i];
+        const std::size_t first = text.find_first_not_of(' ');
+        text = first == std::string_view::npos ? std::string_view()
+                                               : text.substr(first, text.find_last_not_of(' ') - first + 1);
+        const std::string name(Coordinates[i].name);
+        const auto refused = [&](const std::string& why) {
+            return RequestedFields{{std::nullopt, why + "; die Tabelle hat " + placeRangesText()}, int(i)};
+        };
+        if (text.empty()) {
+            return refused(name + " fehlt");
+        }
+        if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return refused(quote(fields[i]) + " ist keine Zahl für die " + name);
+        }
+        // Digits past what an int holds are a number all the same, one the table lacks.
+        const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
+        int value = 0;
+        const bool fits =
+            digits.size() <= 9 &&
+            std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc{};
+        if (!fits || value < 1 || value > Coordinates[i].count) {
+            missing.push_back(name + " " + unquoted(digits));
+            firstMissing = firstMissing < 0 ? int(i) : firstMissing;
+        }
+    }
+    if (!missing.empty()) {
+        return {{std::nullopt, listed(missing) + " gibt es nicht; die Tabelle hat " + placeRangesText()},
+                firstMissing};
+    }
+    RequestedPlace place =
+        requestedPlace(std::stoi(std::string(fields[0])), std::stoi(std::string(fields[1])),
+                       std::stoi(std::string(fields[2])));
+    return {place, -1};
+}
+
 std::optional<PlacedGroup> groupAt(const KeyFileReading& reading, const GroupPlace& place) {
     if (!reading.wellFormed() || !tableHas(place)) {
         return std::nullopt;

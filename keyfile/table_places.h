@@ -29,6 +29,16 @@ RequestedPlace requestedPlace(int page, int row, int column);
 // A place as typed: "3,12,4", three numbers with commas between and spaces allowed around each.
 RequestedPlace requestedPlace(std::string_view typed);
 
+// Seite, Zeile and Spalte as typed into three fields. A field is taken whole or refused whole: left empty
+// ("Seite fehlt; …"), holding anything but digits ("„abc“ ist keine Zahl für die Seite; …"), or a number
+// the table lacks, however long ("Seite 2147483648 gibt es nicht; …"). `refusedField` is the first field
+// refused, 0 for Seite to 2 for Spalte, so that it can be corrected where it stands.
+struct RequestedFields {
+    RequestedPlace requested;
+    int refusedField = -1;
+};
+RequestedFields requestedPlace(std::string_view page, std::string_view row, std::string_view column);
+
 // The group at `place`; nothing when the reading is no table or the table has no such place.
 std::optional<PlacedGroup> groupAt(const KeyFileReading& reading, const GroupPlace& place);
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <array>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -167,6 +168,53 @@ TEST_P(RequestedPlaceOf, isThePlaceOrARefusalNamingTheRanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, RequestedPlaceOf, testing::ValuesIn(RequestCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- A place typed into three fields ----------------------------------------------------------------
+
+struct FieldsCase {
+    const char* name;
+    std::array<std::string, 3> fields; // Seite, Zeile, Spalte as typed
+    std::optional<GroupPlace> place;
+    std::string refusal;
+    int refusedField;
+};
+
+const FieldsCase FieldsCases[] = {
+    {"three_numbers", {"3", "12", "4"}, GroupPlace{3, 12, 4}, "", -1},
+    {"spaces_and_leading_zeros", {" 03 ", "012", "4 "}, GroupPlace{3, 12, 4}, "", -1},
+    {"last_place", {"10", "50", "10"}, GroupPlace{10, 50, 10}, "", -1},
+    {"page_empty", {"", "12", "4"}, std::nullopt, "Seite fehlt; " + Ranges, 0},
+    {"page_only_spaces", {"  ", "12", "4"}, std::nullopt, "Seite fehlt; " + Ranges, 0},
+    {"column_empty_after_a_refused_row", {"3", "abc", ""}, std::nullopt,
+     "„abc“ ist keine Zahl für die Zeile; " + Ranges, 1},
+    {"minus_one", {"-1", "12", "4"}, std::nullopt, "„-1“ ist keine Zahl für die Seite; " + Ranges, 0},
+    {"full_width_digit", {"３", "12", "4"}, std::nullopt, "„３“ ist keine Zahl für die Seite; " + Ranges, 0},
+    {"a_whole_place_in_one_field", {"3,12,4", "12", "4"}, std::nullopt,
+     "„3,12,4“ ist keine Zahl für die Seite; " + Ranges, 0},
+    {"past_what_an_int_holds", {"2147483648", "12", "4"}, std::nullopt,
+     "Seite 2147483648 gibt es nicht; " + Ranges, 0},
+    {"ten_thousand_digits", {std::string(10000, '7'), "12", "4"}, std::nullopt,
+     "Seite " + std::string(28, '7') + "…" + std::string(28, '7') + " gibt es nicht; " + Ranges, 0},
+    {"row_and_column_out_of_range", {"3", "51", "0"}, std::nullopt,
+     "Zeile 51 und Spalte 0 gibt es nicht; " + Ranges, 1},
+};
+
+void PrintTo(const FieldsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RequestedPlaceFromFields : public testing::TestWithParam<FieldsCase> {};
+
+TEST_P(RequestedPlaceFromFields, takesEachFieldWholeOrRefusesItWhole) {
+    const FieldsCase& c = GetParam();
+    const RequestedFields requested = requestedPlace(c.fields[0], c.fields[1], c.fields[2]);
+    EXPECT_EQ(requested.requested.place, c.place);
+    EXPECT_EQ(requested.requested.refusal, c.refusal);
+    EXPECT_EQ(requested.refusedField, c.refusedField);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RequestedPlaceFromFields, testing::ValuesIn(FieldsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- From a place to its group and back -----------------------------------------------------------

@@ -24,6 +24,8 @@ struct DialogScript {
     // The answer to "Gehe zu Stelle"; nothing: the dialog is cancelled. The place it was asked from is kept.
     std::optional<vulo::ui::AskedPlace> place;
     std::optional<vulo::ui::AskedPlace> proposedPlace;
+    std::optional<vulo::ui::TypedPlace> typedPlace; // typed instead of place, as it stands in the fields
+    int refusedField = -1;                          // the field a refusal names
 
     bool stopWaiting = false;    // "Abbrechen" in the waiting box as soon as it stands
     bool realWaitingBox = false; // the toolkit's waiting box, for a test that presses its keys
@@ -81,9 +83,27 @@ public:
         }
         return m_script.printerAccepted;
     }
-    std::optional<vulo::ui::AskedPlace> askPlace(QWidget*, const vulo::ui::AskedPlace& proposed) override {
+    // The place is typed as the script says and checked as the real dialog checks it; a refusal is shown
+    // ("Gehe zu Stelle: …") and the user then gives up.
+    std::optional<vulo::ui::AskedPlace> askPlace(QWidget*, const vulo::ui::AskedPlace& proposed,
+                                                 const vulo::ui::PlaceCheck& check) override {
         m_script.proposedPlace = proposed;
-        return m_script.place;
+        std::optional<vulo::ui::TypedPlace> typed = m_script.typedPlace;
+        if (!typed && m_script.place) {
+            typed = vulo::ui::TypedPlace{QString::number(m_script.place->page),
+                                         QString::number(m_script.place->row),
+                                         QString::number(m_script.place->column)};
+        }
+        if (!typed) {
+            return std::nullopt;
+        }
+        if (const std::optional<vulo::ui::PlaceRefusal> refused = check(*typed)) {
+            m_script.shown << QStringLiteral("Gehe zu Stelle: ") + refused->sentence;
+            m_script.refusedField = refused->field;
+            return std::nullopt;
+        }
+        return vulo::ui::AskedPlace{typed->page.trimmed().toInt(), typed->row.trimmed().toInt(),
+                                    typed->column.trimmed().toInt()};
     }
     std::unique_ptr<vulo::ui::WaitingBox> showWaiting(QWidget* parent, const QString& text,
                                                       std::function<void()> stop) override {

@@ -120,6 +120,9 @@ private Q_SLOTS:
     void aStoppedGenerateIsNeverHeardAgain();
     void closingDuringAGenerateStopsIt();
     void realClockGivesATableOfItsOwnReadings();
+    void strayKeysInThePaneNeverUndoTheTable_data();
+    void strayKeysInThePaneNeverUndoTheTable();
+    void theQuestionBeforeGivingUpSavesTheTableMade();
 };
 
 // By default the table is there as the click returns: no clock is read or waited for, no progress bar
@@ -460,6 +463,63 @@ void GenerateTest::realClockGivesATableOfItsOwnReadings() {
     const vulo::keyfile::KeyFileReading table = vulo::keyfile::readKeyFileText(text.toStdString());
     QVERIFY2(table.wellFormed(), qPrintable(QStringLiteral("bad line %1").arg(table.line)));
     QVERIFY2(table.distinctGroups >= 4900, qPrintable(QString::number(table.distinctGroups)));
+}
+
+// A table just made is no step that Ctrl+Z takes back: undo reaches only what was typed into it since.
+void GenerateTest::strayKeysInThePaneNeverUndoTheTable_data() {
+    QTest::addColumn<QString>("typed");   // typed at the start of the pane before the undos
+    QTest::addColumn<int>("undos");       // Ctrl+Z pressed this often
+    QTest::addColumn<bool>("tableWhole"); // whether the pane then holds the table as made
+
+    QTest::newRow("Ctrl+Z at once") << QString() << 1 << true;
+    QTest::newRow("Ctrl+Z three times") << QString() << 3 << true;
+    QTest::newRow("a letter typed, then Ctrl+Z twice") << "x" << 2 << true;
+    QTest::newRow("a letter typed, nothing undone") << "x" << 0 << false;
+}
+
+void GenerateTest::strayKeysInThePaneNeverUndoTheTable() {
+    QFETCH(QString, typed);
+    QFETCH(int, undos);
+    QFETCH(bool, tableWhole);
+    WaitMovedClock clock(vulo::worked::Noon);
+    TForm1 form({}, clock.timing());
+    showAccepted(form);
+    QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    const QString made = form.RE_Ausgabe->toPlainText();
+    form.RE_Ausgabe->setFocus();
+    form.RE_Ausgabe->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(form.RE_Ausgabe, typed);
+    for (int i = 0; i < undos; ++i) {
+        QTest::keyClick(form.RE_Ausgabe, Qt::Key_Z, Qt::ControlModifier);
+    }
+    QCOMPARE(form.RE_Ausgabe->holdsTableAsGiven(), tableWhole);
+    QCOMPARE(form.RE_Ausgabe->toPlainText() == made, tableWhole);
+}
+
+// "Speichern" in the question before a table made and never saved goes keeps that table, whatever a key
+// pressed in the pane did to it since.
+void GenerateTest::theQuestionBeforeGivingUpSavesTheTableMade() {
+    QTemporaryDir dir;
+    DialogScript script;
+    script.discardAnswer = DiscardAnswer::Save;
+    script.saveFileName = dir.filePath("kept.VUL");
+    WaitMovedClock clock(vulo::worked::Noon);
+    TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
+    showAccepted(form);
+    QTest::mouseClick(form.Bt_compute, Qt::LeftButton);
+    const QString made = form.RE_Ausgabe->textWithCrLf();
+    form.RE_Ausgabe->setFocus();
+    form.RE_Ausgabe->selectAll();
+    QTest::keyClick(form.RE_Ausgabe, Qt::Key_Return);
+    QCOMPARE(form.RE_Ausgabe->toPlainText(), QStringLiteral("\n"));
+
+    QVERIFY(form.close());
+    QFile kept(dir.filePath("kept.VUL"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), (made + QStringLiteral("\r\n")).toLatin1());
+    QCOMPARE(script.shown.size(), 2);
+    QVERIFY2(script.shown.back().startsWith("Information: VULO Tabelle wurde gespeichert!"),
+             qPrintable(script.shown.back()));
 }
 
 QTEST_MAIN(GenerateTest)

@@ -1,6 +1,8 @@
 // The window by ear: what a screen reader is told, in which order, and what it can read, on the real
 // TForm1 and the toolkit's real boxes and dialogs. What Orca then says is checked end to end
 // (e2e_screen_reader).
+#include "keyfile/messages.h"
+#include "keyfile/table_places.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/hearing.h"
 #include "ui/dialogs/user_dialogs.h"
@@ -194,6 +196,8 @@ private Q_SLOTS:
     void paneTextAnswersAtItsEndsWithinIt();
     void questionBeforeGivingUpATableIsReadAndAnswered_data();
     void questionBeforeGivingUpATableIsReadAndAnswered();
+    void placeDialogRefusesWhatIsNoPlaceAndKeepsIt_data();
+    void placeDialogRefusesWhatIsNoPlaceAndKeepsIt();
 
 private:
     std::unique_ptr<WaitMovedClock> m_clock;
@@ -768,6 +772,94 @@ void HearingTest::questionBeforeGivingUpATableIsReadAndAnswered() {
     QCOMPARE(read, question);
     buttons.sort();
     QCOMPARE(buttons, QStringList({"&Speichern", "&Verwerfen", "Abbrechen"}));
+}
+
+// "Gehe zu Stelle" typed into by keys: a field emptied or holding what is no number is refused whole, in
+// the dialog, which stays open with what was typed and the refused field focused, and the refusal is heard
+// before that field is; mended there, the place is taken.
+void HearingTest::placeDialogRefusesWhatIsNoPlaceAndKeepsIt_data() {
+    QTest::addColumn<int>("field");     // the field typed into: 0 Seite, 1 Zeile, 2 Spalte
+    QTest::addColumn<QString>("typed"); // replacing what the field showed
+    QTest::addColumn<QString>("refusal");
+    const QString ranges = QStringLiteral(
+        "; die Tabelle hat die Seiten 1 bis 10, die Zeilen 1 bis 50 und die Spalten 1 bis 10.");
+
+    QTest::newRow("Seite emptied") << 0 << QString() << "Seite fehlt" + ranges;
+    QTest::newRow("Zeile -1") << 1 << "-1"
+                              << "„-1“ ist keine Zahl für die Zeile" + ranges;
+    QTest::newRow("Spalte abc") << 2 << "abc"
+                                << "„abc“ ist keine Zahl für die Spalte" + ranges;
+    QTest::newRow("Seite 2147483648") << 0 << "2147483648"
+                                      << "Seite 2147483648 gibt es nicht" + ranges;
+    QTest::newRow("Zeile 51") << 1 << "51"
+                              << "Zeile 51 gibt es nicht" + ranges;
+}
+
+void HearingTest::placeDialogRefusesWhatIsNoPlaceAndKeepsIt() {
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QWidget parent;
+    QString shown;
+    QString heard;
+    QString focused;
+    QString kept;
+    bool stillOpen = false;
+    whenModalOpens(
+        [&](QWidget& dialog) {
+            QApplication::setActiveWindow(&dialog);
+            QTRY_VERIFY(dialog.isActiveWindow());
+            const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
+            QCOMPARE(fields.size(), 3);
+            for (int i = 0; i < field; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QLineEdit* target = fields.at(field);
+            QCOMPARE(QApplication::focusWidget(), target);
+            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_Backspace);
+            QTest::keyClicks(target, typed);
+            HeardEvents events(dialog);
+            QTest::keyClick(target, Qt::Key_Return);
+            stillOpen = dialog.isVisible();
+            for (QLabel* label : dialog.findChildren<QLabel*>()) {
+                if (label->text().contains(QLatin1String("die Tabelle hat"))) {
+                    shown = label->text();
+                }
+            }
+            heard = events.first();
+            focused = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->accessibleName()
+                                                             : QStringLiteral("<nothing>");
+            kept = target->text();
+            // Mended where it stands: the first digit typed replaces what was refused.
+            QTest::keyClick(target, Qt::Key_2);
+            QTest::keyClick(target, Qt::Key_Return);
+        },
+        [](QWidget& dialog) {
+            if (dialog.isVisible()) {
+                static_cast<QDialog&>(dialog).reject();
+            }
+        });
+    QtUserDialogs dialogs;
+    const PlaceCheck check = [](const TypedPlace& place) -> std::optional<PlaceRefusal> {
+        const vulo::keyfile::RequestedFields requested = vulo::keyfile::requestedPlace(
+            place.page.toStdString(), place.row.toStdString(), place.column.toStdString());
+        if (requested.requested.place) {
+            return std::nullopt;
+        }
+        return PlaceRefusal{QString::fromStdString(vulo::keyfile::asSentence(requested.requested.refusal)),
+                            requested.refusedField};
+    };
+    const std::optional<AskedPlace> asked = dialogs.askPlace(&parent, AskedPlace{3, 12, 4}, check);
+
+    QVERIFY2(stillOpen, "the dialog closed on a refusal");
+    QCOMPARE(shown, refusal);
+    QCOMPARE(heard, QStringLiteral("said ") + refusal);
+    QCOMPARE(focused, QStringList({"Seite", "Zeile", "Spalte"}).at(field));
+    QCOMPARE(kept, typed);
+    QVERIFY2(asked.has_value(), "the mended place was not taken");
+    const std::array<int, 3> expected{field == 0 ? 2 : 3, field == 1 ? 2 : 12, field == 2 ? 2 : 4};
+    QCOMPARE((std::array<int, 3>{asked->page, asked->row, asked->column}), expected);
 }
 
 QTEST_MAIN(HearingTest)

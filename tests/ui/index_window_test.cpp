@@ -77,6 +77,8 @@ private Q_SLOTS:
     void anEntryThatIsOffIsReachedInThePaneMenuAndSaysWhy();
     void theIndexNeverReplacesItsKeyFile_data();
     void theIndexNeverReplacesItsKeyFile();
+    void theIndexNeverReplacesAnEarlierKeyFileOfItsTable_data();
+    void theIndexNeverReplacesAnEarlierKeyFileOfItsTable();
 };
 
 // A received key file, and a table made in the window and saved: the index saved from the window is, byte
@@ -284,6 +286,59 @@ void IndexWindowTest::theIndexNeverReplacesItsKeyFile() {
     form.saveIndexAction->trigger();
     QCOMPARE(script.shown, QStringList{refusal});
     QCOMPARE(contentOf(key).toStdString(), keyFileBytes());
+}
+
+// A table saved again under another name still stands in the files it was opened from or saved as before:
+// the index is refused onto each of them, not only onto the last.
+void IndexWindowTest::theIndexNeverReplacesAnEarlierKeyFileOfItsTable_data() {
+    QTest::addColumn<QString>("way"); // how the table first came: opened from, or made and saved as, "1.VUL"
+    QTest::addColumn<QStringList>("savedAs"); // the names it was then saved as, in turn
+    QTest::addColumn<QString>("target");      // the name chosen for the index
+
+    QTest::newRow("opened, saved as another, index onto the opened")
+        << "opened" << QStringList{"2.VUL"} << "1.VUL";
+    QTest::newRow("made and saved, saved as another, index onto the first")
+        << "saved" << QStringList{"2.VUL"} << "1.VUL";
+    QTest::newRow("opened, saved twice, index onto the middle one")
+        << "opened" << QStringList{"2.VUL", "3.VUL"} << "2.VUL";
+}
+
+void IndexWindowTest::theIndexNeverReplacesAnEarlierKeyFileOfItsTable() {
+    QFETCH(QString, way);
+    QFETCH(QStringList, savedAs);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    DialogScript script;
+    script.overwriteAnswer = true;
+    WaitMovedClock clock;
+    TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
+    form.show();
+    const QString first = dir.filePath("1.VUL");
+    if (way == "opened") {
+        writeFile(first, keyFileBytes());
+        form.openKeyFile(first);
+    } else {
+        form.checkAction->trigger();
+        form.computeAction->trigger();
+        script.saveFileName = first;
+        form.saveAction->trigger();
+    }
+    for (const QString& name : savedAs) {
+        script.saveFileName = dir.filePath(name);
+        form.saveAction->trigger();
+    }
+    const QByteArray before = contentOf(dir.filePath(target));
+    QVERIFY2(before.startsWith("\r\nSeite 1\r\n"), before.left(40).constData());
+
+    script.shown.clear();
+    script.saveFileName = dir.filePath(target);
+    form.saveIndexAction->trigger();
+    QCOMPARE(script.shown,
+             QStringList{
+                 QStringLiteral("Fehler: VULO Index wurde nicht gespeichert!\n„%1“ ist die Schlüsseldatei, "
+                                "aus der der Index gelesen wird; der Index braucht eine eigene Datei.")
+                     .arg(target)});
+    QCOMPARE(contentOf(dir.filePath(target)), before);
 }
 
 QTEST_MAIN(IndexWindowTest)

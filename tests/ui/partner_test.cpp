@@ -10,6 +10,7 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/hearing.h"
+#include "tests/ui/pane_reading.h"
 #include "ui/files/key_file_open.h"
 #include "ui/pane/group_finder.h"
 #include "ui/pane/output_pane.h"
@@ -103,7 +104,7 @@ private Q_SLOTS:
     void aDroppedFileIsNotTypedIntoThePane();
     void theFindFieldSaysEveryPlace_data();
     void theFindFieldSaysEveryPlace();
-    void findSelectsTheGroupInThePane();
+    void findMarksTheGroupInThePane();
     void aGroupPastedWithSpacesAroundIsFound_data();
     void aGroupPastedWithSpacesAroundIsFound();
     void theFindFieldIsReadyForTheNextGroup_data();
@@ -414,7 +415,7 @@ void PartnerTest::theFindFieldSaysEveryPlace() {
     QCOMPARE(QApplication::focusWidget(), form.groupFinder->field);
 }
 
-void PartnerTest::findSelectsTheGroupInThePane() {
+void PartnerTest::findMarksTheGroupInThePane() {
     const vulo::keyfile::KeyFileReading read = reading();
     TForm1 form;
     form.RE_Ausgabe->setPlainText(paneText());
@@ -426,11 +427,11 @@ void PartnerTest::findSelectsTheGroupInThePane() {
         form.groupFinder->field->setText(QString::fromLatin1(placed.text()));
         form.groupFinder->find();
         const QTextCursor cursor = form.RE_Ausgabe->textCursor();
-        QCOMPARE(cursor.selectedText(), QString::fromLatin1(placed.text()));
+        QCOMPARE(panereading::markedGroup(*form.RE_Ausgabe), QString::fromLatin1(placed.text()));
         const vulo::keyfile::GroupPlace first = places->front();
         const int line = (first.page - 1) * vulo::LinesPerPage + 2 + (first.row - 1);
         QCOMPARE(cursor.block().blockNumber(), line);
-        QCOMPARE(cursor.selectionStart() - cursor.block().position(), (first.column - 1) * 6);
+        QCOMPARE(cursor.position() - cursor.block().position(), (first.column - 1) * 6);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/hearing.h"
+#include "tests/ui/pane_reading.h"
 #include "ui/controls/status_line.h"
 #include "ui/pane/output_pane.h"
 #include "ui/window/unit1.h"
@@ -166,7 +167,7 @@ void PlaceLookupTest::fromAPlaceToItsGroupAndBack() {
 
     const QString place = QStringLiteral("Seite %1, Zeile %2, Spalte %3").arg(page).arg(row).arg(column);
     QVERIFY2(table.script.shown.isEmpty(), qPrintable(table.script.shown.join(" | ")));
-    QCOMPARE(table.form.RE_Ausgabe->textCursor().selectedText(), group);
+    QCOMPARE(panereading::markedGroup(*table.form.RE_Ausgabe), group);
     QVERIFY(table.form.RE_Ausgabe->hasFocus());
     QCOMPARE(table.said(), place + QStringLiteral(": ") + apart(group));
     QCOMPARE(table.status(), place + QStringLiteral(": ") + group);
@@ -212,7 +213,7 @@ void PlaceLookupTest::placesTheTableLacksAreRefusedWithItsRanges() {
     table.script.place = AskedPlace{page, row, column};
     table.form.goToPlaceAction->trigger();
 
-    QCOMPARE(table.script.shown, QStringList{QStringLiteral("Fehler: ") + refusal});
+    QCOMPARE(table.script.shown, QStringList{QStringLiteral("Gehe zu Stelle: ") + refusal});
     QVERIFY(!table.form.RE_Ausgabe->textCursor().hasSelection());
     QCOMPARE(table.said(), saidBefore);
 }
@@ -265,7 +266,7 @@ void PlaceLookupTest::aChangedPaneIsAnsweredAsItStands() {
     table.overtype(2, QStringLiteral("zzzzz"));
     table.script.place = AskedPlace{1, 1, 1};
     table.form.goToPlaceAction->trigger();
-    QCOMPARE(table.form.RE_Ausgabe->textCursor().selectedText(), QStringLiteral("zzzzz"));
+    QCOMPARE(panereading::markedGroup(*table.form.RE_Ausgabe), QStringLiteral("zzzzz"));
     QCOMPARE(table.said(), QStringLiteral("Seite 1, Zeile 1, Spalte 1: z z z z z"));
     QCOMPARE(table.status(), QStringLiteral("Seite 1, Zeile 1, Spalte 1: zzzzz"));
     // As vulo-table --verify names it for the key file with that group typed over.

@@ -1,6 +1,6 @@
 // What the window loads before it shows: the print server's library only once the user prints.
+#include "platform/print_server.h"
 #include "tests/ui/fake_timing.h"
-#include "ui/printing/print_server.h"
 #include "ui/window/unit1.h"
 
 #include <QApplication>
@@ -44,7 +44,7 @@ void StartupTest::printingLibrariesWaitForTheFirstPrint() {
 
     // A server that is not there answers nothing, but asking it loads the library.
     qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
-    QVERIFY(!printServerAnswers(1));
+    QVERIFY(!vulo::platform::printServerAnswers(1));
     QVERIFY2(mappedLibraries().contains(cups), "the print server is asked through the CUPS library");
 }
 

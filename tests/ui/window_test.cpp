@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -115,6 +116,9 @@ void WindowTest::designAsGiven() {
     QCOMPARE(form.RE_Ausgabe->geometry(), QRect(0, 88, 545, 377));
     QCOMPARE(form.RE_Ausgabe->font().family(), QStringLiteral("Courier"));
     QCOMPARE(form.RE_Ausgabe->font().pointSize(), 10);
+    // What stands behind the name: the ten columns line up only in a fixed-pitch face.
+    QVERIFY2(QFontInfo(form.RE_Ausgabe->font()).fixedPitch(),
+             qPrintable(QFontInfo(form.RE_Ausgabe->font()).family() + QStringLiteral(" is proportional")));
 }
 
 void WindowTest::captionsFitTheirControls() {

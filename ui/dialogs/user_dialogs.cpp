@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -18,7 +20,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
-#include <QSpinBox>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <array>
 
 namespace vulo::ui {
 
@@ -160,25 +165,39 @@ void sayProposedName(QFileDialog& dialog, const QString& proposedName) {
     }
 }
 
-// A number of a place. Arriving in it selects nothing, so that a screen reader hears no selection come and go
-// ("Text ist nicht mehr ausgewählt"); the first digit typed there replaces the number it shows all the same.
-class PlaceNumberBox final : public QSpinBox {
+// A number of a place, kept as typed: a field that changed what was typed or pasted would go to another
+// place than the one asked for. Arriving in it selects nothing, so that a screen reader hears no selection
+// come and go ("Text ist nicht mehr ausgewählt"); the first character typed there replaces the number it
+// shows all the same. Up and Down count as in a spin box.
+class PlaceNumberField final : public QLineEdit {
 public:
-    using QSpinBox::QSpinBox;
+    using QLineEdit::QLineEdit;
+
+    // Refused, the field keeps what was typed, and the next character typed replaces it.
+    void replaceOnNextKey() { m_replacing = true; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override {
         QFocusEvent unselected(event->type(), Qt::OtherFocusReason);
-        QSpinBox::focusInEvent(&unselected);
+        QLineEdit::focusInEvent(&unselected);
         m_replacing = true;
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        if (m_replacing && event->text().size() == 1 && event->text().front().isDigit()) {
-            lineEdit()->clear();
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+            bool isNumber = false;
+            const int value = text().trimmed().toInt(&isNumber);
+            if (isNumber && !text().trimmed().startsWith(QLatin1Char('-'))) {
+                setText(QString::number(std::clamp(value + (event->key() == Qt::Key_Up ? 1 : -1), 0, 999)));
+            }
+            m_replacing = false;
+            return;
+        }
+        if (m_replacing && event->text().size() == 1 && event->text().front().isPrint()) {
+            clear();
         }
         m_replacing = false;
-        QSpinBox::keyPressEvent(event);
+        QLineEdit::keyPressEvent(event);
     }
 
 private:
@@ -197,12 +216,14 @@ std::optional<QString> QtUserDialogs::chooseSaveFileName(QWidget* parent, const 
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setDefaultSuffix(QString());
+    dialog.setDirectory(startFolder());
     dialog.selectFile(proposedName);
     dialog.setSizeGripEnabled(true);
     sayProposedName(dialog, proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
+    keyFileReceived(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 
@@ -213,11 +234,33 @@ std::optional<QString> QtUserDialogs::chooseOpenFileName(QWidget* parent, const 
     dialog.setNameFilter(filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setSizeGripEnabled(true);
+    dialog.setDirectory(startFolder());
     labelFileTypes(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
+    keyFileReceived(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
+}
+
+void QtUserDialogs::keyFileReceived(const QString& path) {
+    m_lastFolder = QFileInfo(path).absolutePath();
+}
+
+QString QtUserDialogs::startFolder() const {
+    if (!m_lastFolder.isEmpty()) {
+        return m_lastFolder;
+    }
+#ifdef Q_OS_WIN
+    // Started from the Start menu, the working folder is the program's own, where a user may not write and
+    // should not keep keys.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty()) {
+        return documents;
+    }
+#endif
+    // Started from a shell, the folder the user stands in.
+    return QDir::currentPath();
 }
 
 bool QtUserDialogs::confirmOverwrite(QWidget* parent, const QString& question) {
@@ -260,32 +303,51 @@ bool QtUserDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {
 
 // Each number takes more than the table has, so that a place it lacks is answered with the ranges it has
 // rather than quietly changed to one it has.
-std::optional<AskedPlace> QtUserDialogs::askPlace(QWidget* parent, const AskedPlace& proposed) {
+std::optional<AskedPlace> QtUserDialogs::askPlace(QWidget* parent, const AskedPlace& proposed,
+                                                  const PlaceCheck& check) {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Gehe zu Stelle"));
     auto* form = new QFormLayout(&dialog);
     auto number = [&](const QString& caption, int value) {
-        auto* box = new PlaceNumberBox(&dialog);
-        box->setRange(0, 999);
-        box->setValue(value);
-        box->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-        form->addRow(caption + QLatin1Char(':'), box);
-        return box;
+        auto* field = new PlaceNumberField(QString::number(value), &dialog);
+        field->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+        form->addRow(caption + QLatin1Char(':'), field);
+        return field;
     };
-    QSpinBox* page = number(QStringLiteral("&Seite"), proposed.page);
-    QSpinBox* row = number(QStringLiteral("&Zeile"), proposed.row);
-    QSpinBox* column = number(QStringLiteral("Sp&alte"), proposed.column);
+    const std::array<PlaceNumberField*, 3> fields{number(QStringLiteral("&Seite"), proposed.page),
+                                                  number(QStringLiteral("&Zeile"), proposed.row),
+                                                  number(QStringLiteral("Sp&alte"), proposed.column)};
+    // Where a refusal stands for the eye; the ear hears it as it comes.
+    auto* refusal = new QLabel(&dialog);
+    refusal->setWordWrap(true);
+    refusal->setMaximumWidth(360);
+    refusal->hide();
+    form->addRow(refusal);
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    std::optional<AskedPlace> accepted;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        const TypedPlace typed{fields[0]->text(), fields[1]->text(), fields[2]->text()};
+        if (const std::optional<PlaceRefusal> refused = check(typed)) {
+            refusal->setText(refused->sentence);
+            refusal->show();
+            PlaceNumberField* const mend = fields[std::size_t(std::clamp(refused->field, 0, 2))];
+            announceAndFocus(mend, refused->sentence);
+            mend->replaceOnNextKey();
+            return;
+        }
+        accepted = AskedPlace{typed.page.trimmed().toInt(), typed.row.trimmed().toInt(),
+                              typed.column.trimmed().toInt()};
+        dialog.accept();
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
-    page->setFocus(Qt::OtherFocusReason);
+    fields[0]->setFocus(Qt::OtherFocusReason);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return AskedPlace{page->value(), row->value(), column->value()};
+    return accepted;
 }
 
 std::unique_ptr<WaitingBox> QtUserDialogs::showWaiting(QWidget* parent, const QString& text,

@@ -31,6 +31,21 @@ struct AskedPlace {
     int column = 1;
 };
 
+// Seite, Zeile and Spalte as typed into "Gehe zu Stelle", before they are checked.
+struct TypedPlace {
+    QString page;
+    QString row;
+    QString column;
+};
+
+// Why fields as typed give no place: the sentence to show and say, and the field to correct there (0 for
+// Seite to 2 for Spalte).
+struct PlaceRefusal {
+    QString sentence;
+    int field = 0;
+};
+using PlaceCheck = std::function<std::optional<PlaceRefusal>(const TypedPlace&)>;
+
 // A box that says the window is waiting, standing until it is destroyed.
 class WaitingBox {
 public:
@@ -55,12 +70,17 @@ public:
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // Lets the user set up `printer`; false when the dialog was cancelled.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
-    // "Gehe zu Stelle": Seite, Zeile and Spalte, starting from `proposed`; nothing when cancelled.
-    virtual std::optional<AskedPlace> askPlace(QWidget* parent, const AskedPlace& proposed) = 0;
+    // "Gehe zu Stelle": Seite, Zeile and Spalte, starting from `proposed`, as `check` accepts them; what it
+    // refuses is said in the dialog, which stays open with what was typed. Nothing when cancelled.
+    virtual std::optional<AskedPlace> askPlace(QWidget* parent, const AskedPlace& proposed,
+                                               const PlaceCheck& check) = 0;
     // Shows `text` with "Abbrechen" over `parent`, which keeps answering but takes no input, until the box
     // is destroyed. "Abbrechen" or Escape calls `stop` and says that the wait is being stopped.
     virtual std::unique_ptr<WaitingBox> showWaiting(QWidget* parent, const QString& text,
                                                     std::function<void()> stop) = 0;
+    // A key file came in by another way than the file dialogs (the command line, a drop); their next
+    // look starts in its folder.
+    virtual void keyFileReceived(const QString& path) { (void)path; }
 };
 
 // The real dialogs of the toolkit.
@@ -74,9 +94,16 @@ public:
     void showInformation(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
-    std::optional<AskedPlace> askPlace(QWidget* parent, const AskedPlace& proposed) override;
+    std::optional<AskedPlace> askPlace(QWidget* parent, const AskedPlace& proposed,
+                                       const PlaceCheck& check) override;
     std::unique_ptr<WaitingBox> showWaiting(QWidget* parent, const QString& text,
                                             std::function<void()> stop) override;
+    void keyFileReceived(const QString& path) override;
+
+private:
+    QString startFolder() const;
+
+    QString m_lastFolder; // of the key file the user chose or received last; empty before the first
 };
 
 } // namespace vulo::ui

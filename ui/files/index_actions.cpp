@@ -5,6 +5,7 @@
 #include "keyfile/decode_index.h"
 #include "keyfile/key_file_writer.h"
 #include "ui/dialogs/user_dialogs.h"
+#include "ui/files/file_names.h"
 #include "ui/files/held_save.h"
 #include "ui/files/key_file_save.h"
 #include "ui/pane/output_pane.h"
@@ -12,7 +13,6 @@
 #include "ui/printing/table_printing.h"
 
 #include <QAction>
-#include <QFile>
 #include <QWidget>
 
 namespace vulo::ui {
@@ -66,13 +66,22 @@ const IndexActions::KeyFile* IndexActions::keyFile() const {
 
 void IndexActions::tableIsKeyFile(const QString& path, std::optional<vulo::platform::FileIdentity> file) {
     // A key file saved from a changed pane holds another table than the one the session put there.
-    if (m_pane.holdsTableAsGiven()) {
-        m_keyFile = KeyFile{m_pane.givenTable(), path, file};
+    if (!m_pane.holdsTableAsGiven()) {
+        return;
+    }
+    // Saved again under another name, the table still stands in the earlier files.
+    if (!m_keyFile || m_keyFile->table != m_pane.givenTable()) {
+        m_keyFile = KeyFile{m_pane.givenTable(), path, {}};
+    }
+    m_keyFile->path = path;
+    if (file) {
+        m_keyFile->files.push_back(*file);
     }
 }
 
 void IndexActions::tableSavedAs(const QString& path) {
-    tableIsKeyFile(path, vulo::keyfile::regularFileAt(QFile::encodeName(path).toStdString(), m_system));
+    const std::optional<std::string> name = systemFileName(path);
+    tableIsKeyFile(path, name ? vulo::keyfile::regularFileAt(*name, m_system) : std::nullopt);
 }
 
 std::string IndexActions::indexBytes() const {
@@ -102,7 +111,7 @@ void IndexActions::save(const QDate& today) {
     const KeyFile* key = keyFile();
     saveIndex(m_window, m_dialogs, indexBytes(), m_table.checkCode(),
               proposedIndexName(key != nullptr ? key->path : QString(), today),
-              key != nullptr ? key->file : std::nullopt, m_system);
+              key != nullptr ? key->files : std::vector<vulo::platform::FileIdentity>{}, m_system);
 }
 
 void IndexActions::print() {

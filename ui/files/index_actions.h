@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -40,7 +41,7 @@ public:
     void print();
 
     // The pane's table is the key file at `path`, `file` on disk: opened from it or saved as it. Its index
-    // is proposed beside it, and never written onto it.
+    // is proposed beside the last such file, and never written onto any of them.
     void tableIsKeyFile(const QString& path, std::optional<vulo::platform::FileIdentity> file);
     // The same for the file the window just saved the pane's table as.
     void tableSavedAs(const QString& path);
@@ -51,11 +52,12 @@ public:
     QStringList indexLines() const;
 
 private:
-    // The key file of the pane's table, as long as the pane shows that table.
+    // The key files of the pane's table, as long as the pane shows that table: every file it was opened
+    // from or saved as in this window, and the name of the last.
     struct KeyFile {
         QString table;
         QString path;
-        std::optional<vulo::platform::FileIdentity> file;
+        std::vector<vulo::platform::FileIdentity> files;
     };
     const KeyFile* keyFile() const;
     bool refused();

@@ -9,11 +9,12 @@
 #include "keyfile/messages.h"
 #include "keyfile/windows1252.h"
 #include "ui/dialogs/user_dialogs.h"
+#include "ui/files/file_names.h"
 #include "ui/files/write_in_background.h"
 
-#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -48,10 +49,21 @@ QString lastName(QString path) {
     return QFileInfo(path).fileName();
 }
 
+// The last part of `path` as the key-file layer names it, in German quotes and escaped.
+std::string quotedLastName(const QString& path, const QString& suffix = {}) {
+    return vulo::keyfile::quote(systemFileName(lastName(path) + suffix).value_or(std::string()));
+}
+
+// The last part of `path` escaped as in every box, so that a line break or a character that turns the text
+// around cannot make it read as another name.
+QString escapedLastName(const QString& path) {
+    return QString::fromStdString(
+        vulo::keyfile::unquoted(systemFileName(lastName(path)).value_or(std::string())));
+}
+
 // "„NAME“ " and the fragment, as a sentence.
 QString sentence(const QString& path, const std::string& fragment) {
-    return QString::fromStdString(vulo::keyfile::asSentence(
-        vulo::keyfile::quote(QFile::encodeName(lastName(path)).toStdString()) + " " + fragment));
+    return QString::fromStdString(vulo::keyfile::asSentence(quotedLastName(path) + " " + fragment));
 }
 
 // What the writer found at the name, for a result that names it.
@@ -87,12 +99,10 @@ QString failureReason(const QString& path, const WriteResult& result) {
     case WriteOutcome::Stopped:
     case WriteOutcome::FolderMoved:
     case WriteOutcome::FolderBusy:
-        sentence = vulo::keyfile::quote(QFile::encodeName(lastName(path)).toStdString()) + " " +
-                   whatStandsThere(result);
+        sentence = quotedLastName(path) + " " + whatStandsThere(result);
         break;
     case WriteOutcome::NoFileName: // a name ending in "/" with nothing there
-        sentence = vulo::keyfile::quote(QFile::encodeName(lastName(path) + QLatin1Char('/')).toStdString()) +
-                   " " + vulo::keyfile::noFileNameText();
+        sentence = quotedLastName(path, QStringLiteral("/")) + " " + vulo::keyfile::noFileNameText();
         break;
     case WriteOutcome::AlreadyExists: // a file that appeared after the name was checked is never replaced
     case WriteOutcome::Failed:
@@ -131,22 +141,28 @@ struct SaveBytes {
 
 // The one way the window saves a file: the save dialog, what stands at the chosen name looked at, the
 // overwrite question, the writer in the background, and the box that says how it ended. `encode` makes the
-// bytes once the user has agreed; `savedLine` says, in the box after saving, what they hold. `source` is
-// the file they were read from, which is never replaced.
+// bytes once the user has agreed; `savedLine` says, in the box after saving, what they hold. `sources` are
+// the files they were read from, none of which is ever replaced.
 SavedFile saveFile(QWidget& window, UserDialogs& dialogs, const SaveWording& wording, const QString& proposed,
                    const std::function<SaveBytes()>& encode,
                    const std::function<QString(const std::string&)>& savedLine,
-                   std::optional<vulo::platform::FileIdentity> source, vulo::platform::System system) {
+                   const std::vector<vulo::platform::FileIdentity>& sources, vulo::platform::System system) {
     const std::optional<QString> chosen = dialogs.chooseSaveFileName(&window, proposed, wording.fileTypes);
     if (!chosen) {
         return {SaveOutcome::Cancelled, {}};
     }
     const QString& path = *chosen;
-    const std::string name = QFile::encodeName(path).toStdString();
     const auto failed = [&](const QString& why) {
         dialogs.showError(&window, wording.notSaved + QLatin1Char('\n') + why);
         return SavedFile{SaveOutcome::Failed, path};
     };
+    const std::optional<std::string> systemName = systemFileName(path);
+    if (!systemName) {
+        return failed(
+            QStringLiteral("Der gewählte Name enthält ein unvollständiges Zeichen und lässt sich so "
+                           "nicht schreiben."));
+    }
+    const std::string& name = *systemName;
     // Only a regular file that can be replaced is a key file to overwrite; a folder, device, FIFO, socket
     // or symbolic link, or a file the system would not let go, is refused before anything is asked.
     if (const auto refused = vulo::keyfile::refusedTarget(name, true, system)) {
@@ -155,16 +171,19 @@ SavedFile saveFile(QWidget& window, UserDialogs& dialogs, const SaveWording& wor
     // The file the user agrees to replace; whatever stands at the name instead when it is written stays.
     const std::optional<vulo::keyfile::FileIdentity> checked = vulo::keyfile::regularFileAt(name, system);
     // Replacing the key file with its own index would lose the table the index is for.
-    if (checked && source && *checked == *source) {
+    if (checked && std::find(sources.begin(), sources.end(), *checked) != sources.end()) {
         return failed(sentence(path, vulo::keyfile::indexOntoKeyFileText("die Schlüsseldatei")));
     }
     const bool replace = checked.has_value();
-    if (replace &&
-        !dialogs.confirmOverwrite(&window, QStringLiteral("Wollen Sie ") + QFileInfo(path).fileName() +
-                                               QStringLiteral(" wirklich überschreiben?"))) {
+    if (replace && !dialogs.confirmOverwrite(&window, QStringLiteral("Wollen Sie ") + escapedLastName(path) +
+                                                          QStringLiteral(" wirklich überschreiben?"))) {
         dialogs.showInformation(&window, wording.notSaved);
         return {SaveOutcome::Declined, path};
     }
+    // The file at the name is none of the sources, and the writer replaces only that file; of a file that
+    // appears there meanwhile, it is asked to look for the last one, the likeliest to be linked in again.
+    const std::optional<vulo::platform::FileIdentity> lastSource =
+        sources.empty() ? std::nullopt : std::optional(sources.back());
     const SaveBytes encoded = encode();
     if (!encoded.refusal.isEmpty()) {
         return failed(encoded.refusal);
@@ -175,7 +194,8 @@ SavedFile saveFile(QWidget& window, UserDialogs& dialogs, const SaveWording& wor
         writeInBackground(window, dialogs, wording.waiting, [&](const std::atomic<bool>& stop) {
             return vulo::keyfile::writeKeyFile(
                 name, encoded.bytes,
-                {.replace = replace, .guard = {.checked = checked, .source = source}, .stop = &stop}, system);
+                {.replace = replace, .guard = {.checked = checked, .source = lastSource}, .stop = &stop},
+                system);
         });
     const QString copyLeft = result.copyLeft.empty()
                                  ? QString()
@@ -222,12 +242,13 @@ SavedFile saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTe
     };
     return saveFile(window, dialogs,
                     {Saved, NotSaved, QStringLiteral("VULO Tabelle wird gespeichert …"), saveFileTypes()},
-                    proposedKeyFileName(today), encode, checkCodeLine, std::nullopt, system);
+                    proposedKeyFileName(today), encode, checkCodeLine, {}, system);
 }
 
 SavedFile saveIndex(QWidget& window, UserDialogs& dialogs, const std::string& indexBytes,
                     const std::string& checkCode, const QString& proposedName,
-                    std::optional<vulo::platform::FileIdentity> keyFile, vulo::platform::System system) {
+                    const std::vector<vulo::platform::FileIdentity>& keyFiles,
+                    vulo::platform::System system) {
     const SaveWording wording{QStringLiteral("VULO Index wurde gespeichert!"),
                               QStringLiteral("VULO Index wurde nicht gespeichert!"),
                               QStringLiteral("VULO Index wird gespeichert …"), indexFileTypes()};
@@ -237,7 +258,7 @@ SavedFile saveIndex(QWidget& window, UserDialogs& dialogs, const std::string& in
             return SaveBytes{indexBytes, {}};
         },
         [&](const std::string&) { return QStringLiteral("Prüfcode: ") + QString::fromStdString(checkCode); },
-        keyFile, system);
+        keyFiles, system);
 }
 
 } // namespace vulo::ui

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -36,9 +37,10 @@ SavedFile saveTable(QWidget& window, UserDialogs& dialogs, const QString& paneTe
                     const QDate& today, vulo::platform::System system);
 
 // The same for a decode index, `indexBytes` as vulo-table --index writes them for the table whose check code
-// is `checkCode`; the key file the table was read from or saved as, when known, is never replaced by it.
+// is `checkCode`; no key file the table was read from or saved as (`keyFiles`, the last one last) is ever
+// replaced by it.
 SavedFile saveIndex(QWidget& window, UserDialogs& dialogs, const std::string& indexBytes,
                     const std::string& checkCode, const QString& proposedName,
-                    std::optional<vulo::platform::FileIdentity> keyFile, vulo::platform::System system);
+                    const std::vector<vulo::platform::FileIdentity>& keyFiles, vulo::platform::System system);
 
 } // namespace vulo::ui

@@ -195,7 +195,7 @@ void GroupFinder::find() {
         say(QStringLiteral("Gruppe %1 nicht in der Tabelle").arg(spelledLetters(group)));
         return;
     }
-    m_pane.selectGroup(places->front());
+    m_pane.showGroup(places->front());
     say(QStringLiteral("Gruppe %1: %2")
             .arg(spelledLetters(group), QString::fromStdString(vulo::keyfile::placesText(*places))));
 }

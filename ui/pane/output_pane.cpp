@@ -32,6 +32,9 @@ OutputPane::OutputPane(QWidget* parent)
     // Tab walks on to the next control as everywhere else. A pasted tab character is kept and saved like
     // any other text the user puts into the pane.
     setTabChangesFocus(true);
+    // A group shown stays marked only as long as the caret stands at it.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &OutputPane::unmarkGroup);
+    connect(this, &QPlainTextEdit::textChanged, this, &OutputPane::unmarkGroup);
 }
 
 int OutputPane::textLength() const {
@@ -64,7 +67,11 @@ void OutputPane::appendTable(const std::string& tableText) {
     QString text = QString::fromLatin1(tableText.data(), qsizetype(tableText.size()));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     m_givenTable = holdsText() ? QString() : text;
+    // One Ctrl+Z must not take a whole table away: its arrival is no step to undo, and what was typed
+    // before it is no longer there to come back.
+    document()->setUndoRedoEnabled(false);
     appendWhole(text);
+    document()->setUndoRedoEnabled(true);
 }
 
 void OutputPane::replaceWithTable(const std::string& tableText) {
@@ -78,14 +85,26 @@ bool OutputPane::holdsTableAsGiven() const {
     return !m_givenTable.isEmpty() && toPlainText() == m_givenTable;
 }
 
-void OutputPane::selectGroup(const vulo::keyfile::GroupPlace& place) {
+void OutputPane::showGroup(const vulo::keyfile::GroupPlace& place) {
     const QTextBlock block = document()->findBlockByNumber(vulo::RowLineIndex(place.page, place.row));
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
                         static_cast<int>(vulo::GroupOffsetInRow(place.column)));
-    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, vulo::GroupLength);
+    // Marked for the eye only: a selection would be replaced by the next key typed, Return included.
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = cursor;
+    mark.cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, vulo::GroupLength);
+    mark.format.setBackground(palette().highlight());
+    mark.format.setForeground(palette().highlightedText());
     setTextCursor(cursor);
+    setExtraSelections({mark});
     ensureCursorVisible();
+}
+
+void OutputPane::unmarkGroup() {
+    if (!extraSelections().isEmpty()) {
+        setExtraSelections({});
+    }
 }
 
 bool OutputPane::wouldPassLimit(const QString& inserted) const {

@@ -38,8 +38,9 @@ public:
     // has held no such table since it was last emptied, or held other text beside it.
     const QString& givenTable() const { return m_givenTable; }
 
-    // Selects the group at `place`: the table's lines stand in the pane as in the key file, one block each.
-    void selectGroup(const vulo::keyfile::GroupPlace& place);
+    // Puts the caret at the start of the group at `place` and marks the group, without selecting it: the
+    // table's lines stand in the pane as in the key file, one block each.
+    void showGroup(const vulo::keyfile::GroupPlace& place);
 
     // The first local file among dropped or dragged data, if there is one.
     static std::optional<QString> droppedFile(const QMimeData* data);
@@ -60,6 +61,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void unmarkGroup();
     bool wouldPassLimit(const QString& inserted) const;
 
     QList<QAction*> m_menuActions;

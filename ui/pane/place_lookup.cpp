@@ -61,24 +61,28 @@ void PlaceLookup::goToPlace() {
         here.line == vulo::keyfile::TableLine::Row
             ? AskedPlace{here.group.place.page, here.group.place.row, here.group.place.column}
             : AskedPlace{};
-    const std::optional<AskedPlace> asked = m_dialogs.askPlace(&m_window, proposed);
+    // Refused in the dialog, with --place's words, so that what was typed can be mended where it stands.
+    const PlaceCheck check = [](const TypedPlace& typed) -> std::optional<PlaceRefusal> {
+        const vulo::keyfile::RequestedFields requested = vulo::keyfile::requestedPlace(
+            typed.page.toStdString(), typed.row.toStdString(), typed.column.toStdString());
+        if (requested.requested.place) {
+            return std::nullopt;
+        }
+        return PlaceRefusal{fromUtf8(vulo::keyfile::asSentence(requested.requested.refusal)),
+                            requested.refusedField};
+    };
+    const std::optional<AskedPlace> asked = m_dialogs.askPlace(&m_window, proposed, check);
     if (!asked) {
         return;
     }
-    const vulo::keyfile::RequestedPlace requested =
-        vulo::keyfile::requestedPlace(asked->page, asked->row, asked->column);
-    if (!requested.place) {
-        m_dialogs.showError(&m_window, fromUtf8(vulo::keyfile::asSentence(requested.refusal)));
-        return;
-    }
     // The dialog let events through: the pane may hold another text by now.
-    const std::optional<vulo::keyfile::PlacedGroup> group =
-        vulo::keyfile::groupAt(m_table.reading(), *requested.place);
+    const std::optional<vulo::keyfile::PlacedGroup> group = vulo::keyfile::groupAt(
+        m_table.reading(), vulo::keyfile::GroupPlace{asked->page, asked->row, asked->column});
     if (!group) {
         m_dialogs.showError(&m_window, QString::fromUtf8(NoTableInPane) + QLatin1Char('.'));
         return;
     }
-    m_pane.selectGroup(group->place);
+    m_pane.showGroup(group->place);
     announceAndFocus(&m_pane, fromUtf8(vulo::keyfile::placeAnswerSpoken(*group)));
 }
 

@@ -1,10 +1,10 @@
 // The print action and the pane's display lines.
 #include "ui/printing/table_printing.h"
 
+#include "platform/print_server.h"
 #include "ui/dialogs/user_dialogs.h"
 #include "ui/pane/output_pane.h"
 #include "ui/printing/line_printer.h"
-#include "ui/printing/print_server.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextDocumentLayout>
@@ -81,7 +81,7 @@ constexpr int PrintServerPatience = 2;
 bool printServerRefusedTheJob(const QPrinter& printer) {
     const bool toQueue =
         printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
-    return toQueue && printServerRefusedLastRequest();
+    return toQueue && vulo::platform::printServerRefusedLastRequest();
 }
 
 } // namespace
@@ -92,7 +92,8 @@ PrintOutcome printWithDialog(QWidget& window, UserDialogs& dialogs, const QFont&
         dialogs.showError(&window, QStringLiteral("Das Drucken ist im Gang"));
         return PrintOutcome::Busy;
     }
-    if (!printServerAnswers(PrintServerPatience) || QPrinterInfo::availablePrinterNames().isEmpty()) {
+    if (!vulo::platform::printServerAnswers(PrintServerPatience) ||
+        QPrinterInfo::availablePrinterNames().isEmpty()) {
         dialogs.showError(&window, QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt"));
         return PrintOutcome::NoPrinter;
     }

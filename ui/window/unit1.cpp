@@ -8,6 +8,7 @@
 #include "ui/controls/sequence_warning.h"
 #include "ui/controls/status_line.h"
 #include "ui/controls/window_key.h"
+#include "ui/files/file_names.h"
 #include "ui/files/held_save.h"
 #include "ui/files/index_actions.h"
 #include "ui/files/key_file_open.h"
@@ -15,6 +16,7 @@
 #include "ui/pane/group_finder.h"
 #include "ui/pane/output_pane.h"
 #include "ui/pane/place_lookup.h"
+#include "ui/pane/table_font.h"
 #include "ui/printing/table_printing.h"
 #include "ui/qt_workarounds/qt_workarounds.h"
 #include "ui/session/paced_generate.h"
@@ -28,7 +30,6 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDropEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -120,7 +121,7 @@ void TForm1::createPaneAndOptions() {
     RE_Ausgabe->setObjectName(QStringLiteral("RE_Ausgabe"));
     RE_Ausgabe->setAccessibleName(QStringLiteral("Ausgabe"));
     RE_Ausgabe->setGeometry(0, 88, 545, 377);
-    RE_Ausgabe->setFont(QFont(QStringLiteral("Courier"), 10));
+    RE_Ausgabe->setFont(tableFont());
 
     CB_CheckVULO = new QCheckBox(QStringLiteral("Prüfe VULO Folge"), m_canvas);
     CB_CheckVULO->setObjectName(QStringLiteral("CB_CheckVULO"));
@@ -303,7 +304,11 @@ bool TForm1::mayGiveUpTable() {
     switch (m_dialogs->askBeforeDiscarding(
         this, QStringLiteral("Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie speichern?"))) {
     case DiscardAnswer::Save:
-        return saveTable();
+        // The question is about the table made: a key pressed in the pane since must not be what is kept.
+        return saveTable(
+            RE_Ausgabe->givenTable().isEmpty()
+                ? RE_Ausgabe->textWithCrLf()
+                : QString(RE_Ausgabe->givenTable()).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
     case DiscardAnswer::Discard:
         return true;
     case DiscardAnswer::Cancel:
@@ -410,10 +415,10 @@ void TForm1::cancelGenerating() {
     Q_EMIT generateEnded();
 }
 
-bool TForm1::saveTable() {
-    return m_held->run([this] {
-        const SavedFile saved = vulo::ui::saveTable(*this, *m_dialogs, RE_Ausgabe->textWithCrLf(),
-                                                    QDate::currentDate(), m_system);
+bool TForm1::saveTable(const QString& textWithCrLf) {
+    return m_held->run([this, &textWithCrLf] {
+        const SavedFile saved =
+            vulo::ui::saveTable(*this, *m_dialogs, textWithCrLf, QDate::currentDate(), m_system);
         if (saved.outcome == SaveOutcome::Saved) {
             m_session->tableSaved();
             m_index->tableSavedAs(saved.path);
@@ -423,7 +428,7 @@ bool TForm1::saveTable() {
 }
 
 void TForm1::Bt_SaveClick() {
-    saveTable();
+    saveTable(RE_Ausgabe->textWithCrLf());
 }
 
 void TForm1::BT_PrintClick() {
@@ -438,7 +443,14 @@ void TForm1::chooseKeyFileToOpen() {
 }
 
 void TForm1::openKeyFile(const QString& path) {
-    openKeyFileByName(QFile::encodeName(path));
+    const std::optional<std::string> name = systemFileName(path);
+    if (!name) {
+        m_dialogs->showError(this,
+                             QStringLiteral("Schlüsseldatei wurde nicht geöffnet!\nDer Name enthält ein "
+                                            "unvollständiges Zeichen und lässt sich so nicht lesen."));
+        return;
+    }
+    openKeyFileByName(QByteArray::fromStdString(*name));
 }
 
 void TForm1::openKeyFileByName(const QByteArray& fileName) {
@@ -456,7 +468,8 @@ void TForm1::openKeyFileByName(const QByteArray& fileName) {
         return;
     }
     m_session->tableOpened(received.tableText.toStdString());
-    m_index->tableIsKeyFile(QFile::decodeName(fileName), received.file);
+    m_index->tableIsKeyFile(textFileName(fileName), received.file);
+    m_dialogs->keyFileReceived(textFileName(fileName));
     m_dialogs->showInformation(this, received.message);
     // Saving or printing it is the next step; the box has said the check code, and once is enough to hear.
     showState(focusAfterGenerating());

@@ -161,7 +161,7 @@ private:
     void takePastedGroup(LetterSelector* box, const vulo::TCodeGroup& group);
     // Before a generated table that was never saved is given up: true when it may go.
     bool mayGiveUpTable();
-    bool saveTable();
+    bool saveTable(const QString& textWithCrLf);
     QWidget* focusAfterGenerating() const;
     void generateOnTheClock();
     void showPacedTable();

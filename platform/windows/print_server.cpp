@@ -1,8 +1,8 @@
 // The print server on Windows: the spooler, which Qt's own printing and the system's printer dialog ask
 // on their own terms, without a request that could hang the window; nothing is asked beforehand.
-#include "ui/printing/print_server.h"
+#include "platform/print_server.h"
 
-namespace vulo::ui {
+namespace vulo::platform {
 
 bool printServerAnswers(int) {
     return true;
@@ -13,4 +13,4 @@ bool printServerRefusedLastRequest() {
     return false;
 }
 
-} // namespace vulo::ui
+} // namespace vulo::platform

@@ -1,7 +1,7 @@
 // The print server asked directly, through the CUPS library loaded only when the user prints.
 #pragma once
 
-namespace vulo::ui {
+namespace vulo::platform {
 
 // Asks the print server for its default printer on a connection of its own with a bounded wait. The
 // library's own connection, which Qt uses, waits a minute or more for each request to a server that
@@ -13,4 +13,4 @@ bool printServerAnswers(int patienceSeconds);
 // Qt hands a finished job to the server and ignores the answer.
 bool printServerRefusedLastRequest();
 
-} // namespace vulo::ui
+} // namespace vulo::platform

@@ -1,12 +1,12 @@
 // Loading the CUPS library on the first print: a window that never prints never loads it, nor the TLS,
 // Kerberos and service-discovery libraries it brings along.
-#include "ui/printing/print_server.h"
+#include "platform/print_server.h"
 
 #include "platform/shared_library.h"
 
 #include <cups/cups.h>
 
-namespace vulo::ui {
+namespace vulo::platform {
 
 namespace {
 
@@ -85,4 +85,4 @@ bool printServerRefusedLastRequest() {
     return c.complete() && c.lastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
-} // namespace vulo::ui
+} // namespace vulo::platform
