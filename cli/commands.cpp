@@ -1,4 +1,5 @@
-// vulo-table's commands: making a table, checking a key file, writing its decode index, looking up a place.
+// vulo-table's commands: making a table, checking a key file, writing its decode index, looking up a place,
+// and a whole message from places to groups and back.
 #include "cli/commands.h"
 
 #include "cli/options.h"
@@ -11,6 +12,8 @@
 #include "keyfile/decode_index.h"
 #include "keyfile/key_file_layout.h"
 #include "keyfile/key_file_writer.h"
+#include "keyfile/message_lookup.h"
+#include "keyfile/message_wording.h"
 #include "keyfile/messages.h"
 #include "keyfile/placed_groups.h"
 #include "keyfile/spelling_alphabet.h"
@@ -32,6 +35,8 @@ constexpr std::string_view UsageHead =
     "       vulo-table --verify DATEI [--spell]\n"
     "       vulo-table --index DATEI [--output INDEX [--force]]\n"
     "       vulo-table --place S,Z,SP DATEI\n"
+    "       vulo-table --encode DATEI [STELLE ...]\n"
+    "       vulo-table --decode DATEI\n"
     "       vulo-table --help | --version\n"
     "\n"
     "Erzeugt eine VULO-Tabelle (5000 Gruppen, 10 Seiten zu 50 Zeilen und 10 Spalten).\n"
@@ -39,10 +44,10 @@ constexpr std::string_view UsageHead =
 
 constexpr std::string_view UsageTail =
     "\n"
-    "Jede Option steht höchstens einmal, --help und --version stehen allein. --verify, --index und\n"
-    "--place lesen nur eine gewöhnliche Datei (- liest die Standardeingabe) und höchstens ein Byte mehr\n"
-    "als die längste Schlüsseldatei. Ein Wert, der mit -- beginnt, wird als Option abgelehnt; Dateinamen\n"
-    "mit - am Anfang als ./-name angeben.\n"
+    "Jede Option steht höchstens einmal, --help und --version stehen allein. --verify, --index,\n"
+    "--place, --encode und --decode lesen nur eine gewöhnliche Datei (- liest die Standardeingabe) und\n"
+    "höchstens ein Byte mehr als die längste Schlüsseldatei. Ein Wert, der mit -- beginnt, wird als\n"
+    "Option abgelehnt; Dateinamen mit - am Anfang als ./-name angeben.\n"
     "\n"
     "Ohne --source und --clock kommen die Zufallszüge aus der Zufallsquelle des Systems, und die\n"
     "Tabelle ist sofort fertig. Mit --source clock liest jeder Schritt die Systemuhr in einer eigenen\n"
@@ -68,7 +73,14 @@ constexpr std::string_view UsageTail =
     "fehlgeschlagenes Schreiben, eine geschlossene oder volle Standardausgabe, eine versagende\n"
     "Zufallsquelle des Systems. Auch wenn der Leser einer Pipe vorzeitig aufhört (vulo-table ... | head),\n"
     "endet vulo-table so, mit einer Meldung statt still.\n"
-    "Jeder Fehler ist eine Zeile auf der Standardfehlerausgabe.\n";
+    "Jeder Fehler ist eine Zeile auf der Standardfehlerausgabe.\n"
+    "\n"
+    "--encode und --decode geben eine Zeile je Angabe auf die Standardausgabe, in der Reihenfolge der\n"
+    "Nachricht und mit ihrer Nummer. Jede Warnung steht danach als eine Zeile auf der\n"
+    "Standardfehlerausgabe: eine Gruppe, die der Empfänger nicht eindeutig entschlüsseln kann, einmal,\n"
+    "jede Stelle, die es nicht gibt, jede Gruppe, die nicht in der Tabelle steht oder keine ist. Dann\n"
+    "ist der Exit-Status 1, sonst 0. Gelesen werden höchstens 1 MiB (1048576 Bytes) Nachricht; mehr und\n"
+    "ein NUL-Byte darin werden mit 2 abgelehnt, ebenso eine Schlüsseldatei, die sich nicht lesen lässt.\n";
 
 // The synopsis, every option from the option table, then what holds for all of them.
 std::string usage() {
@@ -108,10 +120,11 @@ std::string inputName(const std::string& path) {
     return path == "-" ? std::string("Standardeingabe") : quote(path);
 }
 
-// The bytes of a key file to be read, or the complaint why they cannot be.
-std::optional<BoundedInput> readInput(Console& console, const std::string& path,
-                                      platform::FileSystem& files) {
-    BoundedInput input = readBoundedInput(path, LongestKeyFile, console.standardInput(), files);
+// The bytes of a key file to be read (or of a message, with its own `limit`), or the complaint why they
+// cannot be.
+std::optional<BoundedInput> readInput(Console& console, const std::string& path, platform::FileSystem& files,
+                                      std::size_t limit = LongestKeyFile) {
+    BoundedInput input = readBoundedInput(path, limit, console.standardInput(), files);
     if (input.ok()) {
         return input;
     }
@@ -198,9 +211,15 @@ public:
     int verify();
     int writeIndex();
     int lookUpPlace();
+    int encodeMessage();
+    int decodeMessage();
     int generate(const RandomFill& random);
 
 private:
+    std::optional<BoundedInput> readMessageKey(const std::string& keyPath, const std::string& readFor);
+    std::optional<std::string> readMessageInput();
+    int answerMessage(const std::vector<std::string>& lines, const std::vector<std::string>& warnings);
+
     int refuseOutputOntoInput(const std::string& path, const BoundedInput& input, const std::string& readFor);
     int checkTarget(std::optional<FileIdentity>& checked);
     int writeOut(std::string_view text, const ReplaceGuard& guard, const std::string& source = {});
@@ -357,6 +376,113 @@ int Run::lookUpPlace() {
     return output(m_console, placeAnswerShown(groupAt(*reading, m_options.place).value()) + '\n');
 }
 
+// The key file a message is looked up in, read but not yet checked; nothing, with the complaint, when it
+// is refused.
+std::optional<BoundedInput> Run::readMessageKey(const std::string& keyPath, const std::string& readFor) {
+    std::optional<BoundedInput> input = readInput(m_console, keyPath, m_system.files);
+    if (!input || refuseOutputOntoInput(keyPath, *input, readFor) != ExitOk) {
+        return std::nullopt;
+    }
+    return input;
+}
+
+// The message on standard input; nothing, with the complaint, when it cannot be read.
+std::optional<std::string> Run::readMessageInput() {
+    std::optional<BoundedInput> typed = readInput(m_console, "-", m_system.files, LongestMessageText);
+    if (!typed) {
+        return std::nullopt;
+    }
+    return std::move(typed->bytes);
+}
+
+// The lines of a message's answer, then each warning in a line of its own; 1 when there is one.
+int Run::answerMessage(const std::vector<std::string>& lines, const std::vector<std::string>& warnings) {
+    std::string answer;
+    for (const std::string& line : lines) {
+        answer += oneLine(line) + '\n';
+    }
+    std::string warned;
+    for (const std::string& warning : warnings) {
+        warned += complaint(warning);
+    }
+    if (const int written = output(m_console, answer); written != ExitOk) {
+        return written;
+    }
+    m_console.error() << warned << std::flush;
+    return warnings.empty() ? ExitOk : ExitFailed;
+}
+
+// Everything that refuses the call comes before the key file's layout is checked: the key file and the
+// places read, and the places' text fit to be read.
+int Run::encodeMessage() {
+    const bool fromInput = m_options.places.empty();
+    std::string message;
+    for (const std::string& place : m_options.places) {
+        message += (message.empty() ? "" : " ") + place;
+    }
+    const std::string source = fromInput ? "Standardeingabe" : "die Stellen";
+    if (!fromInput && message.size() > LongestMessageText) {
+        complain(m_console, source + ": " + messageTextFaultText(MessageTextFault::TooLong, 0));
+        return ExitRefused;
+    }
+    const std::optional<BoundedInput> key = readMessageKey(
+        m_options.encodePath, "aus der die Gruppen gelesen werden; die Antwort braucht eine eigene Datei");
+    if (!key) {
+        return ExitRefused;
+    }
+    if (fromInput) {
+        std::optional<std::string> typed = readMessageInput();
+        if (!typed) {
+            return ExitRefused;
+        }
+        message = std::move(*typed);
+    }
+    const TypedPlaces typed = readMessagePlaces(message);
+    if (typed.fault != MessageTextFault::None) {
+        complain(m_console, source + ": " + messageTextFaultText(typed.fault, typed.at));
+        return ExitRefused;
+    }
+    const std::optional<KeyFileReading> reading = readLayout(m_console, m_options.encodePath, *key);
+    if (!reading) {
+        return ExitFailed;
+    }
+    const std::vector<EncodedPlace> encoded = MessageTable(*reading).encode(typed.places);
+    std::vector<std::string> lines;
+    lines.reserve(encoded.size());
+    for (const EncodedPlace& item : encoded) {
+        lines.push_back(encodedLine(item));
+    }
+    return answerMessage(lines, encodeWarnings(encoded));
+}
+
+int Run::decodeMessage() {
+    const std::optional<BoundedInput> key = readMessageKey(
+        m_options.decodePath, "aus der die Stellen gelesen werden; die Antwort braucht eine eigene Datei");
+    if (!key) {
+        return ExitRefused;
+    }
+    const std::optional<std::string> message = readMessageInput();
+    if (!message) {
+        return ExitRefused;
+    }
+    const TypedGroups typed = readMessageGroups(*message);
+    if (typed.fault != MessageTextFault::None) {
+        complain(m_console, "Standardeingabe: " + messageTextFaultText(typed.fault, typed.at));
+        return ExitRefused;
+    }
+    const std::optional<KeyFileReading> reading = readLayout(m_console, m_options.decodePath, *key);
+    if (!reading) {
+        return ExitFailed;
+    }
+    const std::vector<DecodedGroup> decoded = MessageTable(*reading).decode(typed.groups);
+    std::vector<std::string> lines;
+    lines.reserve(decoded.size());
+    for (const DecodedGroup& item : decoded) {
+        lines.push_back(decodedLine(item));
+    }
+    return answerMessage(lines, decodeWarnings(decoded));
+}
+
 int Run::generate(const RandomFill& random) {
     // A paced table takes seconds; a target that cannot be written is reported before, not after.
     std::optional<FileIdentity> checked;
@@ -405,6 +531,10 @@ int runVuloTable(const std::vector<std::string>& arguments, Console& console, Sy
         return run.writeIndex();
     case Mode::Place:
         return run.lookUpPlace();
+    case Mode::Encode:
+        return run.encodeMessage();
+    case Mode::Decode:
+        return run.decodeMessage();
     case Mode::Generate:
         break;
     }

@@ -44,9 +44,29 @@ std::optional<std::uint32_t> parseMilliseconds(const std::string& text) {
 using keyfile::quote;
 
 // Which commands an option belongs to.
-enum Modes : unsigned { InGenerate = 1, InVerify = 2, InIndex = 4, InPlace = 8 };
+enum Modes : unsigned {
+    InGenerate = 1,
+    InVerify = 2,
+    InIndex = 4,
+    InPlace = 8,
+    InEncode = 16,
+    InDecode = 32
+};
 
-enum class OptionId { Start, Source, Clock, Tick, Output, Force, Verify, Spell, Index, Place };
+enum class OptionId {
+    Start,
+    Source,
+    Clock,
+    Tick,
+    Output,
+    Force,
+    Verify,
+    Spell,
+    Index,
+    Place,
+    Encode,
+    Decode
+};
 
 // An option's values as given after its name: none, one, or as many as it takes.
 using Values = std::span<const std::string>;
@@ -78,6 +98,7 @@ struct OptionSpec {
     std::optional<Exclusion> excludes;
     std::string (*apply)(Options& options, Values values); // empty, or why a value is refused
     std::array<HelpRow, 2> help;                           // a second row for a second form
+    bool takesMore = false; // after its values, every argument up to the next option is a value too
 };
 
 std::string applyStart(Options& options, Values values) {
@@ -165,9 +186,31 @@ std::string applyPlace(Options& options, Values values) {
     return {};
 }
 
+// Standard input carries the message, so it cannot carry the table as well.
+std::string applyEncode(Options& options, Values values) {
+    options.encodePath = values.front();
+    options.places.assign(values.begin() + 1, values.end());
+    options.mode = Mode::Encode;
+    if (options.encodePath == "-" && options.places.empty()) {
+        return "--encode -: ohne Stellen als Argumente liest --encode sie von der Standardeingabe; die "
+               "Schlüsseldatei braucht dann einen Namen";
+    }
+    return {};
+}
+
+std::string applyDecode(Options& options, Values values) {
+    options.decodePath = values.front();
+    options.mode = Mode::Decode;
+    if (options.decodePath == "-") {
+        return "--decode -: --decode liest die Gruppen von der Standardeingabe; die Schlüsseldatei braucht "
+               "einen Namen";
+    }
+    return {};
+}
+
 constexpr Exclusion SystemSourceHasNoClock{OptionId::Source, "system", "die Uhr gilt nur für --source clock"};
 
-constexpr std::array<OptionSpec, 10> OptionTable{{
+constexpr std::array<OptionSpec, 12> OptionTable{{
     {OptionId::Start,
      "--start",
      1,
@@ -266,6 +309,31 @@ constexpr std::array<OptionSpec, 10> OptionTable{{
      {{{"S,Z,SP DATEI", "die Gruppe an Seite S, Zeile Z, Spalte SP der Schlüsseldatei DATEI\n"
                         "ausgeben, etwa „Seite 3, Zeile 12, Spalte 4: hghfv“; Seite 1 bis 10,\n"
                         "Zeile 1 bis 50, Spalte 1 bis 10"}}}},
+    {OptionId::Encode,
+     "--encode",
+     1,
+     InEncode,
+     {},
+     {},
+     applyEncode,
+     {{{"DATEI [STELLE ...]", "eine Nachricht verschlüsseln: zu jeder STELLE (3,12,4 oder 3/12/4 oder\n"
+                              "3 12 4) die Gruppe der Schlüsseldatei DATEI, eine Zeile je Stelle,\n"
+                              "„1. Seite 3, Zeile 12, Spalte 4: rldzb“; ohne STELLE die Stellen von der\n"
+                              "Standardeingabe, getrennt durch Leerzeichen, Semikolon oder Zeilenumbruch;\n"
+                              "eine Gruppe, die auch an anderen Stellen steht, mit * und diesen Stellen,\n"
+                              "eine Stelle, die es nicht gibt, als „unbekannt“"}}},
+     true},
+    {OptionId::Decode,
+     "--decode",
+     1,
+     InDecode,
+     {},
+     {},
+     applyDecode,
+     {{{"DATEI", "eine Nachricht entschlüsseln: die Gruppen von der Standardeingabe (groß\n"
+                 "oder klein, Leerzeichen und Zeilenumbrüche beliebig), zu jeder eine Zeile\n"
+                 "mit ihren Stellen in der Schlüsseldatei DATEI, „1. rldzb: Seite 3, Zeile 12,\n"
+                 "Spalte 4“; mehrfach stehende mit * und allen Stellen, andere als „unbekannt“"}}}},
 }};
 
 const OptionSpec* findOption(const std::string& name) {
@@ -288,6 +356,10 @@ std::optional<OptionId> commandOf(Mode mode) {
         return OptionId::Index;
     case Mode::Place:
         return OptionId::Place;
+    case Mode::Encode:
+        return OptionId::Encode;
+    case Mode::Decode:
+        return OptionId::Decode;
     case Mode::Generate:
     case Mode::Help:
     case Mode::Version:
@@ -401,7 +473,12 @@ std::string optionHelp() {
             }
             std::string first =
                 "  " + std::string(entry.name) + (row.shown.empty() ? "" : " ") + std::string(row.shown);
-            first.resize(std::max(first.size() + 2, TextColumn), ' ');
+            // A name with values too long for the first column stands on a line of its own.
+            if (first.size() + 2 > TextColumn) {
+                help += first + '\n';
+                first.clear();
+            }
+            first.resize(TextColumn, ' ');
             std::string_view text = row.text;
             for (bool firstLine = true; !text.empty() || firstLine; firstLine = false) {
                 const std::size_t end = std::min(text.find('\n'), text.size());
@@ -463,6 +540,9 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                             " (ein Dateiname mit - am Anfang lässt sich als ./-name schreiben)"};
             }
             optionValues.push_back(value);
+        }
+        while (entry->takesMore && i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
+            optionValues.push_back(arguments[++i]);
         }
         if (entry->valueCount > 0) {
             std::string value;

@@ -12,7 +12,7 @@
 
 namespace vulo::cli {
 
-enum class Mode { Generate, Verify, Index, Place, Help, Version };
+enum class Mode { Generate, Verify, Index, Place, Encode, Decode, Help, Version };
 
 // Where the steps' draws come from: the system's random source, or the clock-seeded step random source.
 enum class DrawSource { System, Clock };
@@ -30,6 +30,9 @@ struct Options {
     std::string indexPath;
     keyfile::GroupPlace place; // checked: a place the table has
     std::string placePath;
+    std::string encodePath;
+    std::vector<std::string> places; // --encode's places as given; none: they come from standard input
+    std::string decodePath;
 };
 
 struct ParseResult {

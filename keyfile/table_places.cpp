@@ -45,9 +45,22 @@ std::optional<int> typedNumber(std::string_view text) {
     return value;
 }
 
+// The coordinates of `place` that the table has no such number for.
+std::vector<std::size_t> absentCoordinates(const GroupPlace& place) {
+    const std::array<int, 3> numbers{place.page, place.row, place.column};
+    std::vector<std::size_t> absent;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (numbers[i] < 1 || numbers[i] > Coordinates[i].count) {
+            absent.push_back(i);
+        }
+    }
+    return absent;
+}
+
+} // namespace
+
 bool tableHas(const GroupPlace& place) {
-    return place.page >= 1 && place.page <= PageCount && place.row >= 1 && place.row <= RowCount &&
-           place.column >= 1 && place.column <= ColumnCount;
+    return absentCoordinates(place).empty();
 }
 
 std::size_t indexInReadingOrder(const GroupPlace& place) {
@@ -55,7 +68,26 @@ std::size_t indexInReadingOrder(const GroupPlace& place) {
                                     (place.column - 1));
 }
 
-} // namespace
+std::string absentCoordinatesText(const GroupPlace& place) {
+    const std::array<int, 3> numbers{place.page, place.row, place.column};
+    std::vector<std::string> absent;
+    for (const std::size_t i : absentCoordinates(place)) {
+        absent.push_back(std::string(Coordinates[i].name) + " " + std::to_string(numbers[i]));
+    }
+    return absent.empty() ? std::string() : listed(absent) + " gibt es nicht";
+}
+
+std::string absentCoordinatesRangesText(const GroupPlace& place) {
+    std::vector<std::string> ranges;
+    for (const std::size_t i : absentCoordinates(place)) {
+        ranges.push_back(std::string(Coordinates[i].name) + " 1 bis " + std::to_string(Coordinates[i].count));
+    }
+    return listed(ranges);
+}
+
+std::string notAPlaceText(std::string_view typed) {
+    return quote(typed) + " ist keine Stelle aus Seite, Zeile und Spalte wie 3,12,4";
+}
 
 std::string placeRangesText() {
     std::vector<std::string> ranges;
@@ -67,17 +99,11 @@ std::string placeRangesText() {
 }
 
 RequestedPlace requestedPlace(int page, int row, int column) {
-    const std::array<int, 3> numbers{page, row, column};
-    std::vector<std::string> missing;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (numbers[i] < 1 || numbers[i] > Coordinates[i].count) {
-            missing.push_back(std::string(Coordinates[i].name) + " " + std::to_string(numbers[i]));
-        }
+    const GroupPlace place{page, row, column};
+    if (!tableHas(place)) {
+        return {std::nullopt, absentCoordinatesText(place) + "; die Tabelle hat " + placeRangesText()};
     }
-    if (!missing.empty()) {
-        return {std::nullopt, listed(missing) + " gibt es nicht; die Tabelle hat " + placeRangesText()};
-    }
-    return {GroupPlace{page, row, column}, {}};
+    return {place, {}};
 }
 
 RequestedPlace requestedPlace(std::string_view typed) {
@@ -94,9 +120,7 @@ RequestedPlace requestedPlace(std::string_view typed) {
         rest.remove_prefix(last || !wellTyped ? rest.size() : comma + 1);
     }
     if (!wellTyped) {
-        return {std::nullopt,
-                quote(typed) + " ist keine Stelle aus Seite, Zeile und Spalte wie 3,12,4; die Tabelle hat " +
-                    placeRangesText()};
+        return {std::nullopt, notAPlaceText(typed) + "; die Tabelle hat " + placeRangesText()};
     }
     return requestedPlace(numbers[0], numbers[1], numbers[2]);
 }

@@ -5,6 +5,7 @@
 #include "keyfile/key_file_layout.h"
 #include "keyfile/placed_groups.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,20 @@ namespace vulo::keyfile {
 
 // "die Seiten 1 bis 10, die Zeilen 1 bis 50 und die Spalten 1 bis 10": the places a table has.
 std::string placeRangesText();
+
+// Whether a table has `place`, and where it stands among the groups in reading order when it does.
+bool tableHas(const GroupPlace& place);
+std::size_t indexInReadingOrder(const GroupPlace& place);
+
+// "Seite 0 und Spalte 11 gibt es nicht": the numbers of `place` that the table has no such coordinate
+// for; empty when it has them all.
+std::string absentCoordinatesText(const GroupPlace& place);
+
+// "Seite 1 bis 10 und Spalte 1 bis 10": the ranges of just those coordinates.
+std::string absentCoordinatesRangesText(const GroupPlace& place);
+
+// "„3,12“ ist keine Stelle aus Seite, Zeile und Spalte wie 3,12,4": typed text that is no place.
+std::string notAPlaceText(std::string_view typed);
 
 // A place a person asks for: the place when the table has it, else a fragment saying why not that ends
 // with the table's ranges, "Zeile 51 gibt es nicht; die Tabelle hat die Seiten 1 bis 10, …" (asSentence

@@ -185,6 +185,17 @@ void CliTest::exitStatusOfTheProgram_data() {
     QTest::newRow("place outside the table") << QStringList{"--place", "1,51,1", "{}/key.VUL"} << 2 << 0;
     QTest::newRow("place in a malformed key file")
         << QStringList{"--place", "1,1,1", "{}/key.VUL.bad"} << 1 << 0;
+    // Standard input is empty: no groups, all clear.
+    QTest::newRow("decode nothing") << QStringList{"--decode", "{}/key.VUL"} << 0 << 0;
+    // In the midnight table every group stands many times: one warning, and status 1 after the answer.
+    QTest::newRow("encode a group that stands elsewhere too")
+        << QStringList{"--encode", "{}/key.VUL", "1,1,1"} << 1 << -1;
+    // "1. „1,51,1“: unbekannt" and a line end.
+    QTest::newRow("encode a place outside the table")
+        << QStringList{"--encode", "{}/key.VUL", "1,51,1"} << 1 << 27;
+    QTest::newRow("encode in a malformed key file")
+        << QStringList{"--encode", "{}/key.VUL.bad", "1,1,1"} << 1 << 0;
+    QTest::newRow("decode with the key file on standard input") << QStringList{"--decode", "-"} << 2 << 0;
 }
 
 void CliTest::exitStatusOfTheProgram() {

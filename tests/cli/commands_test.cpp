@@ -36,6 +36,8 @@
 namespace vulo::test {
 namespace {
 
+using namespace std::string_literals;
+
 const std::vector<std::string> Midnight{"--clock", "00:00:00.000"};
 const std::vector<std::string> Qwert{"--start", "qwert", "--clock", "08:15:00.000", "--tick", "3"};
 
@@ -778,6 +780,264 @@ TEST_P(LookingUp, answersExactlyOrRefusesInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, LookingUp, ::testing::ValuesIn(LookupCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- A whole message, from places to groups and back --------------------------------------------------
+
+const std::string Ambiguous = ": der Empfänger kann sie nicht eindeutig entschlüsseln";
+const std::string Context = ": welche Stelle gemeint ist, sagt nur der Zusammenhang";
+
+struct MessageCase {
+    const char* name;
+    std::vector<std::string> arguments; // {} as in LookupCase
+    std::optional<std::string> input;   // standard input; none: not open
+    int status;
+    std::string out;
+    std::string err;         // {} as in the arguments
+    bool keyAsInput = false; // standard input is the worked table's key file
+};
+
+const MessageCase MessageCases[] = {
+    // The places and groups are those of the worked table, as --place and --verify give them.
+    {"places_as_arguments_in_every_form",
+     {"--encode", "{}/key.VUL", "3,12,4", "1/1/1", "10", "50", "10"},
+     std::nullopt,
+     0,
+     "1. Seite 3, Zeile 12, Spalte 4: rldzb\n"
+     "2. Seite 1, Zeile 1, Spalte 1: qwgry\n"
+     "3. Seite 10, Zeile 50, Spalte 10: rhkhw\n",
+     ""},
+    {"places_from_standard_input",
+     {"--encode", "{}/key.VUL"},
+     "3,12,4; 1/1/1\r\n10 50 10\n",
+     0,
+     "1. Seite 3, Zeile 12, Spalte 4: rldzb\n"
+     "2. Seite 1, Zeile 1, Spalte 1: qwgry\n"
+     "3. Seite 10, Zeile 50, Spalte 10: rhkhw\n",
+     ""},
+    {"a_group_that_stands_twice_said_once",
+     {"--encode", "{}/key.VUL", "7,26,2", "1,1,1", "7,26,2"},
+     std::nullopt,
+     1,
+     "1. Seite 7, Zeile 26, Spalte 2: rzzxx*, auch Seite 3, Zeile 33, Spalte 10\n"
+     "2. Seite 1, Zeile 1, Spalte 1: qwgry\n"
+     "3. Seite 7, Zeile 26, Spalte 2: rzzxx*, auch Seite 3, Zeile 33, Spalte 10\n",
+     "vulo-table: Gruppe 1 (rzzxx) steht auch an Seite 3, Zeile 33, Spalte 10" + Ambiguous + "\n"},
+    {"places_the_table_does_not_have_keep_their_lines",
+     {"--encode", "{}/key.VUL"},
+     "1,1,1\n3,51,4\n3,x,4\n11 0 4\n",
+     1,
+     "1. Seite 1, Zeile 1, Spalte 1: qwgry\n"
+     "2. „3,51,4“: unbekannt\n"
+     "3. „3,x,4“: unbekannt\n"
+     "4. „11 0 4“: unbekannt\n",
+     "vulo-table: Angabe 2: Zeile 51 gibt es nicht; Zeile 1 bis 50\n"
+     "vulo-table: Angabe 3: „3,x,4“ ist keine Stelle aus Seite, Zeile und Spalte wie 3,12,4\n"
+     "vulo-table: Angabe 4: Seite 11 und Zeile 0 gibt es nicht; Seite 1 bis 10 und Zeile 1 bis 50\n"},
+    {"a_control_character_in_a_place_is_escaped",
+     {"--encode", "{}/key.VUL"},
+     "3,\x1b[2J12,4",
+     1,
+     "1. „3,\\x1B[2J12,4“: unbekannt\n",
+     "vulo-table: Angabe 1: „3,\\x1B[2J12,4“ ist keine Stelle aus Seite, Zeile und Spalte wie 3,12,4\n"},
+    {"no_places", {"--encode", "{}/key.VUL"}, " \n;\n", 0, "", ""},
+    {"the_key_file_from_standard_input_with_places_as_arguments",
+     {"--encode", "-", "3,12,4"},
+     std::nullopt,
+     0,
+     "1. Seite 3, Zeile 12, Spalte 4: rldzb\n",
+     "",
+     true},
+    {"a_nul_byte_among_the_places",
+     {"--encode", "{}/key.VUL"},
+     "3,12,4\n\0"
+     "1,1,1"s,
+     2,
+     "",
+     "vulo-table: Standardeingabe: ein NUL-Byte als 8. Byte; eine Nachricht ist Text ohne NUL-Bytes\n"},
+    // Refused before the key file's layout is looked at.
+    {"a_nul_byte_beside_no_key_file",
+     {"--encode", "{}/bad.VUL"},
+     "\0"s,
+     2,
+     "",
+     "vulo-table: Standardeingabe: ein NUL-Byte als 1. Byte; eine Nachricht ist Text ohne NUL-Bytes\n"},
+    {"more_than_a_message_may_be",
+     {"--encode", "{}/key.VUL"},
+     std::string(1024 * 1024, ' ') + "1,1,1",
+     2,
+     "",
+     "vulo-table: Standardeingabe: mehr als 1048576 Bytes (1 MiB); so lang ist keine Nachricht\n"},
+    {"more_places_as_arguments_than_a_message_may_be",
+     {"--encode", "{}/key.VUL", std::string(1024 * 1024 - 5, ' '), "1,1,1"},
+     std::nullopt,
+     2,
+     "",
+     "vulo-table: die Stellen: mehr als 1048576 Bytes (1 MiB); so lang ist keine Nachricht\n"},
+    {"places_without_standard_input",
+     {"--encode", "{}/key.VUL"},
+     std::nullopt,
+     2,
+     "",
+     "vulo-table: Standardeingabe: Datei lässt sich nicht lesen: nicht geöffnet\n"},
+    {"places_for_no_key_file",
+     {"--encode", "{}/bad.VUL", "1,1,1"},
+     std::nullopt,
+     1,
+     "",
+     "vulo-table: „{}/bad.VUL“: Zeile 1 der Datei: „Seite 1“ statt der Leerzeile vor „Seite 1“\n"},
+    {"places_for_a_missing_file",
+     {"--encode", "{}/none.VUL", "1,1,1"},
+     std::nullopt,
+     2,
+     "",
+     "vulo-table: „{}/none.VUL“: Datei lässt sich nicht lesen: die Datei existiert nicht\n"},
+    {"both_from_standard_input",
+     {"--encode", "-"},
+     "1,1,1",
+     2,
+     "",
+     "vulo-table: --encode -: ohne Stellen als Argumente liest --encode sie von der Standardeingabe; die "
+     "Schlüsseldatei braucht dann einen Namen\n"},
+    {"encode_without_a_file", {"--encode"}, std::nullopt, 2, "", "vulo-table: --encode braucht einen Wert\n"},
+    {"encode_with_another_option",
+     {"--encode", "{}/key.VUL", "1,1,1", "--spell"},
+     std::nullopt,
+     2,
+     "",
+     "vulo-table: --encode lässt sich mit keiner anderen Option verbinden, hier mit --spell\n"},
+    {"encode_and_decode",
+     {"--decode", "{}/key.VUL", "--encode", "{}/key.VUL", "1,1,1"},
+     std::nullopt,
+     2,
+     "",
+     "vulo-table: --encode lässt sich mit keiner anderen Option verbinden, hier mit --decode\n"},
+    {"groups_in_any_case_with_spaces_anywhere",
+     {"--decode", "{}/key.VUL"},
+     "RLDZB qwgry\r\nrhk hw\n",
+     0,
+     "1. rldzb: Seite 3, Zeile 12, Spalte 4\n"
+     "2. qwgry: Seite 1, Zeile 1, Spalte 1\n"
+     "3. rhkhw: Seite 10, Zeile 50, Spalte 10\n",
+     ""},
+    {"groups_at_several_places_or_none",
+     {"--decode", "{}/key.VUL"},
+     "rzzxx hghfq rzzxx hghf rl1zb qwgry",
+     1,
+     "1. rzzxx*: Seite 3, Zeile 33, Spalte 10; Seite 7, Zeile 26, Spalte 2\n"
+     "2. hghfq: unbekannt\n"
+     "3. rzzxx*: Seite 3, Zeile 33, Spalte 10; Seite 7, Zeile 26, Spalte 2\n"
+     "4. „hghf“: unbekannt\n"
+     "5. „rl1zb“: unbekannt\n"
+     "6. qwgry: Seite 1, Zeile 1, Spalte 1\n",
+     "vulo-table: Gruppe 1 (rzzxx) steht mehrfach in der Tabelle, an Seite 3, Zeile 33, Spalte 10; Seite 7, "
+     "Zeile 26, Spalte 2" +
+         Context +
+         "\n"
+         "vulo-table: Gruppe 2 (hghfq) steht nicht in der Tabelle\n"
+         "vulo-table: Gruppe 4: „hghf“ hat 4 statt 5 Buchstaben\n"
+         "vulo-table: Gruppe 5: „rl1zb“ ist keine Gruppe aus Buchstaben a bis z\n"},
+    {"no_groups", {"--decode", "{}/key.VUL"}, "\r\n", 0, "", ""},
+    {"a_nul_byte_among_the_groups",
+     {"--decode", "{}/key.VUL"},
+     "rldzb\0"s,
+     2,
+     "",
+     "vulo-table: Standardeingabe: ein NUL-Byte als 6. Byte; eine Nachricht ist Text ohne NUL-Bytes\n"},
+    {"groups_for_no_key_file",
+     {"--decode", "{}/bad.VUL"},
+     "rldzb",
+     1,
+     "",
+     "vulo-table: „{}/bad.VUL“: Zeile 1 der Datei: „Seite 1“ statt der Leerzeile vor „Seite 1“\n"},
+    {"the_key_file_from_standard_input",
+     {"--decode", "-"},
+     "rldzb",
+     2,
+     "",
+     "vulo-table: --decode -: --decode liest die Gruppen von der Standardeingabe; die Schlüsseldatei braucht "
+     "einen Namen\n"},
+    {"groups_as_arguments",
+     {"--decode", "{}/key.VUL", "rldzb"},
+     "rldzb",
+     2,
+     "",
+     "vulo-table: unerwartetes Argument: „rldzb“ (ein Dateiname gehört hinter --output, --verify, --index "
+     "oder "
+     "--place S,Z,SP)\n"},
+};
+
+void PrintTo(const MessageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WholeMessage : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(WholeMessage, isALinePerItemAndEachWarningOnceWithTheStatusThatSaysWhetherAllIsClear) {
+    const MessageCase& c = GetParam();
+    const TemporaryFolder folder;
+    ASSERT_EQ(runCommands(Qwert + std::vector<std::string>{"--output", folder.file("key.VUL")}).status, 0);
+    writeFile(folder.file("bad.VUL"), "Seite 1\r\n");
+    ConsoleSetup setup;
+    if (c.keyAsInput) {
+        setup.input = ::open(folder.file("key.VUL").c_str(), O_RDONLY | O_CLOEXEC);
+    } else if (c.input) {
+        writeFile(folder.file("message.txt"), *c.input);
+        setup.input = ::open(folder.file("message.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    const std::vector<std::string> before = folder.entries();
+
+    const Ran ran = runCommands(inFolder(c.arguments, folder.path()), setup);
+    if (setup.input >= 0) {
+        ::close(static_cast<int>(setup.input));
+    }
+    EXPECT_EQ(ran.out, c.out);
+    EXPECT_EQ(ran.err, inFolder({c.err}, folder.path()).front());
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(folder.entries(), before) << "something was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WholeMessage, ::testing::ValuesIn(MessageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Hostile sizes are answered whole: 100,000 places, and a megabyte of letters with its short rest named.
+TEST(WholeMessage, aHundredThousandPlacesAndAMegabyteOfLettersAreAnsweredWhole) {
+    const TemporaryFolder folder;
+    ASSERT_EQ(runCommands(Qwert + std::vector<std::string>{"--output", folder.file("key.VUL")}).status, 0);
+    std::string places;
+    for (int i = 0; i < 100000; ++i) {
+        places += i % 2 == 0 ? "1,1,1\r\n" : "3/12/4;";
+    }
+    std::string letters;
+    while (letters.size() < 1024 * 1024) {
+        letters += "rldzb";
+    }
+    letters.resize(1024 * 1024); // 209,715 groups and an "r"
+    writeFile(folder.file("places.txt"), places);
+    writeFile(folder.file("letters.txt"), letters);
+
+    ConsoleSetup setup;
+    setup.input = ::open(folder.file("places.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    const Ran encoded = runCommands({"--encode", folder.file("key.VUL")}, setup);
+    ::close(static_cast<int>(setup.input));
+    EXPECT_EQ(encoded.status, 0) << encoded.err.substr(0, 200);
+    EXPECT_EQ(encoded.err, "");
+    EXPECT_EQ(lineCount(encoded.out), 100000u);
+    EXPECT_TRUE(encoded.out.starts_with(
+        "1. Seite 1, Zeile 1, Spalte 1: qwgry\n2. Seite 3, Zeile 12, Spalte 4: rldzb\n"))
+        << encoded.out.substr(0, 200);
+    EXPECT_TRUE(encoded.out.ends_with("\n100000. Seite 3, Zeile 12, Spalte 4: rldzb\n"));
+
+    setup.input = ::open(folder.file("letters.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    const Ran decoded = runCommands({"--decode", folder.file("key.VUL")}, setup);
+    ::close(static_cast<int>(setup.input));
+    EXPECT_EQ(decoded.status, 1);
+    EXPECT_EQ(decoded.err, "vulo-table: Gruppe 209716: „r“ hat 1 statt 5 Buchstaben\n");
+    EXPECT_EQ(lineCount(decoded.out), 209716u);
+    EXPECT_TRUE(decoded.out.starts_with("1. rldzb: Seite 3, Zeile 12, Spalte 4\n"))
+        << decoded.out.substr(0, 200);
+    EXPECT_TRUE(
+        decoded.out.ends_with("\n209715. rldzb: Seite 3, Zeile 12, Spalte 4\n209716. „r“: unbekannt\n"));
+}
 
 // --- The decode index -----------------------------------------------------------------------------
 
