@@ -2,6 +2,7 @@
 #include "keyfile/ending_signals.h"
 #include "keyfile/pending_temporary.h"
 #include "platform/console.h"
+#include "platform/memory.h"
 #include "ui/window/unit1.h"
 #include "ui/window/window_arguments.h"
 #include "ui/window/window_lost.h"
@@ -61,6 +62,21 @@ void loadGermanCatalogue(QTranslator& translator) {
     std::abort();
 }
 
+// Qt reports some shortages only as a warning and goes on without what it lacked: a thread of its painting
+// pool that never started (the window then waits for it, black, and never answers), or an image segment
+// the X server could not map (it crashes a moment later). Both are memory running out.
+QtMessageHandler toolkitMessages = nullptr;
+
+void endOnToolkitShortage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QThread::start: Thread creation error")) ||
+        message.startsWith(QLatin1String("failed to mmap segment from X server"))) {
+        endShortOfMemory();
+    }
+    if (toolkitMessages != nullptr) {
+        toolkitMessages(type, context, message);
+    }
+}
+
 // Qt does not survive every failed allocation: with too little address space it paints into a missing
 // backing store, or fails a font cache, and crashes or shows a black window. What the window needs beyond
 // what the program holds at its start is asked for once and given back before the toolkit starts, so that
@@ -80,7 +96,9 @@ void endUnlessRoomForTheWindow() {
 int main(int argc, char** argv) {
     // A session that ends while a key file is saved to a memory stick must not leave its hidden copy.
     vulo::keyfile::removeTemporaryFileOnEndingSignals();
+    vulo::platform::keepOneMemoryArena();
     std::set_new_handler(endShortOfMemory);
+    toolkitMessages = qInstallMessageHandler(endOnToolkitShortage);
     std::set_terminate(endOnUncaughtException);
     endUnlessRoomForTheWindow();
     // The command line is read before the toolkit is made, which would take its own options from it and act

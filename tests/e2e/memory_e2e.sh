@@ -12,11 +12,10 @@ GERMAN="vulo: nicht genug Arbeitsspeicher; das Programm wurde beendet"
 work=$(mktemp -d)
 short=0
 stood=0
-# The sweep ends at 142 MB, past the first limits where the window stands. Higher up the window has been
-# seen undrawn (178 and 190 MB, in full runs of the suite) and, at 190 MB, saying "QThread::start: Thread
-# creation error": a thread of the toolkit failed to start with more address space than at 130 MB. Perhaps
-# the C library's per-thread memory arenas take the address space; not understood yet, and it stays open.
-for megabytes in $(seq 70 6 142); do
+# The sweep goes past every band where the window was once seen black or crashing: a thread of the toolkit
+# that could not start beside the C library's per-thread arenas (124 and 238-250 MB), an image segment the
+# X server could not map (232-234 MB).
+for megabytes in $(seq 70 6 262); do
     prlimit --as=$((megabytes * 1000000)) "$VULO" >"$work/out" 2>"$work/err" &
     APP_PID=$!
     ended=no

@@ -92,6 +92,28 @@ draws=$("$LINUX_BIN/step_witness" oaaaa "$first") ||
     fail "the group typed was oaaaa, but the table starts $first, no step from it"
 echo "typed o, the table starts $first ($draws)"
 
+# --- the table's ten columns line up on screen, whatever fonts the system has: in a band of rows, the
+# columns of pixels where no row draws anything fall into the nine gaps between groups, in a face of fixed
+# pitch alone (a proportional face draws each group as wide as its letters, and the gaps blur).
+column_gaps() {
+    import -window "$WIN" -crop 520x150+4+158 +repage "$work/rows.png" 2>/dev/null
+    convert "$work/rows.png" -colorspace Gray -threshold 60% -scale 520x1! -threshold 99% txt:- |
+        awk -F'[ ,:]+' 'NR > 1 { ink[$1] = ($0 !~ /white|#FFFFFF/) }
+            END {
+                first = -1; for (x = 0; x < 520; x++) if (ink[x]) { if (first < 0) first = x; last = x }
+                # Letters leave a pixel or two between them; a gap between groups is a whole space wide.
+                gaps = 0; run = 0
+                for (x = first; x <= last; x++) if (!ink[x]) run++; else { if (run >= 5) gaps++; run = 0 }
+                print gaps
+            }'
+}
+gaps=$(column_gaps)
+[ "$gaps" = 9 ] || {
+    cp "$work/rows.png" "${KEEP_PICTURES:-/tmp}/vulo-rows.png" 2>/dev/null || true
+    fail "the pane's rows show $gaps gaps that run down every row, not the 9 between ten columns: its face is not of fixed pitch"
+}
+echo "the pane's ten columns line up: 9 gaps run down every row"
+
 # --- saved through the file dialog, in German
 key="$work/Schluessel.VUL"
 click_in_window "$WIN" 616 156 # "Speicher VULO"
@@ -110,6 +132,57 @@ code=$(sed -n 's/^Prüfcode: //p' "$work/verify.out")
 [ "$(sed -n 3p "$key" | cut -c1-5)" = "$first" ] || fail "the key file does not begin with the pane's table"
 grep -qxF "Prüfcode: $code" <<<"$saved" || fail "the saved box does not name the check code $code: $saved"
 echo "saved through \"Speichern unter\"; vulo-table --verify: $(head -n 2 "$work/verify.out" | paste -sd '|')"
+
+# --- where German users keep their files: a folder with umlauts, a name with umlauts and one outside the
+# ANSI code page, each typed into the dialog as it stands, saved, opened again with Ctrl+O and indexed; the
+# exact name on disk is checked by the Linux vulo-table.
+# Types TEXT into the dialog captioned CAPTION (a regular expression) in place of what its name field holds.
+name_in_dialog() {
+    wait_for_window "$1" >/dev/null || fail "no dialog captioned $1"
+    activate_window "$1" >/dev/null
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$2"
+    xdotool key Return
+    wait_gone "$1"
+}
+office="$work/Schlüsselablage Büro"
+mkdir -p "$office"
+for name in "Schlüssel Tag.VUL" "Ключ.VUL"; do
+    target="$office/$name"
+    click_in_window "$WIN" 616 156 # "Speicher VULO"
+    name_in_dialog '^Speichern unter$' "$(windows_path "$target")"
+    saved=$(box_text Information)
+    xdotool key Return
+    wait_gone '^Information$'
+    [ -f "$target" ] || fail "\"$name\" in \"${office##*/}\" was not written under its name (the box said: $saved; the folder holds: $(ls "$office" | paste -sd '|'))"
+    grep -qxF "Prüfcode: $code" <<<"$saved" || fail "saving \"$name\" did not say its check code: $saved"
+    "$LINUX_BIN/vulo-table" --verify "$target" | grep -qxF "Prüfcode: $code" || fail "vulo-table --verify does not read \"$name\" as the table saved"
+
+    xdotool key --clearmodifiers ctrl+o
+    name_in_dialog '^(Öffnen|Open)$' "$(windows_path "$target")"
+    opened=$(box_text Information)
+    xdotool key Return
+    wait_gone '^Information$'
+    grep -qF "$name“" <<<"$opened" || fail "opening \"$name\" did not name it as it stands: $opened"
+    grep -qxF "Prüfcode: $code" <<<"$opened" || fail "opening \"$name\" did not read the table saved: $opened"
+
+    # "Index speichern…", the sixth entry of the pane's menu; its name is proposed after the key file's.
+    click_in_window "$WIN" 270 300
+    xdotool key shift+F10
+    for _ in 1 2 3 4 5; do xdotool key Down; sleep 0.1; done
+    xdotool key Return
+    index="$office/${name%.VUL}.idx"
+    wait_for_window '^Speichern unter$' >/dev/null || fail "no save dialog for the index of \"$name\""
+    activate_window '^Speichern unter$' >/dev/null
+    xdotool key Return
+    wait_gone '^Speichern unter$'
+    indexed=$(box_text Information)
+    xdotool key Return
+    wait_gone '^Information$'
+    [ -f "$index" ] || fail "the index of \"$name\" was not saved beside it as \"${index##*/}\" (the box said: $indexed; the folder holds: $(ls "$office" | paste -sd '|'))"
+    cmp -s "$index" <("$LINUX_BIN/vulo-table" --index "$target") || fail "the index of \"$name\" is not what vulo-table --index writes"
+    echo "\"${office##*/}/$name\": saved, opened and indexed under its name"
+done
 
 # --- a second generate, another table
 # The lines of a table that hold text, whatever ends them.
