@@ -15,6 +15,7 @@
 #include "keyfile/placed_groups.h"
 #include "keyfile/spelling_alphabet.h"
 #include "keyfile/table_places.h"
+#include "platform/help_terms.h"
 
 #include <cerrno>
 #include <optional>
@@ -32,7 +33,11 @@ constexpr std::string_view UsageHead =
     "       vulo-table --verify DATEI [--spell]\n"
     "       vulo-table --index DATEI [--output INDEX [--force]]\n"
     "       vulo-table --place S,Z,SP DATEI\n"
-    "       vulo-table --help | --version\n"
+    "       vulo-table ";
+
+// After the system's ways of asking for the help.
+constexpr std::string_view UsageHeadEnd =
+    " | --version\n"
     "\n"
     "Erzeugt eine VULO-Tabelle (5000 Gruppen, 10 Seiten zu 50 Zeilen und 10 Spalten).\n"
     "\n";
@@ -65,14 +70,17 @@ constexpr std::string_view UsageTail =
     "eigene Schlüsseldatei). Was am Ziel steht, wird auch nach der Arbeit mit 2 abgelehnt, wenn es\n"
     "inzwischen an die Stelle der geprüften Datei oder an den freien Namen trat; auch dann ist nichts\n"
     "geschrieben. 1, wenn die Arbeit selbst scheitert: eine fehlerhafte Schlüsseldatei, ein\n"
-    "fehlgeschlagenes Schreiben, eine geschlossene oder volle Standardausgabe, eine versagende\n"
-    "Zufallsquelle des Systems. Auch wenn der Leser einer Pipe vorzeitig aufhört (vulo-table ... | head),\n"
-    "endet vulo-table so, mit einer Meldung statt still.\n"
-    "Jeder Fehler ist eine Zeile auf der Standardfehlerausgabe.\n";
+    "fehlgeschlagenes Schreiben, eine geschlossene oder volle Standardausgabe, eine versagende\n";
 
-// The synopsis, every option from the option table, then what holds for all of them.
+// After the system's reader that stops early.
+constexpr std::string_view UsageEnd = "Jeder Fehler ist eine Zeile auf der Standardfehlerausgabe.\n";
+
+// The synopsis, every option from the option table, then what holds for all of them; where the systems
+// differ, in the system's own terms.
 std::string usage() {
-    return std::string(UsageHead) + optionHelp() + std::string(UsageTail);
+    const platform::HelpTerms& terms = platform::helpTerms();
+    return std::string(UsageHead) + std::string(terms.helpForms) + std::string(UsageHeadEnd) + optionHelp() +
+           std::string(UsageTail) + std::string(terms.stoppedReader) + std::string(UsageEnd);
 }
 
 // The whole line, made before it is written: a line that must follow a write is made before the write, so

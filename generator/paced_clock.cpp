@@ -2,7 +2,6 @@
 #include "generator/paced_clock.h"
 
 #include <chrono>
-#include <thread>
 #include <utility>
 
 namespace vulo {
@@ -11,8 +10,7 @@ void SleepingWait::untilNextMillisecond() {
     using namespace std::chrono;
     // The system clock is the real-time clock that SystemClock reads. Sleeping until a point on it, rather
     // than for a span, stays right when a signal cuts the sleep short or the clock is set meanwhile.
-    const auto nextMillisecond = floor<milliseconds>(system_clock::now()) + milliseconds(1);
-    std::this_thread::sleep_until(nextMillisecond);
+    m_sleep.until(floor<milliseconds>(system_clock::now()) + milliseconds(1));
 }
 
 SleepingWait& sleepingWait() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "generator/clock_source.h"
+#include "platform/clock.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,10 +17,14 @@ public:
     virtual void untilNextMillisecond() = 0;
 };
 
-// Sleeps until the next millisecond of the system's real-time clock, the one SystemClock reads.
+// Sleeps until the next millisecond of the system's real-time clock, the one SystemClock reads, through
+// the system's pacing sleep (platform::PacingSleep), which never spins.
 class SleepingWait final : public MillisecondWait {
 public:
     void untilNextMillisecond() override;
+
+private:
+    platform::PacingSleep m_sleep;
 };
 
 SleepingWait& sleepingWait();

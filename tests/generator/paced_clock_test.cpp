@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -132,15 +134,30 @@ TEST(Pacing, passesReadingsThroughSoTheTableIsTheSteppingClocksOne) {
     EXPECT_EQ(clock.spins, 0);
 }
 
-TEST(Pacing, realClockGivesEveryStepItsOwnReading) {
+// The CPU time this process has used, in seconds (MinGW-w64 has the POSIX clock too).
+double processCpuSeconds() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+// Every step its own reading, and asleep while it waits: a wait that spins (as MinGW's sleep for less than
+// a millisecond did) takes about as much CPU as time passes; a sleeping one a few percent. How long a
+// table takes is measured by bench/paced_table.sh, not here.
+TEST(Pacing, realClockGivesEveryStepItsOwnReadingAndSleepsMeanwhile) {
     SleepingWait sleeping;
     PacedClock paced(systemClock(), sleeping);
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
     std::uint32_t previous = paced.millisecondsSinceMidnightUtc();
     for (int i = 1; i < 300; ++i) {
         const std::uint32_t reading = paced.millisecondsSinceMidnightUtc();
         ASSERT_NE(reading, previous) << "reading " << i;
         previous = reading;
     }
+    const double cpu = processCpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    EXPECT_LT(cpu, wall / 3) << "the wait took " << cpu << " s of CPU in " << wall << " s";
 }
 
 } // namespace
