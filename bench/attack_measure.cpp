@@ -219,7 +219,7 @@ AttackedTable makeTableOfKind(Kind kind, std::mt19937_64& random, int stepsPerMi
         return onClock(start, systemClock());
     case Kind::Paced: {
         // The pieces vulo-table's makeTable uses with --source clock alone, with the readings recorded.
-        SleepingWait sleeping;
+        SleepingWait sleeping(standardSleepUntil);
         PacedClock paced(systemClock(), sleeping);
         return onClock(start, paced);
     }

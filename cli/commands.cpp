@@ -18,6 +18,7 @@
 #include "keyfile/placed_groups.h"
 #include "keyfile/spelling_alphabet.h"
 #include "keyfile/table_places.h"
+#include "platform/help_terms.h"
 
 #include <cerrno>
 #include <optional>
@@ -37,7 +38,11 @@ constexpr std::string_view UsageHead =
     "       vulo-table --place S,Z,SP DATEI\n"
     "       vulo-table --encode DATEI [STELLE ...]\n"
     "       vulo-table --decode DATEI\n"
-    "       vulo-table --help | --version\n"
+    "       vulo-table ";
+
+// After the system's ways of asking for the help.
+constexpr std::string_view UsageHeadEnd =
+    " | --version\n"
     "\n"
     "Erzeugt eine VULO-Tabelle (5000 Gruppen, 10 Seiten zu 50 Zeilen und 10 Spalten).\n"
     "\n";
@@ -70,9 +75,10 @@ constexpr std::string_view UsageTail =
     "eigene Schlüsseldatei). Was am Ziel steht, wird auch nach der Arbeit mit 2 abgelehnt, wenn es\n"
     "inzwischen an die Stelle der geprüften Datei oder an den freien Namen trat; auch dann ist nichts\n"
     "geschrieben. 1, wenn die Arbeit selbst scheitert: eine fehlerhafte Schlüsseldatei, ein\n"
-    "fehlgeschlagenes Schreiben, eine geschlossene oder volle Standardausgabe, eine versagende\n"
-    "Zufallsquelle des Systems. Auch wenn der Leser einer Pipe vorzeitig aufhört (vulo-table ... | head),\n"
-    "endet vulo-table so, mit einer Meldung statt still.\n"
+    "fehlgeschlagenes Schreiben, eine geschlossene oder volle Standardausgabe, eine versagende\n";
+
+// After the system's reader that stops early.
+constexpr std::string_view UsageEnd =
     "Jeder Fehler ist eine Zeile auf der Standardfehlerausgabe.\n"
     "\n"
     "--encode und --decode geben eine Zeile je Angabe auf die Standardausgabe, in der Reihenfolge der\n"
@@ -82,9 +88,12 @@ constexpr std::string_view UsageTail =
     "ist der Exit-Status 1, sonst 0. Gelesen werden höchstens 1 MiB (1048576 Bytes) Nachricht; mehr und\n"
     "ein NUL-Byte darin werden mit 2 abgelehnt, ebenso eine Schlüsseldatei, die sich nicht lesen lässt.\n";
 
-// The synopsis, every option from the option table, then what holds for all of them.
+// The synopsis, every option from the option table, then what holds for all of them; where the systems
+// differ, in the system's own terms.
 std::string usage() {
-    return std::string(UsageHead) + optionHelp() + std::string(UsageTail);
+    const platform::HelpTerms& terms = platform::helpTerms();
+    return std::string(UsageHead) + std::string(terms.helpForms) + std::string(UsageHeadEnd) + optionHelp() +
+           std::string(UsageTail) + std::string(terms.stoppedReader) + std::string(UsageEnd);
 }
 
 // The whole line, made before it is written: a line that must follow a write is made before the write, so

@@ -2,7 +2,6 @@
 #include "cli/console.h"
 
 #include "platform/console.h"
-#include "platform/file_system.h"
 
 #include <streambuf>
 #include <string>
@@ -52,9 +51,10 @@ ProcessConsole::~ProcessConsole() {
 }
 
 // Written straight to the system rather than through std::cout, so that a full disk or a closed pipe
-// behind a redirection is seen at the write that meets it, not lost in a buffer, and no byte is translated.
+// behind a redirection is seen at the write that meets it, not lost in a buffer, and no byte is translated
+// on its way to a file or pipe; a Windows console gets the same text as characters.
 int ProcessConsole::output(std::string_view bytes) {
-    return platform::hostFileSystem().writeAll(standardOutput(), bytes);
+    return platform::writeOutputText(standardOutput(), bytes);
 }
 
 std::ostream& ProcessConsole::error() {

@@ -25,8 +25,9 @@ public:
     virtual platform::FileHandle standardOutput() const { return platform::NoFile; }
 };
 
-// The standard streams of this process. Standard error takes UTF-8 lines and shows them as the system's
-// users read them (platform::writeErrorText).
+// The standard streams of this process. Standard output and error take UTF-8 and show it as the system's
+// users read it (platform::writeOutputText, platform::writeErrorText): as characters on a Windows console,
+// as the same bytes as on Linux in a file or pipe.
 class ProcessConsole final : public Console {
 public:
     ProcessConsole();

@@ -4,6 +4,7 @@
 #include "generator/clock_source.h"
 #include "keyfile/messages.h"
 #include "keyfile/table_places.h"
+#include "platform/help_terms.h"
 
 #include <algorithm>
 #include <array>
@@ -80,10 +81,12 @@ struct Exclusion {
 };
 
 // One line of the help: what follows the option's name in the first column, and the text, whose further
-// lines ("\n") go on under the text's column.
+// lines ("\n") go on under the text's column. Where the text speaks of the system's own things, it is the
+// system's passage `systemText` instead (platform::HelpTerms).
 struct HelpRow {
     std::string_view shown;
     std::string_view text;
+    std::string_view platform::HelpTerms::*systemText = nullptr;
 };
 
 // Every option of vulo-table, in the order --help lists them: the one place that knows its name, how many
@@ -226,9 +229,7 @@ constexpr std::array<OptionSpec, 12> OptionTable{{
      {},
      {},
      applySource,
-     {{{"system", "die Zufallszüge jedes Schritts aus der kryptographischen Zufallsquelle\n"
-                  "des Systems (getrandom), gleichverteilt; Tabelle sofort fertig (Vorgabe);\n"
-                  "nicht mit --clock oder --tick"},
+     {{{"system", "", &platform::HelpTerms::systemSourceText},
        {"clock", "die Zufallszüge jedes Schritts aus der Uhr, jeder Schritt in einer\n"
                  "eigenen Millisekunde (gut fünf Sekunden); unsicher: nur zum Nachbau\n"
                  "einer Tabelle oder für Tabellen genau nach der ursprünglichen Art"}}}},
@@ -256,10 +257,7 @@ constexpr std::array<OptionSpec, 12> OptionTable{{
      {},
      {},
      applyOutput,
-     {{{"DATEI", "Schlüsseldatei schreiben (Tabelle und CR LF) statt auf die Standardausgabe;\n"
-                 "die Datei ist immer nur für ihren Eigentümer les- und schreibbar (0600),\n"
-                 "auch eine ersetzte; - als DATEI gibt es nicht (ohne --output geht die Ausgabe\n"
-                 "auf die Standardausgabe)"}}}},
+     {{{"DATEI", "", &platform::HelpTerms::outputText}}}},
     {OptionId::Force,
      "--force",
      0,
@@ -267,8 +265,7 @@ constexpr std::array<OptionSpec, 12> OptionTable{{
      OptionId::Output,
      {},
      applyForce,
-     {{{"", "eine vorhandene gewöhnliche DATEI ersetzen; Ordner, Gerätedateien, FIFOs,\n"
-            "Sockets und symbolische Verknüpfungen werden nie ersetzt oder durchschrieben"}}}},
+     {{{"", "", &platform::HelpTerms::forceText}}}},
     {OptionId::Verify,
      "--verify",
      1,
@@ -295,10 +292,7 @@ constexpr std::array<OptionSpec, 12> OptionTable{{
      {},
      Exclusion{OptionId::Verify, "", ""},
      applyIndex,
-     {{{"DATEI", "Verzeichnis zum Entschlüsseln: alle Gruppen von DATEI alphabetisch mit\n"
-                 "Seite, Zeile und Spalte, mehrfach stehende mit *; jede Zeile höchstens\n"
-                 "74 Zeichen, so dass lp -o media=A4 INDEX (oder media=Letter) sie ohne\n"
-                 "Umbruch druckt; INDEX darf nicht DATEI selbst sein"}}}},
+     {{{"DATEI", "", &platform::HelpTerms::indexText}}}},
     {OptionId::Place,
      "--place",
      2,
@@ -468,7 +462,9 @@ std::string optionHelp() {
     std::string help;
     for (const OptionSpec& entry : OptionTable) {
         for (const HelpRow& row : entry.help) {
-            if (row.text.empty()) {
+            std::string_view text =
+                row.systemText != nullptr ? platform::helpTerms().*row.systemText : row.text;
+            if (text.empty()) {
                 continue;
             }
             std::string first =
@@ -479,7 +475,6 @@ std::string optionHelp() {
                 first.clear();
             }
             first.resize(TextColumn, ' ');
-            std::string_view text = row.text;
             for (bool firstLine = true; !text.empty() || firstLine; firstLine = false) {
                 const std::size_t end = std::min(text.find('\n'), text.size());
                 help += (firstLine ? first : std::string(TextColumn, ' ')) +
@@ -494,9 +489,13 @@ std::string optionHelp() {
 ParseResult parseOptions(const std::vector<std::string>& arguments) {
     Options options;
 
-    // --help and --version answer alone; anything beside them is a mistake worth pointing out.
+    // --help and --version answer alone; anything beside them is a mistake worth pointing out. The system's
+    // own way of asking for help (/? on Windows) is --help.
+    const std::string_view helpSwitch = platform::helpTerms().helpSwitch;
     for (const std::string& argument : arguments) {
-        if (argument != "--help" && argument != "-h" && argument != "--version") {
+        const bool help =
+            argument == "--help" || argument == "-h" || (!helpSwitch.empty() && argument == helpSwitch);
+        if (!help && argument != "--version") {
             continue;
         }
         if (arguments.size() > 1) {

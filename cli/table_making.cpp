@@ -6,6 +6,7 @@
 #include "generator/clock_source.h"
 #include "generator/paced_clock.h"
 #include "generator/step_random.h"
+#include "platform/clock.h"
 
 #include <optional>
 
@@ -28,7 +29,8 @@ MadeTable makeTable(const Options& options, std::ostream* progress, const Random
     if (progress != nullptr) {
         shown.emplace(*progress, GroupsPerTable);
     }
-    SleepingWait sleeping;
+    platform::PacingSleep pacing;
+    SleepingWait sleeping([&pacing](std::chrono::system_clock::time_point moment) { pacing.until(moment); });
     PacedClock paced(systemClock(), sleeping, [&](int readings) {
         if (shown) {
             shown->show(readings);

@@ -7,17 +7,18 @@
 
 namespace vulo {
 
+SleepingWait::SleepingWait(SleepUntil sleepUntil)
+    : m_sleepUntil(std::move(sleepUntil)) {}
+
 void SleepingWait::untilNextMillisecond() {
     using namespace std::chrono;
     // The system clock is the real-time clock that SystemClock reads. Sleeping until a point on it, rather
     // than for a span, stays right when a signal cuts the sleep short or the clock is set meanwhile.
-    const auto nextMillisecond = floor<milliseconds>(system_clock::now()) + milliseconds(1);
-    std::this_thread::sleep_until(nextMillisecond);
+    m_sleepUntil(floor<milliseconds>(system_clock::now()) + milliseconds(1));
 }
 
-SleepingWait& sleepingWait() {
-    static SleepingWait wait;
-    return wait;
+void standardSleepUntil(std::chrono::system_clock::time_point moment) {
+    std::this_thread::sleep_until(moment);
 }
 
 PacedClock::PacedClock(ClockSource& clock, MillisecondWait& wait, std::function<void(int)> onReading)

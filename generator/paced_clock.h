@@ -3,6 +3,7 @@
 
 #include "generator/clock_source.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -16,13 +17,23 @@ public:
     virtual void untilNextMillisecond() = 0;
 };
 
-// Sleeps until the next millisecond of the system's real-time clock, the one SystemClock reads.
+// Sleeping until a moment of the real-time clock (std::chrono::system_clock).
+using SleepUntil = std::function<void(std::chrono::system_clock::time_point)>;
+
+// Sleeps until the next millisecond of the system's real-time clock, the one SystemClock reads. The sleep
+// itself comes from outside: the programs give the system's pacing sleep, since the standard library's
+// sleeps not at all below a millisecond on some systems (MinGW-w64), and the wait would spin.
 class SleepingWait final : public MillisecondWait {
 public:
+    explicit SleepingWait(SleepUntil sleepUntil);
     void untilNextMillisecond() override;
+
+private:
+    SleepUntil m_sleepUntil;
 };
 
-SleepingWait& sleepingWait();
+// The standard library's sleep until `moment`.
+void standardSleepUntil(std::chrono::system_clock::time_point moment);
 
 // Hands out the underlying clock's readings, but never the same one twice in a row: a step that comes
 // within the millisecond of the step before waits for the next. Steps within one millisecond would

@@ -24,6 +24,13 @@ bool openForReadingOnly(FileHandle file);
 // command line as the system keeps it in UTF-16, so that no name is squeezed into a code page.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// Writes all of the UTF-8 `text` to `file`, the open file of standard output, as its reader reads it: on a
+// Windows console as characters, through the console's wide-character call, since a console shows bytes
+// in its own code page (850 in a German cmd: "Pr├╝fcode"); to anything else byte for byte, exactly as
+// given, so that a file or pipe gets on Windows the same UTF-8 bytes as on Linux, and a Linux terminal
+// takes UTF-8 as it is. 0 or the error number.
+int writeOutputText(FileHandle file, std::string_view text);
+
 // Writes UTF-8 text whose lines end in "\n" to standard error as the system's users read it: on a Windows
 // console as characters, to a Windows file or pipe with CR LF line ends. Allocates nothing, so that it
 // still works when memory has run out; 0 or the error number.

@@ -1,6 +1,8 @@
 // The Linux console: descriptors 0, 1 and 2, and arguments as the bytes the system holds.
 #include "platform/console.h"
 
+#include "platform/file_system.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,6 +32,11 @@ bool openForReadingOnly(FileHandle file) {
 
 std::vector<std::string> programArguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+// A terminal takes UTF-8 as it is, like a file or a pipe.
+int writeOutputText(FileHandle file, std::string_view text) {
+    return hostFileSystem().writeAll(file, text);
 }
 
 int writeErrorText(std::string_view text) noexcept {

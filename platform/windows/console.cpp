@@ -1,7 +1,9 @@
-// The Windows console: the standard handles, the command line in UTF-16, and standard error shown as
-// characters on a console and with CR LF line ends elsewhere.
+// The Windows console: the standard handles, the command line in UTF-16, standard output and error shown
+// as characters on a console, standard output byte for byte elsewhere and standard error with CR LF line
+// ends elsewhere.
 #include "platform/console.h"
 
+#include "platform/file_system.h"
 #include "platform/windows/system_error.h"
 
 #include <windows.h>
@@ -29,16 +31,42 @@ int writeBytes(HANDLE handle, const char* bytes, DWORD size) {
     return 0;
 }
 
-// The length of the longest start of `text`, at most `limit` bytes, that ends between two UTF-8 characters.
+// The length of the longest start of `text`, at most `limit` bytes, that ends between two UTF-8 characters;
+// `limit` where no character starts in its last three bytes, which is no UTF-8 anyway.
 std::size_t wholeCharacters(std::string_view text, std::size_t limit) {
     if (text.size() <= limit) {
         return text.size();
     }
     std::size_t length = limit;
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+    while (length > limit - 3 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
         --length;
     }
-    return length;
+    return (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80 ? limit : length;
+}
+
+// Shows UTF-8 `text` on the console `handle` as characters, a piece of at most `capacity` bytes at a time
+// through `characters`, which holds `capacity` UTF-16 units: no piece needs more units than it has bytes.
+// A byte that is no UTF-8 shows as U+FFFD. Allocates nothing; 0 or the error number.
+int writeCharacters(HANDLE handle, std::string_view text, wchar_t* characters, std::size_t capacity) {
+    while (!text.empty()) {
+        const std::size_t length = wholeCharacters(text, capacity);
+        const int count = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(length), characters,
+                                                static_cast<int>(capacity));
+        if (count <= 0) {
+            return windows::lastError();
+        }
+        for (int shown = 0; shown < count;) {
+            DWORD written = 0;
+            if (!::WriteConsoleW(handle, characters + shown, static_cast<DWORD>(count - shown), &written,
+                                 nullptr) ||
+                written == 0) {
+                return windows::lastError();
+            }
+            shown += static_cast<int>(written);
+        }
+        text.remove_prefix(length);
+    }
+    return 0;
 }
 
 } // namespace
@@ -75,6 +103,18 @@ std::vector<std::string> programArguments(int, char**) {
     return result;
 }
 
+// A console gets characters; a file or a pipe the bytes, as on Linux, which a reader compares or a program
+// reads on: no code page would hold every character, and the bytes would differ from Linux's.
+int writeOutputText(FileHandle file, std::string_view text) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(file);
+    if (isConsole(handle)) {
+        constexpr std::size_t Piece = 4096;
+        wchar_t characters[Piece];
+        return writeCharacters(handle, text, characters, Piece);
+    }
+    return hostFileSystem().writeAll(file, text);
+}
+
 int writeErrorText(std::string_view text) noexcept {
     const HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
@@ -83,18 +123,7 @@ int writeErrorText(std::string_view text) noexcept {
     constexpr std::size_t Piece = 256;
     if (isConsole(handle)) {
         wchar_t characters[Piece];
-        while (!text.empty()) {
-            const std::size_t length = wholeCharacters(text, Piece);
-            const int count = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(length),
-                                                    characters, static_cast<int>(Piece));
-            DWORD written = 0;
-            if (count <= 0 ||
-                !::WriteConsoleW(handle, characters, static_cast<DWORD>(count), &written, nullptr)) {
-                return windows::lastError();
-            }
-            text.remove_prefix(length);
-        }
-        return 0;
+        return writeCharacters(handle, text, characters, Piece);
     }
     // A file or a pipe: each "\n" becomes CR LF, and one that already has its CR keeps it alone.
     char bytes[2 * Piece];

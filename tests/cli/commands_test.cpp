@@ -19,7 +19,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <grp.h>
+#include <iterator>
 #include <linux/fs.h>
 #include <map>
 #include <memory>
@@ -1389,6 +1391,18 @@ TEST(HelpAndVersion, sayWhatTheyAreAskedFor) {
             EXPECT_NE(ran.out.find(word), std::string::npos) << word;
         }
     }
+}
+
+// The Linux help, byte for byte as it stood before Windows got a help of its own
+// (tests/windows/help-windows.txt): the system's terms come from the platform, and Linux's are these.
+TEST(HelpAndVersion, theLinuxHelpIsTheOneItWas) {
+    std::ifstream file(VULO_SOURCE_DIR "/tests/cli/help-linux.txt", std::ios::binary);
+    ASSERT_TRUE(file) << "tests/cli/help-linux.txt";
+    const std::string expected{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const Ran ran = runCommands({"--help"});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out, expected);
+    EXPECT_EQ(runCommands({"/?"}).status, 2) << "/? is Windows' way of asking for help, not Linux's";
 }
 
 // --- Targets and inputs ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The option table is the one list of vulo-table's options; the README and the manual page describe the
 // same options, no more and no fewer.
 #include "cli/options.h"
+#include "platform/system_random.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,12 @@ TEST(OptionTable, theHelpListsEveryOptionAtTheStartOfALine) {
         EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << name;
     }
     EXPECT_EQ(help.find("  --help"), std::string::npos);
+}
+
+// The help names the random source the system's messages name, on Linux and Windows alike.
+TEST(OptionTable, theHelpNamesTheSystemsRandomSource) {
+    EXPECT_NE(optionHelp().find("(" + std::string(platform::randomSourceName()) + ")"), std::string::npos)
+        << optionHelp();
 }
 
 } // namespace

@@ -83,8 +83,8 @@ activate_window '^VULO Substitutionstabelle$' >/dev/null
 open_file "$key"
 check_opened_box
 
-# Ctrl+F from "Speicher VULO": the group in capitals, found at every place --verify lists, the first one
-# selected in the pane; then, typed at once after that answer, a group that is not there, which is what the
+# Ctrl+F from "Speicher VULO": the group in capitals, found at every place --verify lists, the pane's caret
+# at the first one, with nothing selected that a key typed next would replace; then, typed at once after that answer, a group that is not there, which is what the
 # second answer is about; Escape closes the search and gives the focus back.
 search_hidden || fail "the search shows before Ctrl+F"
 xdotool key --clearmodifiers ctrl+f
@@ -98,10 +98,10 @@ if [ "$READING" = yes ]; then
     found=$(search result "Gruppe $(spell "$group")")
     [ "$found" = "$wanted" ] || fail "the search shows: $found; expected: $wanted"
     [ "$(search notice)" = "$wanted" ] || fail "a screen reader is told: $(search notice); expected: $wanted"
-    selected=$(search selection) || fail "the search selects no group in the pane"
-    [ "$selected" = "$group: ${places%%;*}" ] ||
-        fail "the pane's selection is $selected, not $group at its first place ${places%%;*}"
-    echo "the search shows: $found; the pane selects $selected"
+    at=$(search caret) || fail "the search leaves the pane's caret at no group, or a selection there"
+    [ "$at" = "$group: ${places%%;*}" ] ||
+        fail "the pane's caret is at $at, not at $group at its first place ${places%%;*}"
+    echo "the search shows: $found; the pane's caret is at $at, nothing selected"
 fi
 xdotool type --delay 20 "${missing^^}"
 xdotool key Return

@@ -10,10 +10,11 @@ Usage:
       key typed a moment ago; whatever it reads last is printed either way.
   read_group_search.py notice
       The text of the notification on the screen, the one a screen reader speaks; empty when none is.
-  read_group_search.py selection
-      The text selected in the pane "Ausgabe" and where it stands, read off the pane's own lines as a
+  read_group_search.py caret
+      The group at the caret of the pane "Ausgabe" and where it stands, read off the pane's own lines as a
       reader of the table finds it: "abcde: Seite 2, Zeile 23, Spalte 3" (the column counted in groups
-      of five letters and a space). Exits 1 when nothing or no whole group is selected."""
+      of five letters and a space). Exits 1 when text is selected there (the next key typed would replace
+      it) or the caret stands at no group."""
 import re
 import sys
 import time
@@ -65,22 +66,24 @@ def pane(app):
     raise SystemExit("no pane named 'Ausgabe'")
 
 
-def selection(app):
+def caret(app):
     output = pane(app)
     text_interface = output.queryText()
-    if text_interface.getNSelections() < 1:
-        print("nothing is selected in the pane", file=sys.stderr)
+    if text_interface.getNSelections() > 0:
+        start, end = text_interface.getSelection(0)
+        print(f"text is selected in the pane, which the next key would replace: {text_of(output)[start:end]!r}",
+              file=sys.stderr)
         return None
-    start, end = text_interface.getSelection(0)
+    start = text_interface.caretOffset
     text = text_of(output)
     lines_before = text[:start].split("\n")
     row_line = len(lines_before) - 1
     offset_in_line = len(lines_before[-1])
     headers = [(i, PAGE_HEADER.fullmatch(line)) for i, line in enumerate(lines_before)]
     headers = [(i, match) for i, match in headers if match]
-    group = text[start:end]
+    group = text[start:start + 5]
     if not headers or offset_in_line % 6 != 0 or not re.fullmatch(r"[a-z]{5}", group):
-        print(f"the pane's selection {group!r} at {start} is no group of the table", file=sys.stderr)
+        print(f"the pane's caret at {start} stands at no group of the table: {group!r}", file=sys.stderr)
         return None
     header_line, header = headers[-1]
     return (f"{group}: Seite {header.group(1)}, Zeile {row_line - header_line}, "
@@ -105,8 +108,8 @@ def main():
         print(read)
     elif command == "notice":
         print(notice(app))
-    elif command == "selection":
-        place = selection(app)
+    elif command == "caret":
+        place = caret(app)
         if place is None:
             return 1
         print(place)

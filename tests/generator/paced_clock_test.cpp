@@ -133,7 +133,7 @@ TEST(Pacing, passesReadingsThroughSoTheTableIsTheSteppingClocksOne) {
 }
 
 TEST(Pacing, realClockGivesEveryStepItsOwnReading) {
-    SleepingWait sleeping;
+    SleepingWait sleeping(standardSleepUntil);
     PacedClock paced(systemClock(), sleeping);
     std::uint32_t previous = paced.millisecondsSinceMidnightUtc();
     for (int i = 1; i < 300; ++i) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,14 +57,33 @@ TEST(VersionRecord, NamesTheProgramInGerman) {
             const char* value;
         };
         const Row rows[] = {
-            {"ProductName", "VULO"},     {"FileDescription", program.description}, {"FileVersion", "1.1.0.0"},
-            {"Comments", "Handelscode"}, {"OriginalFilename", program.fileName},
+            {"ProductName", "VULO"},
+            {"FileDescription", program.description},
+            {"FileVersion", "1.1.0.0"},
+            {"Comments", "Handelscode"},
+            {"OriginalFilename", program.fileName},
+            {"LegalCopyright", "© 2026 Die Betreuer von VULO. Alle Rechte vorbehalten."},
         };
         for (const Row& row : rows) {
             EXPECT_EQ(versionValue(program.path, row.name), row.value)
                 << program.fileName << ": " << row.name;
         }
     }
+}
+
+// The German short guide as the package carries it: a byte order mark, so that every Notepad reads it as
+// UTF-8 (before Windows 10 1903 Notepad took text without one for the ANSI code page: "fÃ¼r"), and CR LF.
+TEST(ShortGuide, IsUtf8WithAByteOrderMarkAndCrLf) {
+    std::ifstream file(VULO_SHORT_GUIDE, std::ios::binary);
+    ASSERT_TRUE(file) << VULO_SHORT_GUIDE;
+    const std::string guide{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(guide.starts_with("\xEF\xBB\xBFVULO Tabelle für Windows\r\n")) << guide.substr(0, 40);
+    for (std::size_t at = guide.find('\n'); at != std::string::npos; at = guide.find('\n', at + 1)) {
+        ASSERT_EQ(guide[at - 1], '\r') << "a line without CR before byte " << at;
+    }
+    const std::wstring read = wide(guide.substr(3));
+    EXPECT_EQ(read.find(L'\uFFFD'), std::wstring::npos) << "not UTF-8";
+    EXPECT_NE(read.find(L"BCryptGenRandom"), std::wstring::npos);
 }
 
 TEST(VersionRecord, CarriesAnIcon) {
