@@ -1,10 +1,8 @@
-// The letter selector: its edit field, its list keys, what pasting into it means, and its silence while the
-// program sets it.
+// The letter selector: its edit field, its list keys, and what pasting into it means.
 #include "ui/controls/letter_selector.h"
 
 #include "ui/speech/accessibility.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -205,50 +203,6 @@ void LetterSelector::takePasted(const QString& text) {
         Q_EMIT letterChosen(letter);
     } else if (const std::optional<vulo::TCodeGroup> group = vulo::GroupFromText(trimmed.toStdString())) {
         Q_EMIT groupPasted(*group);
-    }
-}
-
-namespace {
-
-bool belongsToSelector(const QObject* object) {
-    for (; object != nullptr; object = object->parent()) {
-        if (qobject_cast<const LetterSelector*>(object) != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
-QAccessible::UpdateHandler outerHandler = nullptr;
-int selectorSilence = 0;
-
-void holdBackSelectorEvents(QAccessibleEvent* event) {
-    QObject* source = event->object();
-    if (source == nullptr) {
-        QAccessibleInterface* iface = event->accessibleInterface();
-        source = iface != nullptr ? iface->object() : nullptr;
-    }
-    if (belongsToSelector(source)) {
-        return;
-    }
-    // Everything else goes where it went before, through the handler that was there.
-    QAccessible::installUpdateHandler(outerHandler);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(holdBackSelectorEvents);
-}
-
-} // namespace
-
-SilentSelectors::SilentSelectors() {
-    if (selectorSilence++ == 0) {
-        outerHandler = QAccessible::installUpdateHandler(holdBackSelectorEvents);
-    }
-}
-
-SilentSelectors::~SilentSelectors() {
-    if (--selectorSilence == 0) {
-        QAccessible::installUpdateHandler(outerHandler);
-        outerHandler = nullptr;
     }
 }
 

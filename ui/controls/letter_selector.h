@@ -48,14 +48,4 @@ private:
     int m_position;
 };
 
-// While one lives, the letter selectors send no accessibility events. The program sets them (accepting,
-// clearing, restoring, generating), and a screen reader would hear every letter and follow the field's
-// caret as if it were the focus; the program says the outcome once instead.
-class SilentSelectors {
-public:
-    SilentSelectors();
-    ~SilentSelectors();
-    Q_DISABLE_COPY_MOVE(SilentSelectors)
-};
-
 } // namespace vulo::ui

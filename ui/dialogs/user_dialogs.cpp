@@ -3,7 +3,6 @@
 
 #include "ui/speech/accessibility.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -50,16 +49,8 @@ int execCentredOnScreen(QMessageBox& box) {
     return box.exec();
 }
 
-// A screen reader reads a box by its label's name; the eye reads the text as it stands.
-void nameForTheEar(QMessageBox& box, const QString& text) {
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        label->setAccessibleName(spokenForm(text));
-    }
-}
-
 void showOkBox(QWidget* parent, const QString& caption, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
-    nameForTheEar(box, text);
     box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     execCentredOnScreen(box);
 }
@@ -68,7 +59,6 @@ void showOkBox(QWidget* parent, const QString& caption, QMessageBox::Icon icon, 
 bool askYesNo(QWidget* parent, const QString& question) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), question, QMessageBox::NoButton,
                     parent);
-    nameForTheEar(box, question);
     QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -100,6 +90,11 @@ private:
 
 // The print dialog of the window's design: printer, its settings and copies. Qt's dialog on CUPS shows its
 // page range, page set and selection choices whatever the options say; a table is printed whole, so they go.
+// A work-around for Qt, reached through its private name "gbPrintRange", and still needed in 6.8:
+// QPrintDialogPrivate::updateWidgets() in src/printsupport/dialogs/qprintdialog_unix.cpp shows that group
+// under CUPS whenever PrintPageRange is off, as in 6.4; so it stays on for every version. It stands here,
+// not in ui/qt_workarounds/, so that these dialogs print a table whole also where they are used without the
+// window that installs the work-arounds.
 class TablePrintDialog final : public QPrintDialog {
 public:
     TablePrintDialog(QPrinter* printer, QWidget* parent)
@@ -116,53 +111,12 @@ public:
     }
 };
 
-// The file type's caption labels its list: without that, a screen reader reads it as a loose text of the
-// dialog, together with the dialog's caption ("Speichern unter Dialog Dateien des Typs:").
-void labelFileTypes(QFileDialog& dialog) {
-    auto* typeCaption = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
-    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    if (typeCaption != nullptr && types != nullptr) {
-        typeCaption->setBuddy(types);
-    }
-}
-
-// Selects all of a line edit's text once its window has become the active one, then goes.
-class SelectWhenActive final : public QObject {
-public:
-    SelectWhenActive(QLineEdit& field, QWidget& window)
-        : QObject(&window)
-        , m_field(field) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate) {
-            m_field.selectAll();
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QLineEdit& m_field;
-};
-
 // What a screen reader says as the save dialog opens: its caption, then the name it proposes, whole and
 // spelled. The name field alone would lose the name's last letter (Qt's line edit gives a screen reader
 // its text in runs that end one short) and read the date as one large number.
 void sayProposedName(QFileDialog& dialog, const QString& proposedName) {
     dialog.setAccessibleDescription(
         QStringLiteral("Vorgeschlagener Name: %1").arg(spelledLetters(proposedName)));
-    labelFileTypes(dialog);
-    // Selected as the dialog appears, the name would be read out first, as a number, before the dialog's
-    // caption; it is selected once the dialog is the active window, so that typing still replaces it.
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-        name->deselect();
-        auto* selectOnArrival = new SelectWhenActive(*name, dialog);
-        Q_UNUSED(selectOnArrival);
-    }
 }
 
 // A number of a place, kept as typed: a field that changed what was typed or pasted would go to another
@@ -235,7 +189,6 @@ std::optional<QString> QtUserDialogs::chooseOpenFileName(QWidget* parent, const 
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setSizeGripEnabled(true);
     dialog.setDirectory(startFolder());
-    labelFileTypes(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -271,7 +224,6 @@ bool QtUserDialogs::confirmOverwrite(QWidget* parent, const QString& question) {
 DiscardAnswer QtUserDialogs::askBeforeDiscarding(QWidget* parent, const QString& question) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), question, QMessageBox::NoButton,
                     parent);
-    nameForTheEar(box, question);
     QPushButton* save = box.addButton(QStringLiteral("&Speichern"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QStringLiteral("&Verwerfen"), QMessageBox::DestructiveRole);
     QPushButton* keep = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);

@@ -77,10 +77,8 @@ void openPaneMenu(QPlainTextEdit& pane, const QPoint& at, const QPoint& globalAt
     // Why an entry is off stands in its hint.
     menu->setToolTipsVisible(true);
     new WhyOff(*menu, pane);
-    // Named as the pane it belongs to. Qt gives screen readers no role that they name as they name the menu
-    // of a menu bar, so the window says what opened, before the first entry is heard.
+    // Named as the pane it belongs to.
     menu->setAccessibleName(pane.accessibleName());
-    announce(pane, pane.accessibleName() + QStringLiteral(" Menü"));
     menu->popup(globalAt);
 }
 

@@ -1,7 +1,5 @@
-// Menu entries as screen readers read them, and menus opened from the keyboard, where Qt 6.4 falls short.
+// Menu entries as screen readers read them, and menus opened from the keyboard, where Qt falls short.
 #include "ui/qt_workarounds/menu_entries.h"
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -134,9 +132,9 @@ public:
         return QRect(owner->mapToGlobal(inMenu.topLeft()), inMenu.size());
     }
 
-    // The desktop's screen readers have a role for a checkable menu entry, but Qt 6.4 passes on no role of
-    // that kind and no "checkable" state; as a check box in the menu the entry is heard with its state,
-    // checked or not. An entry of an exclusive group is a radio button for the same reason.
+    // The desktop's screen readers have a role for a checkable menu entry, but Qt passes on no role of that
+    // kind (nor, before 6.8, a "checkable" state); as a check box in the menu the entry is heard with its
+    // state, checked or not. An entry of an exclusive group is a radio button for the same reason.
     QAccessible::Role role() const override {
         if (m_action->isSeparator()) {
             return QAccessible::Separator;
@@ -219,7 +217,7 @@ private:
 };
 
 // A menu whose entries are its actions' accessible objects (above), found by their action whatever role
-// they have: Qt 6.4's own menu knows only entries that are menu items or separators, and a screen reader
+// they have: Qt's own menu knows only entries that are menu items or separators, and a screen reader
 // takes an entry its menu does not know for one that is gone.
 class MenuAccessible final : public QAccessibleWidget {
 public:
@@ -341,5 +339,3 @@ void chooseFirstEntryOfMenusOpenedByKey() {
 }
 
 } // namespace vulo::ui
-
-#endif

@@ -1,7 +1,5 @@
-// The pane's accessible text: Qt 6.4's reading of a plain text edit, with offsets held to the text.
+// The pane's accessible text: Qt's reading of a plain text edit, with offsets held to the text.
 #include "ui/qt_workarounds/pane_text.h"
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -49,7 +47,7 @@ public:
         return kind == QAccessible::Value ? pane()->toPlainText() : QAccessibleWidget::text(kind);
     }
 
-    // The pane's open context menu is a window of its own, which Qt 6.4 counts as nobody's child; a screen
+    // The pane's open context menu is a window of its own, which Qt counts as nobody's child; a screen
     // reader then takes it for a menu that is gone (Orca: "ZOMBIE … index is -1") and leaves it out of what
     // it presents. Counted as the pane's last child, it stands in the window's tree with its name.
     int childCount() const override {
@@ -168,7 +166,7 @@ public:
         return pane()->cursorForPosition(pane()->viewport()->mapFromGlobal(point)).position();
     }
 
-    // Qt 6.4 does nothing here for a plain text edit either.
+    // Qt does nothing here for a plain text edit either (QAccessiblePlainTextEdit::scrollToSubstring(), 6.8).
     void scrollToSubstring(int, int) override {}
 
     // The pane's text has one font: each line is one run, its attributes those of the pane.
@@ -298,5 +296,3 @@ QAccessibleInterface* accessiblePaneText(QPlainTextEdit* pane) {
 }
 
 } // namespace vulo::ui
-
-#endif

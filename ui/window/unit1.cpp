@@ -19,6 +19,7 @@
 #include "ui/pane/table_font.h"
 #include "ui/printing/table_printing.h"
 #include "ui/qt_workarounds/qt_workarounds.h"
+#include "ui/qt_workarounds/silent_selectors.h"
 #include "ui/session/paced_generate.h"
 #include "ui/speech/accessibility.h"
 #include "ui/window/screen_fit.h"
