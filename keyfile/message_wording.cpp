@@ -126,4 +126,103 @@ std::string messageTextFaultText(MessageTextFault fault, std::size_t at) {
     return {};
 }
 
+namespace {
+
+// "12 Gruppen", "1 Gruppe", "Keine Gruppe": the head of a summary.
+std::string groupsCounted(std::size_t count) {
+    if (count == 0) {
+        return "Keine Gruppe";
+    }
+    return std::to_string(count) + (count == 1 ? " Gruppe" : " Gruppen");
+}
+
+// "eine steht mehrfach", "2 stehen mehrfach": the groups a warning names as standing more than once.
+std::string standingTwice(std::size_t count) {
+    return count == 1 ? std::string("eine steht mehrfach") : std::to_string(count) + " stehen mehrfach";
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        text += (text.empty() ? "" : ", ") + part;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string encodeSummary(std::span<const EncodedPlace> encoded) {
+    const auto unknown =
+        static_cast<std::size_t>(std::count_if(encoded.begin(), encoded.end(), [](const EncodedPlace& item) {
+            return item.typed.fault != PlaceFault::None;
+        }));
+    const std::size_t groups = encoded.size() - unknown;
+    const std::size_t twice = ambiguousGroups(encoded).size();
+    std::vector<std::string> parts{groupsCounted(groups)};
+    if (twice > 0) {
+        parts.push_back(standingTwice(twice));
+    } else if (groups > 0) {
+        parts.emplace_back(groups == 1 ? "eindeutig" : "alle eindeutig");
+    }
+    if (unknown > 0) {
+        parts.push_back(unknown == 1 ? std::string("eine Angabe unbekannt")
+                                     : std::to_string(unknown) + " Angaben unbekannt");
+    }
+    return joined(parts);
+}
+
+std::string decodeSummary(std::span<const DecodedGroup> decoded) {
+    const auto unknown = static_cast<std::size_t>(std::count_if(
+        decoded.begin(), decoded.end(), [](const DecodedGroup& item) { return item.places.empty(); }));
+    const std::size_t twice = ambiguousGroups(decoded).size();
+    std::vector<std::string> parts{groupsCounted(decoded.size())};
+    if (twice > 0) {
+        parts.push_back(standingTwice(twice));
+    } else if (unknown == 0 && !decoded.empty()) {
+        parts.emplace_back(decoded.size() == 1 ? "eindeutig" : "alle eindeutig");
+    }
+    if (unknown > 0 && unknown == decoded.size()) {
+        parts.emplace_back(unknown == 1 ? "unbekannt" : "alle unbekannt");
+    } else if (unknown > 0) {
+        parts.push_back((unknown == 1 ? std::string("eine") : std::to_string(unknown)) + " unbekannt");
+    }
+    return joined(parts);
+}
+
+std::vector<std::string> groupRows(std::span<const EncodedPlace> encoded) {
+    constexpr std::size_t GroupsPerRow = 5;
+    std::vector<std::string> rows;
+    rows.reserve(encoded.size() / GroupsPerRow + 1);
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (i % GroupsPerRow == 0) {
+            rows.emplace_back();
+        } else {
+            rows.back() += ' ';
+        }
+        const EncodedPlace& item = encoded[i];
+        rows.back() += item.typed.fault == PlaceFault::None
+                           ? lettersOf(item.letters)
+                           : std::string(static_cast<std::size_t>(GroupLength), '?');
+    }
+    return rows;
+}
+
+std::string messageLongerThanText(std::size_t limit) {
+    std::string text = "mehr als " + std::to_string(limit) + " Bytes";
+    if (limit % (1024 * 1024) == 0) {
+        text += " (" + std::to_string(limit / (1024 * 1024)) + " MiB)";
+    } else if (limit % 1024 == 0) {
+        text += " (" + std::to_string(limit / 1024) + " KiB)";
+    }
+    return text + "; so lang ist keine Nachricht";
+}
+
+std::string messageOntoKeyFileText() {
+    return "ist die Schlüsseldatei der Tabelle; die Nachricht braucht eine eigene Datei";
+}
+
+std::string messageOntoKeyFileMeanwhileText() {
+    return "ist inzwischen die Schlüsseldatei der Tabelle; sie bleibt unverändert";
+}
+
 } // namespace vulo::keyfile

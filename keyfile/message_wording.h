@@ -33,4 +33,30 @@ std::vector<std::string> decodeWarnings(std::span<const DecodedGroup> decoded);
 // NUL-Bytes". Completes "Standardeingabe: …".
 std::string messageTextFaultText(MessageTextFault fault, std::size_t at);
 
+// What is heard first of an encoded message, and read above it: how many groups it has, how many of them
+// stand at other places of the table too (each once, as the warnings name them), and how many items are no
+// place of the table. "12 Gruppen, alle eindeutig", "12 Gruppen, eine steht mehrfach", "10 Gruppen, 2
+// stehen mehrfach, eine Angabe unbekannt", "Keine Gruppe".
+std::string encodeSummary(std::span<const EncodedPlace> encoded);
+
+// The same for a received message, every item counted as a group: "12 Gruppen, eine steht mehrfach, 2
+// unbekannt", "1 Gruppe, eindeutig", "3 Gruppen, alle unbekannt".
+std::string decodeSummary(std::span<const DecodedGroup> decoded);
+
+// An encoded message as it is sent: five groups to a row, a space between them. An item that is no place
+// of the table stands as "?????", which no table holds, so that the writer sees the gap and no group after
+// it moves to another number.
+std::vector<std::string> groupRows(std::span<const EncodedPlace> encoded);
+
+// Why a message longer than `limit` bytes is not taken, for a reader that takes less than vulo-table:
+// "mehr als 65536 Bytes (64 KiB); so lang ist keine Nachricht".
+std::string messageLongerThanText(std::size_t limit);
+
+// A message's words saved onto the key file of its table would lose the table: "ist die Schlüsseldatei
+// der Tabelle; die Nachricht braucht eine eigene Datei". Completes "„NAME“ …".
+std::string messageOntoKeyFileText();
+// The same found only as the file is written: "ist inzwischen die Schlüsseldatei der Tabelle; sie bleibt
+// unverändert".
+std::string messageOntoKeyFileMeanwhileText();
+
 } // namespace vulo::keyfile

@@ -682,7 +682,9 @@ void KeyboardTest::paneMenuReadsAsAMenuWithItsEntries() {
                                     "Stelle vorlesen Ctrl+L",
                                     "Prüfcode vorlesen",
                                     "Index speichern…",
-                                    "Index drucken…"};
+                                    "Index drucken…",
+                                    "Nachricht verschlüsseln… Ctrl+N",
+                                    "Nachricht entschlüsseln… Ctrl+Shift+N"};
     QCOMPARE(entries.mid(entries.size() - windowEntries.size()), windowEntries);
     // Named as the pane, said as a menu as it opens, and the pane's own: a screen reader that found it
     // nobody's child would take it for a menu that is gone.

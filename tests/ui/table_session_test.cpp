@@ -96,6 +96,10 @@ const char* commandName(Command command) {
         return "SaveIndex";
     case Command::PrintIndex:
         return "PrintIndex";
+    case Command::EncodeMessage:
+        return "Encode";
+    case Command::DecodeMessage:
+        return "Decode";
     case Command::ClockChoice:
         return "Clock";
     }
@@ -139,8 +143,8 @@ QString stateOf(const TableSession& session, const FakePane& pane) {
 const QString Ready = QStringLiteral("Check Clear Restore Save Print Open Find Place SayPlace SayCode Clock");
 const QString Accepted =
     QStringLiteral("Check Compute Clear Restore Save Print Open Find Place SayPlace SayCode Clock");
-const QString WithTable = QStringLiteral(
-    "Check Clear Restore Save Print Open Find Place SayPlace SayCode SaveIndex PrintIndex Clock");
+const QString WithTable = QStringLiteral("Check Clear Restore Save Print Open Find Place SayPlace SayCode "
+                                         "SaveIndex PrintIndex Encode Decode Clock");
 
 } // namespace
 
@@ -205,7 +209,7 @@ void TableSessionTest::everyCommandLeavesTheStateItShows_data() {
                        "beoik | " + WithTable + " | - | table:aabbb | saved aaaaa",
                        "beoik | " + Accepted + " | - | - | saved beoik",
                        "beoik | Check Compute Clear Restore Save Print Open Find Place SayPlace SayCode "
-                       "SaveIndex PrintIndex Clock | - | received | saved beoik"};
+                       "SaveIndex PrintIndex Encode Decode Clock | - | received | saved beoik"};
     QTest::newRow(
         "while a save runs nothing may be done, a second save least of all; a failed one keeps it unsaved")
         << QStringList{"accept", "generate", "saving", "saving ended", "saving", "save", "saving ended"}

@@ -38,6 +38,10 @@ QString indexFileTypes() {
     return QStringLiteral("Indexdateien (*.idx)");
 }
 
+QString messageFileTypes() {
+    return QStringLiteral("Textdateien (*.txt)");
+}
+
 namespace {
 
 // Message boxes stand in the middle of the screen, not over the window.

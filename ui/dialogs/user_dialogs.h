@@ -18,6 +18,8 @@ QString saveFileTypes();
 QString openFileTypes();
 // The save dialog's list of file types for a decode index.
 QString indexFileTypes();
+// The save dialog's list of file types for a message's words.
+QString messageFileTypes();
 
 // What the user says before a table that was never saved goes: save it first, give it up, or keep it and
 // leave everything as it is.

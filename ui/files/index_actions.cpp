@@ -84,6 +84,11 @@ void IndexActions::tableSavedAs(const QString& path) {
     tableIsKeyFile(path, name ? vulo::keyfile::regularFileAt(*name, m_system) : std::nullopt);
 }
 
+std::vector<vulo::platform::FileIdentity> IndexActions::keyFilesOfTable() const {
+    const KeyFile* key = keyFile();
+    return key != nullptr ? key->files : std::vector<vulo::platform::FileIdentity>{};
+}
+
 std::string IndexActions::indexBytes() const {
     return vulo::keyfile::decodeIndexOf(m_table.reading().groups);
 }

@@ -50,6 +50,9 @@ public:
     std::string indexBytes() const;
     // Its lines, to print.
     QStringList indexLines() const;
+    // The files the pane's table stands in, opened from or saved as in this window, the last one last;
+    // none when the pane no longer shows that table.
+    std::vector<vulo::platform::FileIdentity> keyFilesOfTable() const;
 
 private:
     // The key files of the pane's table, as long as the pane shows that table: every file it was opened

@@ -6,6 +6,7 @@
 #include "keyfile/check_code.h"
 #include "keyfile/key_file_layout.h"
 #include "keyfile/key_file_writer.h"
+#include "keyfile/message_wording.h"
 #include "keyfile/messages.h"
 #include "keyfile/windows1252.h"
 #include "ui/dialogs/user_dialogs.h"
@@ -66,13 +67,14 @@ QString sentence(const QString& path, const std::string& fragment) {
     return QString::fromStdString(vulo::keyfile::asSentence(quotedLastName(path) + " " + fragment));
 }
 
-// What the writer found at the name, for a result that names it.
-std::string whatStandsThere(const WriteResult& result) {
+// What the writer found at the name, for a result that names it; `ontoSourceMeanwhile` says that a file the
+// bytes were read from took the name.
+std::string whatStandsThere(const WriteResult& result, const std::string& ontoSourceMeanwhile) {
     switch (result.outcome) {
     case WriteOutcome::Changed:
         return vulo::keyfile::changedTargetText(result.existingKind);
     case WriteOutcome::IsTheSource:
-        return vulo::keyfile::indexOntoKeyFileMeanwhileText("die Schlüsseldatei");
+        return ontoSourceMeanwhile;
     case WriteOutcome::Unreplaceable:
         return vulo::keyfile::unreplaceableText(result.blocker);
     case WriteOutcome::HelperFailed:
@@ -88,7 +90,8 @@ std::string whatStandsThere(const WriteResult& result) {
 }
 
 // Why the writer did not write, as one sentence from the key files' fragments.
-QString failureReason(const QString& path, const WriteResult& result) {
+QString failureReason(const QString& path, const WriteResult& result,
+                      const std::string& ontoSourceMeanwhile) {
     std::string sentence;
     switch (result.outcome) {
     case WriteOutcome::NotAFile:
@@ -99,7 +102,7 @@ QString failureReason(const QString& path, const WriteResult& result) {
     case WriteOutcome::Stopped:
     case WriteOutcome::FolderMoved:
     case WriteOutcome::FolderBusy:
-        sentence = quotedLastName(path) + " " + whatStandsThere(result);
+        sentence = quotedLastName(path) + " " + whatStandsThere(result, ontoSourceMeanwhile);
         break;
     case WriteOutcome::NoFileName: // a name ending in "/" with nothing there
         sentence = quotedLastName(path, QStringLiteral("/")) + " " + vulo::keyfile::noFileNameText();
@@ -125,12 +128,15 @@ QString checkCodeLine(const std::string& fileBytes) {
            QString::fromStdString(vulo::keyfile::layoutFaultText(reading)) + QStringLiteral(").");
 }
 
-// The words of one kind of save: what the box says when it saved, when it did not, and while it waits.
+// The words of one kind of save: what the box says when it saved, when it did not, and while it waits; and
+// why a file the bytes were read from is not written over, found before or while writing.
 struct SaveWording {
     QString saved;
     QString notSaved;
     QString waiting;
     QString fileTypes;
+    std::string ontoSource = vulo::keyfile::indexOntoKeyFileText("die Schlüsseldatei");
+    std::string ontoSourceMeanwhile = vulo::keyfile::indexOntoKeyFileMeanwhileText("die Schlüsseldatei");
 };
 
 // The bytes a save writes, or why there are none (a sentence for the box).
@@ -166,13 +172,13 @@ SavedFile saveFile(QWidget& window, UserDialogs& dialogs, const SaveWording& wor
     // Only a regular file that can be replaced is a key file to overwrite; a folder, device, FIFO, socket
     // or symbolic link, or a file the system would not let go, is refused before anything is asked.
     if (const auto refused = vulo::keyfile::refusedTarget(name, true, system)) {
-        return failed(failureReason(path, *refused));
+        return failed(failureReason(path, *refused, wording.ontoSourceMeanwhile));
     }
     // The file the user agrees to replace; whatever stands at the name instead when it is written stays.
     const std::optional<vulo::keyfile::FileIdentity> checked = vulo::keyfile::regularFileAt(name, system);
     // Replacing the key file with its own index would lose the table the index is for.
     if (checked && std::find(sources.begin(), sources.end(), *checked) != sources.end()) {
-        return failed(sentence(path, vulo::keyfile::indexOntoKeyFileText("die Schlüsseldatei")));
+        return failed(sentence(path, wording.ontoSource));
     }
     const bool replace = checked.has_value();
     if (replace && !dialogs.confirmOverwrite(&window, QStringLiteral("Wollen Sie ") + escapedLastName(path) +
@@ -202,7 +208,7 @@ SavedFile saveFile(QWidget& window, UserDialogs& dialogs, const SaveWording& wor
                                  : QLatin1Char('\n') + QString::fromStdString(vulo::keyfile::asSentence(
                                                            vulo::keyfile::copyLeftText(result.copyLeft)));
     if (result.outcome != WriteOutcome::Written) {
-        return failed(failureReason(path, result) + copyLeft);
+        return failed(failureReason(path, result, wording.ontoSourceMeanwhile) + copyLeft);
     }
     const QString moved = result.folderMovedMeanwhile
                               ? QLatin1Char('\n') + sentence(path, vulo::keyfile::movedWithFolderText())
@@ -256,6 +262,23 @@ SavedFile saveIndex(QWidget& window, UserDialogs& dialogs, const std::string& in
         window, dialogs, wording, proposedName,
         [&] {
             return SaveBytes{indexBytes, {}};
+        },
+        [&](const std::string&) { return QStringLiteral("Prüfcode: ") + QString::fromStdString(checkCode); },
+        keyFiles, system);
+}
+
+SavedFile saveMessage(QWidget& window, UserDialogs& dialogs, const std::string& text,
+                      const std::string& checkCode, const QString& proposedName,
+                      const std::vector<vulo::platform::FileIdentity>& keyFiles,
+                      vulo::platform::System system) {
+    const SaveWording wording{
+        QStringLiteral("Nachricht wurde gespeichert!"), QStringLiteral("Nachricht wurde nicht gespeichert!"),
+        QStringLiteral("Nachricht wird gespeichert …"), messageFileTypes(),
+        vulo::keyfile::messageOntoKeyFileText(),        vulo::keyfile::messageOntoKeyFileMeanwhileText()};
+    return saveFile(
+        window, dialogs, wording, proposedName,
+        [&] {
+            return SaveBytes{text, {}};
         },
         [&](const std::string&) { return QStringLiteral("Prüfcode: ") + QString::fromStdString(checkCode); },
         keyFiles, system);

@@ -43,4 +43,11 @@ SavedFile saveIndex(QWidget& window, UserDialogs& dialogs, const std::string& in
                     const std::string& checkCode, const QString& proposedName,
                     const std::vector<vulo::platform::FileIdentity>& keyFiles, vulo::platform::System system);
 
+// The same for a message's words as a text file, `text` as its dialog shows them, translated with the table
+// whose check code is `checkCode`; never onto a key file of that table (`keyFiles`, the last one last).
+SavedFile saveMessage(QWidget& window, UserDialogs& dialogs, const std::string& text,
+                      const std::string& checkCode, const QString& proposedName,
+                      const std::vector<vulo::platform::FileIdentity>& keyFiles,
+                      vulo::platform::System system);
+
 } // namespace vulo::ui

@@ -164,6 +164,8 @@ bool TableSession::may(Command command) const {
         return !m_sequenceCheck;
     case Command::SaveIndex:
     case Command::PrintIndex:
+    case Command::EncodeMessage:
+    case Command::DecodeMessage:
         return m_pane.holdsTableAsGiven();
     case Command::Cancel:
         return false;

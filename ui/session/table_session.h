@@ -32,13 +32,17 @@ enum class Command {
     SayCheckCode,
     SaveIndex,
     PrintIndex,
+    EncodeMessage,
+    DecodeMessage,
     ClockChoice,
 };
 
 inline constexpr Command AllCommands[] = {
-    Command::Check,    Command::Compute,      Command::Clear,     Command::Restore,    Command::Save,
-    Command::Print,    Command::Cancel,       Command::Open,      Command::Find,       Command::GoToPlace,
-    Command::SayPlace, Command::SayCheckCode, Command::SaveIndex, Command::PrintIndex, Command::ClockChoice,
+    Command::Check,       Command::Compute,    Command::Clear,         Command::Restore,
+    Command::Save,        Command::Print,      Command::Cancel,        Command::Open,
+    Command::Find,        Command::GoToPlace,  Command::SayPlace,      Command::SayCheckCode,
+    Command::SaveIndex,   Command::PrintIndex, Command::EncodeMessage, Command::DecodeMessage,
+    Command::ClockChoice,
 };
 
 // The text the pane shows, as far as the session sets it: emptied, a new table added after whatever the user

@@ -13,6 +13,7 @@
 #include "ui/files/index_actions.h"
 #include "ui/files/key_file_open.h"
 #include "ui/files/key_file_save.h"
+#include "ui/message/message_actions.h"
 #include "ui/pane/group_finder.h"
 #include "ui/pane/output_pane.h"
 #include "ui/pane/place_lookup.h"
@@ -150,6 +151,9 @@ void TForm1::createPartnerTools() {
     statusLine->setGeometry(552, 396, 129, 69);
     m_places = new PlaceLookup(*this, *m_dialogs, *RE_Ausgabe, *statusLine);
     m_index = std::make_unique<IndexActions>(*this, *m_dialogs, *RE_Ausgabe, m_places->table(), m_system);
+    m_messages = std::make_unique<MessageActions>(
+        *this, *m_dialogs, *RE_Ausgabe, m_places->table(), [this] { return m_index->keyFilesOfTable(); },
+        m_system);
     setAcceptDrops(true);
 }
 
@@ -192,11 +196,17 @@ void TForm1::createMenuActions(const std::function<QAction*(Command, const QStri
     sayCheckCodeAction = make(Command::SayCheckCode, QStringLiteral("Prüfcode vorlesen"));
     saveIndexAction = make(Command::SaveIndex, QStringLiteral("Index speichern…"));
     printIndexAction = make(Command::PrintIndex, QStringLiteral("Index drucken…"));
+    // N for "Nachricht": no key the pane or its menu already takes.
+    encodeMessageAction = make(Command::EncodeMessage, QStringLiteral("Nachricht verschlüsseln…"));
+    encodeMessageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    decodeMessageAction = make(Command::DecodeMessage, QStringLiteral("Nachricht entschlüsseln…"));
+    decodeMessageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     // The window keeps no settings: every start is with the system's random source.
     clockChoice = make(Command::ClockChoice, QStringLiteral("Zufall aus der Uhrzeit (unsicher)"));
     clockChoice->setCheckable(true);
-    const QList<QAction*> inTheMenu{openKeyFileAction,  findGroupAction, goToPlaceAction,  sayPlaceAction,
-                                    sayCheckCodeAction, saveIndexAction, printIndexAction, clockChoice};
+    const QList<QAction*> inTheMenu{
+        openKeyFileAction, findGroupAction,  goToPlaceAction,     sayPlaceAction,      sayCheckCodeAction,
+        saveIndexAction,   printIndexAction, encodeMessageAction, decodeMessageAction, clockChoice};
     addActions(inTheMenu);
     RE_Ausgabe->setMenuActions(inTheMenu);
     sayWhenChecked(inTheMenu);
@@ -216,6 +226,7 @@ void TForm1::connectHandlers() {
     connect(findGroupAction, &QAction::triggered, this, &TForm1::showGroupFinder);
     m_places->takeActions(*goToPlaceAction, *sayPlaceAction, *sayCheckCodeAction);
     m_index->takeActions(*saveIndexAction, *printIndexAction, *m_held);
+    m_messages->takeActions(*encodeMessageAction, *decodeMessageAction, *m_held);
     // An index is offered for a table nobody changed: typing in the pane may take it away or give it back.
     connect(RE_Ausgabe, &QPlainTextEdit::textChanged, this, [this] {
         enableAsTheSessionSays(true);

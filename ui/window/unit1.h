@@ -30,6 +30,7 @@ class GroupFinder;
 class HeldSave;
 class IndexActions;
 class LetterSelector;
+class MessageActions;
 class OutputPane;
 class PacedGenerate;
 class PlaceLookup;
@@ -125,6 +126,9 @@ public:
     // The decode index of the pane's table, offered for a table made or received and not changed since.
     QAction* saveIndexAction = nullptr;
     QAction* printIndexAction = nullptr;
+    // A whole message from places to groups and back, with the same table and on the same terms.
+    QAction* encodeMessageAction = nullptr;
+    QAction* decodeMessageAction = nullptr;
     // Checked, a table is made on the clock as the original design makes it, paced to a millisecond a
     // step; unchecked, at every start, from the system's random source.
     QAction* clockChoice = nullptr;
@@ -176,6 +180,7 @@ private:
     std::unique_ptr<HeldSave> m_held;
     PlaceLookup* m_places = nullptr;
     std::unique_ptr<IndexActions> m_index;
+    std::unique_ptr<MessageActions> m_messages;
     // The selector whose letter the user is setting: it speaks for itself.
     LetterSelector* m_userSetting = nullptr;
     // The controls stand on a canvas of the designed size; a window smaller than that scrolls over it.
