@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The MSI as `make windows` makes it and as a Windows user meets it, under the wine of scripts/with-wine:
-# packed by CPack beside the zip with the same files, signed with a certificate made here, read with
-# msiinfo, installed per user without administrator rights with the Start menu's entry and the key files'
-# type, upgraded from an older package made here, refused by an older one, repaired, uninstalled without
-# a trace and without touching the user's key files, and once installed for every user (ALLUSERS=1).
+# packed by CPack beside the zip with the same files, signed with a certificate made here and time-stamped
+# by a server of the test's own, read with msiinfo, installed per user without administrator rights with
+# the Start menu's entry and the key files' type, upgraded from an older package made here, refused by an
+# older one, repaired, uninstalled without a trace and without touching the user's key files, and once
+# installed for every user (ALLUSERS=1).
 #   installer.sh WINDOWS_BUILD_TREE VERSION
 set -uo pipefail
 BUILD=$1
@@ -87,7 +88,17 @@ pack() {
         -D CPACK_VULO_SIGN_KEY= -D CPACK_VULO_SIGN_PASSWORD_FILE= -D CPACK_VULO_SIGN_TIMESTAMP_URL= "$@" \
         >"$out.log" 2>&1 || die "cpack failed: $(tail -n 20 "$out.log")"
 }
-pack "$work/new" "VULO_SIGN_CERT=$work/cert.pem VULO_SIGN_KEY=$work/key.pem"
+# Time stamps from a server of the test's own on the loopback.
+python3 "$(dirname "$0")/timestamp_server.py" "$work/tsa" >"$work/tsa.port" 2>"$work/tsa.err" &
+tsa=$!
+trap 'kill $tsa 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 300); do
+    [ -s "$work/tsa.port" ] && break
+    sleep 0.1
+done
+[ -s "$work/tsa.port" ] || die "the time-stamp server did not start: $(cat "$work/tsa.err")"
+pack "$work/new" "VULO_SIGN_CERT=$work/cert.pem VULO_SIGN_KEY=$work/key.pem VULO_SIGN_TIMESTAMP_URL=http://127.0.0.1:$(head -n 1 "$work/tsa.port")"
+kill $tsa
 pack "$work/old" "" -D CPACK_PACKAGE_VERSION=$OLD_VERSION
 name=$(cd "$work/new" && ls -- *.zip) || die "cpack made no zip"
 name=${name%.zip}
@@ -109,8 +120,10 @@ echo "--- Signatures"
 signed=("$tree/vulo-table.exe" "$new_msi")
 [ $window = yes ] && signed+=("$tree/vulo.exe")
 for file in "${signed[@]}"; do
-    osslsigncode verify -CAfile "$work/cert.pem" -in "$file" >"$work/verify.out" 2>&1 ||
+    osslsigncode verify -CAfile "$work/cert.pem" -TSA-CAfile "$work/tsa/tsa.pem" -in "$file" >"$work/verify.out" 2>&1 ||
         fail "osslsigncode verify fails on $(basename "$file"): $(tail -n 3 "$work/verify.out")"
+    grep -q 'Timestamp Server Signature verification: ok' "$work/verify.out" ||
+        fail "$(basename "$file") carries no time stamp"
 done
 osslsigncode verify -CAfile "$work/cert.pem" -in "$old_msi" >/dev/null 2>&1 && fail "the unsigned MSI carries a signature"
 
@@ -219,7 +232,7 @@ fi
 
 echo "--- The user's key files, written by the installed vulo-table.exe"
 key_files=("$documents/17122026.VUL" "$user_folder/Eigener Schlüssel.VUL")
-trap 'rm -rf "$work" "${key_files[@]}"' EXIT
+trap 'kill $tsa 2>/dev/null; rm -rf "$work" "${key_files[@]}"' EXIT
 for key_file in "${key_files[@]}"; do
     rm -f "$key_file"
     wine "$user_folder/vulo-table.exe" --start hallo --output "$(winepath -w "$key_file")" >/dev/null 2>&1 ||
