@@ -189,6 +189,39 @@ same_files() {
     done <<<"$files"
 }
 
+# opened_as_explorer_opens FOLDER KEY-FILE: KEY-FILE started as Explorer starts it (wine start) shows the
+# window installed in FOLDER, and its box names the check code that the vulo-table.exe beside it finds.
+opened_as_explorer_opens() {
+    local folder=$1 key_file=$2 code opened
+    code=$(wine "$folder/vulo-table.exe" --verify "$(winepath -w "$key_file")" 2>/dev/null |
+        tr -d '\r' | sed -n 's/^Prüfcode: //p')
+    [ -n "$code" ] || fail "the installed vulo-table.exe names no check code of $key_file"
+    (cd "$(dirname "$key_file")" && wine start "$(winepath -w "$key_file")") >/dev/null 2>&1
+    if wait_for_window '^VULO Substitutionstabelle$' >/dev/null; then
+        activate_window '^Information$' >/dev/null || fail "no box over the window opened with the key file"
+        printf 'nicht kopiert' | xclip -selection clipboard -i >/dev/null 2>&1
+        xdotool key --clearmodifiers ctrl+c
+        eventually 10 clipboard_holds_other_than 'nicht kopiert' >/dev/null || fail "the box copied nothing"
+        opened=$(xclip -selection clipboard -o | tr -d '\r')
+        grep -qxF "Prüfcode: $code" <<<"$opened" || fail "the box does not name the check code $code: $opened"
+        grep -qF "$(basename "$key_file")" <<<"$opened" || fail "the box does not name the key file: $opened"
+    else
+        fail "the key file opened as Explorer opens it showed no window"
+    fi
+    wine taskkill /f /im vulo.exe >/dev/null 2>&1
+    wait_gone '^VULO Substitutionstabelle$' || fail "the window stays after taskkill"
+}
+if [ $window = yes ]; then
+    # The shared words of the end-to-end tests (wait_for_window, activate_window, eventually ...); this
+    # test keeps counting its failures.
+    . "$(dirname "$0")/../e2e/x_session.sh"
+    fail() {
+        echo "FAIL: $*" >&2
+        failures=$((failures + 1))
+    }
+    [ -n "${DISPLAY:-}" ] || die "no screen: run under scripts/with-wine, which gives wine one"
+fi
+
 echo "--- Per user: the older package, then this one over it"
 msiexec /i "$(winepath -w "$old_msi")" /qn
 [ "$(installed_version "$old_code")" = $OLD_VERSION ] || die "the older package did not install"
@@ -240,35 +273,6 @@ for key_file in "${key_files[@]}"; do
     cp "$key_file" "$work/$(basename "$key_file").copy" 2>/dev/null
 done
 
-if [ $window = yes ]; then
-    echo "--- A key file opened as Explorer opens it: the window and its box with the check code"
-    # The shared words of the end-to-end tests (wait_for_window, activate_window, eventually ...); this
-    # test keeps counting its failures.
-    . "$(dirname "$0")/../e2e/x_session.sh"
-    fail() {
-        echo "FAIL: $*" >&2
-        failures=$((failures + 1))
-    }
-    [ -n "${DISPLAY:-}" ] || die "no screen: run under scripts/with-wine, which gives wine one"
-    code=$(wine "$user_folder/vulo-table.exe" --verify "$(winepath -w "${key_files[0]}")" 2>/dev/null |
-        tr -d '\r' | sed -n 's/^Prüfcode: //p')
-    [ -n "$code" ] || fail "the installed vulo-table.exe names no check code of ${key_files[0]}"
-    (cd "$documents" && wine start "$(winepath -w "${key_files[0]}")") >/dev/null 2>&1
-    if wait_for_window '^VULO Substitutionstabelle$' >/dev/null; then
-        activate_window '^Information$' >/dev/null || fail "no box over the window opened with the key file"
-        printf 'nicht kopiert' | xclip -selection clipboard -i >/dev/null 2>&1
-        xdotool key --clearmodifiers ctrl+c
-        eventually 10 clipboard_holds_other_than 'nicht kopiert' >/dev/null || fail "the box copied nothing"
-        opened=$(xclip -selection clipboard -o | tr -d '\r')
-        grep -qxF "Prüfcode: $code" <<<"$opened" || fail "the box does not name the check code $code: $opened"
-        grep -qF '17122026.VUL' <<<"$opened" || fail "the box does not name the key file: $opened"
-    else
-        fail "the key file opened as Explorer opens it showed no window"
-    fi
-    wine taskkill /f /im vulo.exe >/dev/null 2>&1
-    wait_gone '^VULO Substitutionstabelle$' || fail "the window stays after taskkill"
-fi
-
 echo "--- The same package again repairs; the older one is refused"
 rm -f "$user_folder/LIESMICH.txt"
 msiexec /i "$(winepath -w "$new_msi")" /qn
@@ -308,6 +312,10 @@ if [ $window = yes ]; then
     [ -f "$common_programs/VULO Tabelle.lnk" ] || fail "no Start-menu entry for every user in $common_programs"
     [ "$(reg_value 'HKLM\Software\Classes\.VUL')" = VULO.Schluesseldatei ] ||
         fail ".VUL is not tied to the window for every user"
+    # Wine 8 reads HKEY_CLASSES_ROOT from the machine's classes alone, not the user's own as Windows does:
+    # the per-user type is checked in the registry above, opened here.
+    echo "--- A key file opened as Explorer opens it: the window and its box with the check code"
+    opened_as_explorer_opens "$machine_folder" "${key_files[0]}"
 fi
 msiexec /x "$(winepath -w "$new_msi")" /qn
 [ -z "$(ls -A "$machine_folder" 2>/dev/null)" ] || fail "uninstalling for every user left $(ls -A "$machine_folder")"
