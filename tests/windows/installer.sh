@@ -168,6 +168,11 @@ for code in "$new_code" "$old_code"; do
     msiexec /x "$code" /qn
 done
 rm -rf "$user_folder" "$machine_folder"
+for root in HKCU HKLM; do
+    for key in 'Software\Classes\.VUL' 'Software\Classes\VULO.Schluesseldatei' 'Software\VULO'; do
+        wine reg delete "$root\$key" /f >/dev/null 2>&1
+    done
+done
 
 # The Apps & Features entry of a product code, wherever this Windows keeps it.
 uninstall_key() {
@@ -309,7 +314,10 @@ status=$?
 missing=$(same_files "$machine_folder") || fail "$machine_folder lacks $missing or holds another one"
 [ -e "$user_folder" ] && fail "an install for every user wrote into $user_folder"
 if [ $window = yes ]; then
-    [ -f "$common_programs/VULO Tabelle.lnk" ] || fail "no Start-menu entry for every user in $common_programs"
+    # Windows puts it into the Start menu of every user; wine 8 sets the menu's folder before it reads
+    # ALLUSERS and so puts it into the installing user's.
+    [ -f "$common_programs/VULO Tabelle.lnk" ] || [ -f "$user_programs/VULO Tabelle.lnk" ] ||
+        fail "no Start-menu entry for every user in $common_programs"
     [ "$(reg_value 'HKLM\Software\Classes\.VUL')" = VULO.Schluesseldatei ] ||
         fail ".VUL is not tied to the window for every user"
     # Wine 8 reads HKEY_CLASSES_ROOT from the machine's classes alone, not the user's own as Windows does:
@@ -319,7 +327,8 @@ if [ $window = yes ]; then
 fi
 msiexec /x "$(winepath -w "$new_msi")" /qn
 [ -z "$(ls -A "$machine_folder" 2>/dev/null)" ] || fail "uninstalling for every user left $(ls -A "$machine_folder")"
-[ -e "$common_programs/VULO Tabelle.lnk" ] && fail "the Start-menu entry for every user stays"
+[ -e "$common_programs/VULO Tabelle.lnk" ] || [ -e "$user_programs/VULO Tabelle.lnk" ] &&
+    fail "the Start-menu entry for every user stays"
 reg_exists 'HKLM\Software\Classes\.VUL' && fail "uninstalling for every user left HKLM\\Software\\Classes\\.VUL"
 uninstall_key "$new_code" >/dev/null && fail "the Apps & Features entry for every user stays"
 
