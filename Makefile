@@ -47,7 +47,8 @@ windows-test: windows-build
 		ctest --test-dir $(WINDOWS_BUILD) --output-on-failure --timeout 900
 
 # vulo.exe and vulo-table.exe with what they need, their licences and a German short guide, as a zip to
-# unpack and start from.
+# unpack and start from, and beside it as an MSI that installs them (packaging/windows/installer.cmake).
+# Both signed where VULO_SIGN_CERT names a certificate (packaging/windows/signing.cmake).
 windows: windows-build
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 

@@ -228,6 +228,8 @@ settle_on Ausgabe
 press_and_hear_first shift+F10 "Ausgabe Menü."
 expect_said "$mark" "^Rückgängig Strg\+Z\.$"
 press_and_hear_first Up "Zufall aus der Uhrzeit (unsicher) Kontrollkästchen ausgewählt."
+press_and_hear_first Up "Nachricht entschlüsseln… Strg+Umschalt+N."
+press_and_hear_first Up "Nachricht verschlüsseln… Strg+N."
 press_and_hear_first Up "Index drucken…"
 press_and_hear_first Up "Index speichern…"
 press_and_hear_first Up "Prüfcode vorlesen."
@@ -297,7 +299,7 @@ orca_done_speaking || wrong "Orca did not fall silent after the place"
 mark=$(orca_mark)
 xdotool key shift+F10
 expect_said "$mark" "^Rückgängig Strg\+Z\.$"
-xdotool key Up Up Up Up # the clock, the index twice, then the check code
+xdotool key Up Up Up Up Up Up # the clock, the message twice, the index twice, then the check code
 orca_done_speaking || wrong "Orca did not fall silent in the menu"
 mark=$(orca_mark)
 xdotool key Return

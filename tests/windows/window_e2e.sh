@@ -166,10 +166,11 @@ for name in "Schlüssel Tag.VUL" "Ключ.VUL"; do
     grep -qF "$name“" <<<"$opened" || fail "opening \"$name\" did not name it as it stands: $opened"
     grep -qxF "Prüfcode: $code" <<<"$opened" || fail "opening \"$name\" did not read the table saved: $opened"
 
-    # "Index speichern…", the sixth entry of the pane's menu; its name is proposed after the key file's.
+    # "Index speichern…" in the pane's menu, which opens at its top: Up goes round to the clock at the end,
+    # then past the two message entries and "Index drucken…". Its name is proposed after the key file's.
     click_in_window "$WIN" 270 300
     xdotool key shift+F10
-    for _ in 1 2 3 4 5; do xdotool key Down; sleep 0.1; done
+    for _ in 1 2 3 4 5; do xdotool key Up; sleep 0.1; done
     xdotool key Return
     index="$office/${name%.VUL}.idx"
     wait_for_window '^Speichern unter$' >/dev/null || fail "no save dialog for the index of \"$name\""

@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -308,8 +309,12 @@ private:
         if (menu.activeAction() != nullptr) {
             return;
         }
+        // Where entries that are off can be reached, the menu starts at its top whatever is off, so that the
+        // first entry heard is the same each time and the keys to an entry are always the same.
+        const bool offReachable =
+            menu.style()->styleHint(QStyle::SH_Menu_AllowActiveAndDisabled, nullptr, &menu);
         for (QAction* action : menu.actions()) {
-            if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+            if (action->isVisible() && (offReachable || action->isEnabled()) && !action->isSeparator()) {
                 menu.setActiveAction(action);
                 return;
             }
