@@ -141,7 +141,7 @@ function(vulo_build_installer)
     file(WRITE "${arg_WORK}/_ForceCodepage.idt" "\r\n\r\n1252\t_ForceCodepage\r\n")
     execute_process(COMMAND "${arg_MSIBUILD}" "${arg_OUTPUT}" -i "${arg_WORK}/_ForceCodepage.idt"
                             -q "UPDATE `Registry` SET `Root` = -1 WHERE `Root` = 4"
-                            -s "VULO Tabelle ${arg_VERSION}" "VULO Maintainers" "x64;1031"
+                            -s "VULO Tabelle ${arg_VERSION}" "Die Betreuer von VULO" "x64;1031"
                     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "msibuild failed on ${arg_OUTPUT}:\n${output}")

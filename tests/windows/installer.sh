@@ -143,12 +143,12 @@ while IFS='|' read -r table name expected; do
 done <<TABLE
 property|ProductName|VULO Tabelle
 property|ProductVersion|$VERSION
-property|Manufacturer|VULO Maintainers
+property|Manufacturer|Die Betreuer von VULO
 property|ProductLanguage|1031
 property|ARPPRODUCTICON|vulo.ico
 property|ARPCOMMENTS|Macht Substitutionstabellen für den Fünfbuchstabencode, speichert sie als Schlüsseldatei (.VUL) und druckt sie.
 summary|Template|x64;1031
-summary|Author|VULO Maintainers
+summary|Author|Die Betreuer von VULO
 summary|Subject|VULO Tabelle $VERSION
 TABLE
 [ "$(property "$old_msi" ProductVersion)" = $OLD_VERSION ] || fail "the older package is not $OLD_VERSION"
@@ -244,7 +244,7 @@ while IFS='|' read -r name expected; do
 done <<TABLE
 DisplayName|VULO Tabelle
 DisplayVersion|$VERSION
-Publisher|VULO Maintainers
+Publisher|Die Betreuer von VULO
 Comments|Macht Substitutionstabellen für den Fünfbuchstabencode, speichert sie als Schlüsseldatei (.VUL) und druckt sie.
 TABLE
 icon="$app_data/Microsoft/Installer/$new_code/vulo.ico"
