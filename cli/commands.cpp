@@ -230,7 +230,7 @@ private:
     int answerMessage(const std::vector<std::string>& lines, const std::vector<std::string>& warnings);
 
     int refuseOutputOntoInput(const std::string& path, const BoundedInput& input, const std::string& readFor);
-    int checkTarget(std::optional<FileIdentity>& checked);
+    int checkTarget(ReplaceGuard& seen);
     int writeOut(std::string_view text, const ReplaceGuard& guard, const std::string& source = {});
     bool isTheInput(const std::string& path, const BoundedInput& input);
 
@@ -256,19 +256,21 @@ int Run::refuseOutputOntoInput(const std::string& path, const BoundedInput& inpu
     return ExitRefused;
 }
 
-// ExitOk when --output, if given, names a target that can be written now. `checked` is the file found
-// there, the only one the write may replace.
-int Run::checkTarget(std::optional<FileIdentity>& checked) {
+// ExitOk when --output, if given, names a target that can be written now. `seen` is what this one look
+// found: the folder, the only one the write may write in, and the file there, the only one it may replace.
+// The target is never looked at a second time for them: between two looks its folder may have been
+// exchanged for a link to another folder, whose file the write would then take for the one checked.
+int Run::checkTarget(ReplaceGuard& seen) {
     if (!m_options.outputPath) {
         return ExitOk;
     }
-    const std::optional<WriteResult> refused =
-        checkOutputTarget(*m_options.outputPath, m_options.force, m_system);
-    if (refused) {
-        return targetNotWritten(m_console, *m_options.outputPath, *refused, true);
+    const TargetLook look = checkOutputTarget(*m_options.outputPath, m_options.force, m_system);
+    if (look.refused) {
+        return targetNotWritten(m_console, *m_options.outputPath, *look.refused, true);
     }
+    seen = look.seen;
     // Nothing there: no file at all may be replaced, which no real file's identity matches.
-    checked = regularFileAt(*m_options.outputPath, m_system).value_or(FileIdentity{});
+    seen.checked = seen.checked.value_or(FileIdentity{});
     return ExitOk;
 }
 
@@ -350,12 +352,12 @@ int Run::writeIndex() {
     if (m_options.outputPath && isTheInput(*m_options.outputPath, *input)) {
         return refuseOntoKey();
     }
-    std::optional<FileIdentity> checked;
-    if (const int refused = checkTarget(checked); refused != ExitOk) {
+    ReplaceGuard seen;
+    if (const int refused = checkTarget(seen); refused != ExitOk) {
         return refused;
     }
     // The name may have come to lead to the key file since it was looked at above.
-    if (checked && input->file && *checked == *input->file) {
+    if (seen.checked && input->file && *seen.checked == *input->file) {
         return refuseOntoKey();
     }
     const std::optional<KeyFileReading> reading = readLayout(m_console, keyPath, *input);
@@ -363,7 +365,8 @@ int Run::writeIndex() {
         return ExitFailed;
     }
     // And it may still do so in the step that replaces: that step itself leaves the key file alone.
-    return writeOut(decodeIndexOf(reading->groups), {.checked = checked, .source = input->file}, source);
+    seen.source = input->file;
+    return writeOut(decodeIndexOf(reading->groups), seen, source);
 }
 
 int Run::lookUpPlace() {
@@ -494,8 +497,8 @@ int Run::decodeMessage() {
 
 int Run::generate(const RandomFill& random) {
     // A paced table takes seconds; a target that cannot be written is reported before, not after.
-    std::optional<FileIdentity> checked;
-    if (const int refused = checkTarget(checked); refused != ExitOk) {
+    ReplaceGuard seen;
+    if (const int refused = checkTarget(seen); refused != ExitOk) {
         return refused;
     }
     const MadeTable made =
@@ -511,7 +514,7 @@ int Run::generate(const RandomFill& random) {
     const std::optional<std::string> warning =
         repeatWarning(repeatsAmongSorted(sortedByGroup(placedGroups(generated.table))));
     const std::string warningLine = warning ? complaint(*warning) : std::string();
-    const int written = writeOut(m_options.outputPath ? keyFileText(text) : text, {.checked = checked});
+    const int written = writeOut(m_options.outputPath ? keyFileText(text) : text, seen);
     if (written == ExitOk) {
         m_console.error() << warningLine << std::flush;
     }

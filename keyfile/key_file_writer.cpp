@@ -1,5 +1,5 @@
-// Key file output: what the name alone rules out, then the file written before it has its name and named
-// in one step that a signal cannot cut in two.
+// Key file output: one look at the name in its folder, then the file written in that folder before it has
+// its name, and named in one step that a signal cannot cut in two.
 #include "keyfile/key_file_writer.h"
 
 #include "keyfile/prepared_key_file.h"
@@ -9,19 +9,16 @@
 namespace vulo::keyfile {
 namespace {
 
-// Why the rename that replaces the regular file at `path` would be refused, as far as the system answers
-// before it is tried. Asked before a table that takes seconds is made for nothing, and before a hidden
-// copy is made that could not be removed again.
-ReplaceBlocker replaceBlocker(FileSystem& files, const std::string& path) {
+using platform::FileFacts;
+
+// Why the rename that replaces the regular file `path`, `name` in the held `folder`, would be refused, as
+// far as the system answers before it is tried. Asked before a table that takes seconds is made for
+// nothing, and before a hidden copy is made that could not be removed again.
+ReplaceBlocker replaceBlockerIn(FileSystem& files, const Folder& folder, const std::string& path) {
     if (longestHiddenName(path) >= platform::LongestPath) {
         return ReplaceBlocker::HiddenNameTooLong;
     }
-    Folder folder;
-    if (files.holdFolder(platform::folderOf(path), folder) != 0) {
-        return ReplaceBlocker::None; // the write will say why the folder cannot be used
-    }
     const platform::ReplaceFacts facts = files.replaceFactsIn(folder, platform::lastNameOf(path));
-    files.releaseFolder(folder);
     if (facts.immutableFile) {
         return ReplaceBlocker::ImmutableFile;
     }
@@ -40,11 +37,24 @@ ReplaceBlocker replaceBlocker(FileSystem& files, const std::string& path) {
     return ReplaceBlocker::None;
 }
 
-} // namespace
+// The same, in the folder `path` leads to now.
+ReplaceBlocker replaceBlocker(FileSystem& files, const std::string& path) {
+    if (longestHiddenName(path) >= platform::LongestPath) {
+        return ReplaceBlocker::HiddenNameTooLong;
+    }
+    Folder folder;
+    if (files.holdFolder(platform::folderOf(path), folder) != 0) {
+        return ReplaceBlocker::None; // the write will say why the folder cannot be used
+    }
+    const ReplaceBlocker blocker = replaceBlockerIn(files, folder, path);
+    files.releaseFolder(folder);
+    return blocker;
+}
 
-std::optional<WriteResult> refusedTarget(const std::string& path, bool replace, System system) {
-    const platform::FileFacts existing = system.files.look(path);
-    const bool folderName = platform::lastNameOf(path).empty();
+// What `existing`, found at `path`, rules out; `blocker` is asked only about a regular file to replace.
+template <typename Blocker>
+std::optional<WriteResult> refusalOf(const FileFacts& existing, const std::string& path, bool replace,
+                                     Blocker blocker) {
     if (existing.error == 0) {
         if (existing.kind != FileKind::Regular) {
             WriteResult result{.outcome = WriteOutcome::NotAFile};
@@ -54,14 +64,13 @@ std::optional<WriteResult> refusedTarget(const std::string& path, bool replace, 
         if (!replace) {
             return WriteResult{.outcome = WriteOutcome::AlreadyExists, .error = EEXIST};
         }
-        if (const ReplaceBlocker blocker = replaceBlocker(system.files, path);
-            blocker != ReplaceBlocker::None) {
+        if (const ReplaceBlocker found = blocker(); found != ReplaceBlocker::None) {
             WriteResult result{.outcome = WriteOutcome::Unreplaceable,
-                               .error = blocker == ReplaceBlocker::HiddenNameTooLong ? ENAMETOOLONG : EPERM};
-            result.blocker = blocker;
+                               .error = found == ReplaceBlocker::HiddenNameTooLong ? ENAMETOOLONG : EPERM};
+            result.blocker = found;
             return result;
         }
-    } else if (folderName) {
+    } else if (platform::lastNameOf(path).empty()) {
         return WriteResult{.outcome = WriteOutcome::NoFileName};
     } else if (existing.error != ENOENT) {
         return WriteResult{.outcome = WriteOutcome::Failed, .error = existing.error};
@@ -69,30 +78,79 @@ std::optional<WriteResult> refusedTarget(const std::string& path, bool replace, 
     return std::nullopt;
 }
 
+// lookAtTarget; with `lookedAt.folder`, a folder other than that one is refused before it is looked in.
+TargetLook lookInFolder(const std::string& path, bool replace, System system, const ReplaceGuard& lookedAt) {
+    FileSystem& files = system.files;
+    const std::string name = platform::lastNameOf(path);
+    if (!isPlainName(name)) {
+        // A folder's name ("keys/", "keys/.."): never a file to write, whatever stands there.
+        return {refusalOf(files.look(path), path, replace, [&] { return replaceBlocker(files, path); })};
+    }
+    Folder folder;
+    if (const int error = files.holdFolder(platform::folderOf(path), folder); error != 0) {
+        return {WriteResult{.outcome = WriteOutcome::Failed, .error = error}};
+    }
+    TargetLook look;
+    if ((look.refused = otherFolderThan(files, folder, name, lookedAt))) {
+        files.releaseFolder(folder);
+        return look;
+    }
+    const FileFacts existing = files.lookIn(folder, name);
+    look.refused = refusalOf(existing, path, replace, [&] { return replaceBlockerIn(files, folder, path); });
+    if (!look.refused) {
+        look.seen.folder = folder.identity;
+        if (existing.regular()) {
+            look.seen.checked = existing.identity;
+        }
+    }
+    files.releaseFolder(folder);
+    return look;
+}
+
+} // namespace
+
+std::optional<WriteResult> refusedTarget(const std::string& path, bool replace, System system) {
+    return refusalOf(system.files.look(path), path, replace,
+                     [&] { return replaceBlocker(system.files, path); });
+}
+
 std::optional<FileIdentity> regularFileAt(const std::string& path, System system) {
     const platform::FileFacts existing = system.files.look(path);
     return existing.regular() ? std::optional(existing.identity) : std::nullopt;
 }
 
-std::optional<WriteResult> checkOutputTarget(const std::string& path, bool replace, System system) {
-    if (const std::optional<WriteResult> refused = refusedTarget(path, replace, system)) {
-        return refused;
+TargetLook lookAtTarget(const std::string& path, bool replace, System system) {
+    return lookInFolder(path, replace, system, {});
+}
+
+TargetLook checkOutputTarget(const std::string& path, bool replace, System system) {
+    TargetLook look = lookAtTarget(path, replace, system);
+    if (look.refused) {
+        return look;
     }
     // Permission bits do not tell everything (root, read-only mounts, full inode tables); creating the
-    // temporary file the write will create does. An unnamed one vanishes even when the run is killed.
-    const PreparedKeyFile probe(path, {}, TemporaryFile::UnnamedIfPossible, system);
-    if (probe.error() != 0) {
-        return WriteResult{.outcome = WriteOutcome::Failed, .error = probe.error()};
+    // temporary file the write will create, in the folder looked in, does. An unnamed one vanishes even
+    // when the run is killed.
+    const PreparedKeyFile probe(path, {}, TemporaryFile::UnnamedIfPossible, system, look.seen);
+    if (probe.refusal()) {
+        look.refused = probe.refusal();
+    } else if (probe.error() != 0) {
+        look.refused = WriteResult{.outcome = WriteOutcome::Failed, .error = probe.error()};
     }
-    return std::nullopt;
+    return look;
 }
 
 WriteResult writeKeyFile(const std::string& path, std::string_view bytes, const WriteRequest& request,
                          System system) {
-    if (const std::optional<WriteResult> refused = refusedTarget(path, request.replace, system)) {
-        return *refused;
+    // The write's own look, in the folder the caller looked in, if it says which: the path may lead
+    // elsewhere since.
+    const TargetLook now = lookInFolder(path, request.replace, system, request.guard);
+    if (now.refused) {
+        return *now.refused;
     }
-    PreparedKeyFile file(path, bytes, request.temporary, system);
+    // Every later step is held to the folder this look found.
+    PreparedKeyFile file(path, bytes, request.temporary, system,
+                         {.source = request.guard.source, .folder = now.seen.folder});
     return file.putInPlace({.replace = request.replace,
                             .guard = request.guard,
                             .replaceHelper = installedReplaceHelper(system.processes),

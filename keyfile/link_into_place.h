@@ -21,9 +21,12 @@ using platform::Folder;
 // Names of files that are not yet key files start with this, beside the key file they become.
 inline constexpr std::string_view HiddenNamePrefix = ".vulo-key-";
 
-// The descriptors under which the writer hands vulo-key-replace the new file and the folder it works in.
+// The descriptors under which the writer hands vulo-key-replace the new file and the folder it works in,
+// and the lock that keeps other saves of the user out of that folder (where one was taken), which the
+// helper only holds, so that the lock lasts until the helper ends even if the writer is killed first.
 inline constexpr int ReplaceHelperFile = 3;
 inline constexpr int ReplaceHelperFolder = 4;
+inline constexpr int ReplaceHelperLock = 5;
 
 // How many hidden names a replace tries before it gives up.
 inline constexpr int HiddenNameAttempts = 100;
@@ -31,11 +34,15 @@ inline constexpr int HiddenNameAttempts = 100;
 // The hidden name a process `pid` tries at `attempt` when it replaces a key file.
 std::string hiddenName(long pid, int attempt);
 
-// Which file the step that replaces may replace, besides a regular one.
+// Which file the step that replaces may replace, besides a regular one, and where.
 struct ReplaceGuard {
     std::optional<FileIdentity> checked{}; // only this very file: the one the caller found and agreed to
     std::optional<FileIdentity> source{};  // never this one, by whatever name: the file the new text was
                                            // read from (a key file and its own index)
+    std::optional<FileIdentity> folder{};  // only in this folder: the one the caller looked in when it
+                                           // found `checked`; nothing is made, named or replaced in any
+                                           // other. The writer holds to it; the helper is handed the
+                                           // folder itself.
 };
 
 // How the step that puts a new file at a name ended.

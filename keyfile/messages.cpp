@@ -212,6 +212,12 @@ std::string notReplacedText(const WriteResult& result) {
     case HelperFault::DidNothing:
         why = helper + " meldete Erfolg (Status 0), hat die Datei aber nicht ersetzt";
         break;
+    case HelperFault::ChangeNotFound:
+        why = helper + status +
+              (result.helperCode == IsTheSourceExit ? ": der Name führe zu der Datei, aus der gelesen wurde"
+                                                    : ": an dem Namen stehe inzwischen etwas anderes") +
+              ", doch dort steht noch die Datei, die ersetzt werden sollte";
+        break;
     case HelperFault::RefusedArguments:
         why = helper + status + ": er lehnte die Angaben ab, mit denen er gestartet wurde";
         break;

@@ -7,8 +7,8 @@
 #include "keyfile/pending_temporary.h"
 #include "platform/signals.h"
 
-#include <array>
 #include <cerrno>
+#include <vector>
 
 namespace vulo::keyfile {
 
@@ -91,6 +91,23 @@ bool noFolderLocks(int error) {
 
 } // namespace
 
+std::optional<WriteResult> otherFolderThan(FileSystem& files, const Folder& folder, const std::string& name,
+                                           const ReplaceGuard& lookedAt) {
+    if (!lookedAt.folder || folder.identity == *lookedAt.folder) {
+        return std::nullopt;
+    }
+    // The name the user gave leads elsewhere now: to whatever stands there, which was not looked at and
+    // stays, or to nothing, in a folder that is not the one the name was in.
+    const FileFacts found = files.lookIn(folder, name);
+    if (found.regular() && lookedAt.source && found.identity == *lookedAt.source) {
+        return foundThere(WriteOutcome::IsTheSource, found);
+    }
+    if (found.error == 0) {
+        return foundThere(WriteOutcome::Changed, found);
+    }
+    return WriteResult{.outcome = WriteOutcome::FolderMoved};
+}
+
 std::string installedReplaceHelper(platform::Processes& processes) {
     const std::string program = processes.programFile();
     if (program.empty()) {
@@ -103,7 +120,7 @@ std::string installedReplaceHelper(platform::Processes& processes) {
 }
 
 PreparedKeyFile::PreparedKeyFile(const std::string& path, std::string_view bytes, TemporaryFile temporary,
-                                 System system)
+                                 System system, const ReplaceGuard& lookedAt)
     : m_system(system)
     , m_path(path)
     , m_name(platform::lastNameOf(path)) {
@@ -114,6 +131,10 @@ PreparedKeyFile::PreparedKeyFile(const std::string& path, std::string_view bytes
     }
     if (const int error = files.holdFolder(platform::folderOf(path), m_folder); error != 0) {
         m_error = error;
+        return;
+    }
+    // Before anything is made: a folder exchanged for another since the caller looked is never written in.
+    if ((m_refusal = otherFolderThan(files, m_folder, m_name, lookedAt))) {
         return;
     }
     if (temporary == TemporaryFile::UnnamedIfPossible) {
@@ -157,6 +178,9 @@ PreparedKeyFile::~PreparedKeyFile() {
 }
 
 WriteResult PreparedKeyFile::putInPlace(const Naming& naming) {
+    if (m_refusal) {
+        return *m_refusal;
+    }
     if (m_error != 0) {
         return failure(m_error);
     }
@@ -170,7 +194,7 @@ WriteResult PreparedKeyFile::putInPlace(const Naming& naming) {
     }
     WriteResult result = nameIt(naming);
     if (result.outcome == WriteOutcome::Written) {
-        m_system.files.syncFolder(m_folder);
+        m_system.files.syncFolder(m_folder, m_file);
         // Looked at again once the name is given, so that a file that went with its folder is not reported
         // as standing at the path.
         result.folderMovedMeanwhile = !folderStillAtItsPath();
@@ -179,7 +203,11 @@ WriteResult PreparedKeyFile::putInPlace(const Naming& naming) {
 }
 
 // Two saves to one name at once would each look at what the other is about to replace: one at a time,
-// the second finds what the first left and says so.
+// the second finds what the first left and says so. The lock is the user's own (see tryLockFolder): no
+// other user, and nothing but another save of the same user, can make this wait. Where the user has no
+// place for such locks, the save goes on without turns: the held folder and the checks in the step that
+// replaces still keep it from replacing anything but the file agreed to, and only two saves of the user
+// to one name at the same moment could then each find the other's file.
 WriteResult PreparedKeyFile::waitForTheFolder(const Naming& naming) {
     const auto deadline = m_system.clock.now() + naming.helperTimeLimit;
     for (;;) {
@@ -283,8 +311,11 @@ WriteResult PreparedKeyFile::replaceThroughHelper(const Naming& naming, bool& st
         return failure(ENOENT);
     }
     const long pid = m_system.processes.processId();
-    const std::array handedOver{platform::HandedOver{m_file, ReplaceHelperFile},
-                                platform::HandedOver{m_folder.handle, ReplaceHelperFolder}};
+    std::vector<platform::HandedOver> handedOver{{m_file, ReplaceHelperFile},
+                                                 {m_folder.handle, ReplaceHelperFolder}};
+    if (m_folder.lock != platform::NoFile) {
+        handedOver.push_back({m_folder.lock, ReplaceHelperLock});
+    }
     for (int attempt = 0; attempt < HiddenNameAttempts; ++attempt) {
         const std::string hidden = hiddenName(pid, attempt);
         if (m_system.files.lookIn(m_folder, hidden).error != ENOENT) {
@@ -357,22 +388,27 @@ WriteResult PreparedKeyFile::answerOf(const Naming& naming, int status) {
         return helperFailure(HelperFault::UnaskedSource, status, helper);
     }
     switch (placing->outcome) {
-    case Placing::Outcome::Placed: {
-        const FileFacts found = m_system.files.lookIn(m_folder, m_name);
-        if (found.regular() && (!naming.guard.checked || found.identity == *naming.guard.checked)) {
-            return helperFailure(HelperFault::DidNothing, status, helper);
-        }
-        return foundThere(WriteOutcome::Changed, found); // something took the name after its step
-    }
     case Placing::Outcome::Failed:
         return helperFailure(HelperFault::StepFailed, placing->error, helper);
     case Placing::Outcome::HiddenTaken:
         return helperFailure(HelperFault::NoHiddenName, status, helper);
+    case Placing::Outcome::Placed:
     case Placing::Outcome::Changed:
     case Placing::Outcome::IsTheSource:
         break;
     }
-    return resultOf(*placing);
+    // Whatever it says it found, the helper's word is checked against what stands at the name: the file it
+    // was to replace, still there, makes its answer untrue; anything else is named for what it is.
+    const FileFacts found = m_system.files.lookIn(m_folder, m_name);
+    if (found.regular() && naming.guard.source && found.identity == *naming.guard.source) {
+        return foundThere(WriteOutcome::IsTheSource, found);
+    }
+    if (found.regular() && (!naming.guard.checked || found.identity == *naming.guard.checked)) {
+        return helperFailure(placing->outcome == Placing::Outcome::Placed ? HelperFault::DidNothing
+                                                                          : HelperFault::ChangeNotFound,
+                             status, helper);
+    }
+    return foundThere(WriteOutcome::Changed, found); // something took the name, before its step or after
 }
 
 WriteResult PreparedKeyFile::putNamedInPlace(const Naming& naming) {

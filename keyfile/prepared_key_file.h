@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,13 +44,21 @@ struct Naming {
     const std::atomic<bool>* stop = nullptr; // set by another thread: stop waiting for the helper
 };
 
+// Why nothing is made where the path's folder is no longer `lookedAt.folder`, the one the caller looked
+// in, but `folder`: what stands at `name` there, as Changed (IsTheSource for `lookedAt.source`), or
+// FolderMoved where nothing does. Nothing when `folder` is the one looked in, or none is named.
+std::optional<WriteResult> otherFolderThan(FileSystem& files, const Folder& folder, const std::string& name,
+                                           const ReplaceGuard& lookedAt);
+
 class PreparedKeyFile {
 public:
     // Opens the folder of `path` and holds it; writes `bytes` into a new owner-only file there that has no
     // name yet (or, named temporary, a hidden one) and waits for the disk; error() tells whether that
-    // worked. Every later step works in this folder, whatever becomes of its path.
+    // worked. Every later step works in this folder, whatever becomes of its path. With `lookedAt.folder`,
+    // the folder the caller looked in, a path that leads to another one now makes nothing at all
+    // (refusal(), see otherFolderThan).
     PreparedKeyFile(const std::string& path, std::string_view bytes, TemporaryFile temporary,
-                    System system = platform::hostSystem());
+                    System system = platform::hostSystem(), const ReplaceGuard& lookedAt = {});
     // An unnamed file vanishes with its handle; a named temporary file is removed.
     ~PreparedKeyFile();
     PreparedKeyFile(const PreparedKeyFile&) = delete;
@@ -57,8 +66,10 @@ public:
 
     // 0, or the error number of the step that failed.
     int error() const { return m_error; }
+    // Why nothing was made: the path led to another folder than the one the caller looked in.
+    const std::optional<WriteResult>& refusal() const { return m_refusal; }
 
-    // Gives the file its name, once, while no other save of these programs names a file in the same
+    // Gives the file its name, once, while no other save of the same user names a file in the same
     // folder. Nothing is named where the folder's path no longer leads to the folder held (FolderMoved).
     // An existing name is replaced only as `naming` allows; the replacing runs in its helper, or in this
     // process when that cannot be started. A helper that has not ended within its time limit, or when
@@ -88,6 +99,7 @@ private:
     bool m_named = false;                     // a named temporary file, shown by pendingTemporaryFile()
     std::unique_lock<std::mutex> m_namedSlot; // there is one such name at a time
     int m_error = 0;
+    std::optional<WriteResult> m_refusal;
     NamingRoute m_route = NamingRoute::None;
 };
 

@@ -5,7 +5,8 @@
 // nothing aimed at the program or its process group ends it between link and exchange. It trusts no
 // caller: it takes names, never paths, so every step lands in the folder it was handed, and what it
 // replaces must be a regular file, checked in the step that replaces it. Its exit status says how that
-// step ended (see link_into_place.h).
+// step ended (see link_into_place.h). Descriptor 5, where the writer hands one over, is the user's lock
+// on the folder: the helper only keeps it open, so that the lock lasts until its step is over.
 #include "keyfile/link_into_place.h"
 
 #include <string>

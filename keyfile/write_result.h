@@ -15,7 +15,9 @@ enum class WriteOutcome {
     NoFileName,    // the name ends in "/" and nothing stands there: a folder's name, not a file's
     Changed,       // found in the step that replaces or after it: what stands at the name is not the file
                    // that was checked (existingKind says what it is, None when nothing stands there); it
-                   // stays
+                   // stays. Also when the name's folder is no longer the one the caller looked in
+                   // (ReplaceGuard::folder) and something stands at the name in the folder it leads to
+                   // now: nothing was made there
     IsTheSource,   // found in the step that replaces: the name leads to the file the text was read from;
                    // it stays
     Unreplaceable, // a regular file stands at the name, but the step that replaces would be refused
@@ -24,8 +26,11 @@ enum class WriteOutcome {
     Stopped,       // the wait for the replace helper, or for another save, was stopped by the caller; the old
                    // file stays
     FolderMoved,   // the folder the name is in was moved or replaced by another after it was opened for the
-                   // write; nothing was put at the name
-    FolderBusy,    // another save into the same folder did not end within the replace helper's time limit
+                   // write; or, before anything was made, the path led to another folder than the one the
+                   // caller looked in (ReplaceGuard::folder), with nothing at the name there. Nothing was
+                   // put at the name
+    FolderBusy,    // another save of the same user into the same folder did not end within the replace
+                   // helper's time limit
     Failed,        // the system refused; `error` says why
 };
 
@@ -46,6 +51,8 @@ enum class HelperFault {
     NoAnswer,         // it did not end within its time limit and was stopped
     Crashed,          // a signal ended it (helperCode)
     DidNothing,       // it said it replaced the file (status 0), but the old one still stands at the name
+    ChangeNotFound,   // it said the name led to another file (status 1) or to the source file (status 2),
+                      // but the very file it was to replace stands there (helperCode: the status)
     RefusedArguments, // it refused the arguments it was given (status 3)
     NoHiddenName,     // every hidden name it was offered was taken (status 4)
     StepFailed,       // a step of its failed; helperCode is the error number, its status 16 more

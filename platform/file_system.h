@@ -66,6 +66,8 @@ struct Folder {
     std::string path; // as the caller named it: for messages, and to tell whether it still leads here
     FileHandle handle = NoFile;
     FileIdentity identity{};
+    FileHandle lock = NoFile; // the writers' lock on this folder once tryLockFolder took it: on Linux an
+                              // open lock file, on Windows a mutex; given up when the folder is released
 };
 
 // The folder part of `path` ("." for a bare name) and the last name in it (empty when `path` ends in a
@@ -88,18 +90,23 @@ public:
     virtual FileFacts lookAtOpen(FileHandle file) = 0;
 
     // --- A held folder -------------------------------------------------------------------------------
-    // Opens the folder `path` leads to and keeps it; `folder.identity` is the one opened.
+    // Opens the folder `path` leads to and keeps it; `folder.identity` is the one opened. A folder that
+    // may be written but not read (mode 0300, a drop box of mode 0733) is held too.
     virtual int holdFolder(const std::string& path, Folder& folder) = 0;
     virtual void releaseFolder(Folder& folder) = 0;
     // Takes the lock that writers of these programs hold on a folder while they name a file in it, until
-    // the folder is released, without waiting: EWOULDBLOCK while another holds it; ENOLCK or EOPNOTSUPP
-    // where the file system keeps no such locks.
-    virtual int tryLockFolder(const Folder& folder) = 0;
+    // the folder is released, without waiting: EWOULDBLOCK while another save of the same user holds it.
+    // The lock is the user's own, keyed by the folder's identity, where no other user can take it: a
+    // folder that anyone may read is never locked by reading it. ENOLCK where the user has no such place,
+    // or where what stands there cannot be a lock of the user's own saves.
+    virtual int tryLockFolder(Folder& folder) = 0;
     virtual FileFacts lookIn(const Folder& folder, const std::string& name) = 0;
     virtual ReplaceFacts replaceFactsIn(const Folder& folder, const std::string& name) = 0;
     virtual bool isAppendOnly(const Folder& folder) = 0;
-    // So that a new name survives a power cut as the content does; nothing to report if it cannot.
-    virtual void syncFolder(const Folder& folder) = 0;
+    // So that a new name survives a power cut as the content does; nothing to report if it cannot. A
+    // folder held without being readable cannot be flushed by itself: then the file system it is on is,
+    // through `named`, the file just named, open (NoFile: none at hand).
+    virtual void syncFolder(const Folder& folder, FileHandle named) = 0;
 
     // --- Making and filling a file -------------------------------------------------------------------
     // A new owner-only file in `folder` that has no name yet, open for writing; it vanishes with its

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
@@ -73,6 +74,85 @@ int at(const Folder& folder) {
     return descriptor(folder.handle);
 }
 
+// A folder of this user's alone, opened: owned by the user and closed to everyone else, so that no other
+// user can make, remove or hold a file in it. Not followed through a link.
+int ownFolderAt(int base, const char* path, uid_t user) {
+    const int fd = ::openat(base, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_uid == user && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0) {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// `vulo` in the runtime folder `runtime`, made where it is missing, when both are this user's alone.
+int lockPlaceIn(const std::string& runtime, uid_t user) {
+    const int base = runtime.starts_with('/') ? ownFolderAt(AT_FDCWD, runtime.c_str(), user) : -1;
+    if (base < 0) {
+        return -1;
+    }
+    ::mkdirat(base, "vulo", 0700);
+    const int place = ownFolderAt(base, "vulo", user);
+    ::close(base);
+    return place;
+}
+
+// The name of the lock file of `folder` in the lock place.
+std::string lockName(const Folder& folder) {
+    return "folder-" + std::to_string(folder.identity.device) + "-" + std::to_string(folder.identity.inode);
+}
+
+// Takes the lock file `name` in `place` as `lock`, without waiting: 0; EWOULDBLOCK while another holds
+// it; ESTALE when the file taken was removed from the name meanwhile, so that it locks nothing; ENOLCK
+// when it cannot be made or is not the user's own.
+int lockIn(int place, const std::string& name, FileHandle& lock) {
+    const int fd = ::openat(place, name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                            S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return ENOLCK;
+    }
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid()) {
+        ::close(fd);
+        return ENOLCK;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EWOULDBLOCK ? EWOULDBLOCK : ENOLCK;
+    }
+    struct stat named {};
+    if (::fstatat(place, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != held.st_dev ||
+        named.st_ino != held.st_ino) {
+        ::close(fd);
+        return ESTALE;
+    }
+    lock = fd;
+    return 0;
+}
+
+// Where this user's writers keep their folder locks: the session's runtime folder ($XDG_RUNTIME_DIR, or
+// /run/user/UID where that is not set, as under cron or sudo), else a folder of the user's own in /tmp.
+// Another user may have made that one first; then it is not the user's own, and there is no place.
+int openLockPlace() {
+    const uid_t user = ::geteuid();
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr) {
+        if (const int place = lockPlaceIn(runtime, user); place >= 0) {
+            return place;
+        }
+    }
+    if (const int place = lockPlaceIn("/run/user/" + std::to_string(user), user); place >= 0) {
+        return place;
+    }
+    const std::string shared = "/tmp/vulo-locks-" + std::to_string(user);
+    ::mkdir(shared.c_str(), 0700);
+    return ownFolderAt(AT_FDCWD, shared.c_str(), user);
+}
+
 class LinuxFileSystem final : public FileSystem {
 public:
     FileFacts look(const std::string& path) override {
@@ -90,11 +170,16 @@ public:
         return factsOf(::fstat(descriptor(file), &info), info);
     }
 
-    // Read-only rather than O_PATH: the append-only flag, a lock and fsync all need a real descriptor.
-    // The folder is found through links once, as the user named it; from then on it is this folder.
+    // Read-only where the folder may be read, for fsync; a folder that may only be written into (mode
+    // 0300, a drop box of mode 0733) is held by O_PATH, through which every step works alike. The folder is
+    // found through links once, as the user named it; from then on it is this folder.
     int holdFolder(const std::string& path, Folder& folder) override {
         folder.path = path;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder.lock = NoFile;
+        int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES) {
+            fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
         if (fd < 0) {
             folder.handle = NoFile;
             return errno;
@@ -105,16 +190,51 @@ public:
     }
 
     void releaseFolder(Folder& folder) override {
+        if (folder.lock != NoFile) {
+            // Removed while still held, so that lock files do not pile up, one for every folder ever saved
+            // into; whoever opened it meanwhile finds it gone once it has the lock, and takes a new one.
+            if (const int place = openLockPlace(); place >= 0) {
+                const std::string name = lockName(folder);
+                struct stat held {};
+                struct stat named {};
+                if (::fstat(descriptor(folder.lock), &held) == 0 &&
+                    ::fstatat(place, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                    ::unlinkat(place, name.c_str(), 0);
+                }
+                ::close(place);
+            }
+            ::close(descriptor(folder.lock));
+            folder.lock = NoFile;
+        }
         if (folder.handle != NoFile) {
             ::close(at(folder));
             folder.handle = NoFile;
         }
     }
 
-    // flock belongs to the open folder, which a replace helper shares: the lock lasts as long as either
+    // Not flock on the folder itself: anyone who may read a folder may take that lock, and would hold
+    // every save into it (/tmp, a home folder of mode 755, a shared stick). A lock file named after the
+    // folder's identity, in a place that is the user's alone, is taken only by this user's saves. The
+    // lock belongs to the open lock file, which a replace helper is handed too: it lasts as long as either
     // holds it.
-    int tryLockFolder(const Folder& folder) override {
-        return errorOf(::flock(at(folder), LOCK_EX | LOCK_NB));
+    int tryLockFolder(Folder& folder) override {
+        if (folder.lock != NoFile) {
+            return 0;
+        }
+        const int place = openLockPlace();
+        if (place < 0) {
+            return ENOLCK;
+        }
+        const std::string name = lockName(folder);
+        int error = ESTALE;
+        // A lock file removed by its last holder just before it was taken here is no lock any more: taken
+        // again, under the name as it stands now.
+        for (int attempt = 0; attempt < 100 && error == ESTALE; ++attempt) {
+            error = lockIn(place, name, folder.lock);
+        }
+        ::close(place);
+        return error == ESTALE ? EWOULDBLOCK : error;
     }
 
     FileFacts lookIn(const Folder& folder, const std::string& name) override {
@@ -142,12 +262,23 @@ public:
         return facts;
     }
 
+    // statx answers through a folder held by O_PATH too; the flags only through a readable one.
     bool isAppendOnly(const Folder& folder) override {
+        struct statx attributes {};
+        if (::statx(at(folder), "", AT_EMPTY_PATH, STATX_BASIC_STATS, &attributes) == 0 &&
+            (attributes.stx_attributes_mask & STATX_ATTR_APPEND) != 0) {
+            return (attributes.stx_attributes & STATX_ATTR_APPEND) != 0;
+        }
         int flags = 0;
         return ::ioctl(at(folder), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
     }
 
-    void syncFolder(const Folder& folder) override { ::fsync(at(folder)); }
+    // A folder held by O_PATH cannot be flushed (EBADF); its whole file system can, through the new file.
+    void syncFolder(const Folder& folder, FileHandle named) override {
+        if (::fsync(at(folder)) != 0 && errno == EBADF && named != NoFile) {
+            ::syncfs(descriptor(named));
+        }
+    }
 
     int openUnnamedIn(const Folder& folder, FileHandle& file) override {
         const int fd = ::openat(at(folder), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, OwnerOnly);

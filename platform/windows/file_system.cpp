@@ -14,8 +14,6 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <map>
-#include <mutex>
 #include <vector>
 
 namespace vulo::platform {
@@ -139,6 +137,7 @@ public:
     OwnerOnlyAccess& operator=(const OwnerOnlyAccess&) = delete;
 
     int error() const { return m_error; }
+    PSID user() { return reinterpret_cast<TOKEN_USER*>(m_user.data())->User.Sid; }
     SECURITY_ATTRIBUTES* attributes() { return m_error == 0 ? &m_attributes : nullptr; }
     SECURITY_DESCRIPTOR* descriptor() { return &m_descriptor; }
     PACL list() const { return m_list; }
@@ -165,6 +164,19 @@ int renameByHandle(HANDLE handle, const std::wstring& path) {
                : lastError();
 }
 
+// Whether the kernel object `object` belongs to `user`.
+bool ownedBy(HANDLE object, PSID user) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                          nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    const bool owned = owner != nullptr && ::EqualSid(owner, user);
+    ::LocalFree(descriptor);
+    return owned;
+}
+
 // The full path of `path`, which a rename by handle needs.
 std::wstring fullPath(const std::wstring& path) {
     const DWORD length = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -186,9 +198,17 @@ public:
     // path leads to it for every step. Found through links once, as the user named it.
     int holdFolder(const std::string& path, Folder& folder) override {
         folder.path = path;
-        const HANDLE handle = ::CreateFileW(wide(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        folder.lock = NoFile;
+        const auto open = [&](DWORD access) {
+            return ::CreateFileW(wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        };
+        HANDLE handle = open(FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES);
+        // A folder that may be written but not listed (a drop box) is held all the same: what keeps it
+        // from being moved is the share mode, not the access.
+        if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+            handle = open(FILE_READ_ATTRIBUTES);
+        }
         if (handle == INVALID_HANDLE_VALUE) {
             folder.handle = NoFile;
             return lastError();
@@ -205,37 +225,55 @@ public:
     }
 
     void releaseFolder(Folder& folder) override {
+        if (folder.lock != NoFile) {
+            // A mutex is released by the thread that took it, which is the one that writes.
+            ::ReleaseMutex(handleOf(folder.lock));
+            ::CloseHandle(handleOf(folder.lock));
+            folder.lock = NoFile;
+        }
         if (folder.handle == NoFile) {
             return;
-        }
-        {
-            const std::lock_guard guard(m_locksGuard);
-            if (const auto lock = m_locks.find(folder.handle); lock != m_locks.end()) {
-                ::ReleaseMutex(lock->second);
-                ::CloseHandle(lock->second);
-                m_locks.erase(lock);
-            }
         }
         ::CloseHandle(handleOf(folder.handle));
         folder.handle = NoFile;
     }
 
-    // A folder has no lock of its own on Windows; a mutex named after the folder's identity is one,
-    // shared by every process of the user's session.
-    int tryLockFolder(const Folder& folder) override {
-        const std::wstring name = L"Local\\vulo-key-folder-" + std::to_wstring(folder.identity.device) +
-                                  L"-" + std::to_wstring(folder.identity.inode);
-        const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    // A folder has no lock of its own on Windows; a mutex named after the user and the folder's identity
+    // is one, shared by the user's processes in the session. Any process may make a mutex of any name
+    // first, so only one that this user owns is taken for a lock: one made by another user (who could
+    // otherwise hold every save of this user for 30 seconds) cannot be a save of this user's, and the save
+    // goes on without turns (ENOLCK), as the checks in the step that replaces allow.
+    int tryLockFolder(Folder& folder) override {
+        if (folder.lock != NoFile) {
+            return 0;
+        }
+        OwnerOnlyAccess access;
+        wchar_t* sid = nullptr;
+        if (access.error() != 0 || !::ConvertSidToStringSidW(access.user(), &sid)) {
+            return ENOLCK;
+        }
+        const std::wstring name = L"Local\\vulo-key-folder-" + std::wstring(sid) + L"-" +
+                                  std::to_wstring(folder.identity.device) + L"-" +
+                                  std::to_wstring(folder.identity.inode);
+        ::LocalFree(sid);
+        SECURITY_DESCRIPTOR owned = *access.descriptor();
+        ::SetSecurityDescriptorOwner(&owned, access.user(), FALSE);
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, &owned, FALSE};
+        const HANDLE mutex = ::CreateMutexW(&attributes, FALSE, name.c_str());
         if (mutex == nullptr) {
-            return lastError();
+            return ENOLCK; // another user's object of that name, which this user may not even open
+        }
+        if (::GetLastError() == ERROR_ALREADY_EXISTS && !ownedBy(mutex, access.user())) {
+            ::CloseHandle(mutex);
+            return ENOLCK;
         }
         const DWORD waited = ::WaitForSingleObject(mutex, 0);
         if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+            const int error = waited == WAIT_TIMEOUT ? EWOULDBLOCK : lastError();
             ::CloseHandle(mutex);
-            return waited == WAIT_TIMEOUT ? EWOULDBLOCK : lastError();
+            return error;
         }
-        const std::lock_guard guard(m_locksGuard);
-        m_locks[folder.handle] = mutex;
+        folder.lock = fileOf(mutex);
         return 0;
     }
 
@@ -254,7 +292,7 @@ public:
     bool isAppendOnly(const Folder&) override { return false; }
 
     // A new name is on disk with MOVEFILE_WRITE_THROUGH; a folder cannot be flushed.
-    void syncFolder(const Folder&) override {}
+    void syncFolder(const Folder&, FileHandle) override {}
 
     int openUnnamedIn(const Folder&, FileHandle& file) override {
         file = NoFile;
@@ -421,10 +459,6 @@ public:
         got = read;
         return 0;
     }
-
-private:
-    std::mutex m_locksGuard;
-    std::map<FileHandle, HANDLE> m_locks;
 };
 
 } // namespace

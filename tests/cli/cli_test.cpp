@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -166,6 +167,8 @@ private Q_SLOTS:
     void everyMemoryLimitEndsInTheWorkOrTheGermanLine();
     void endedWhileTheHelperStandsStill_data();
     void endedWhileTheHelperStandsStill();
+    void aFolderLockOfAnyoneElseHoldsNoSave_data();
+    void aFolderLockOfAnyoneElseHoldsNoSave();
 };
 
 // One row for each status the rule knows, and the one end-to-end row for a name that is no regular file.
@@ -546,6 +549,61 @@ void CliTest::everyMemoryLimitEndsInTheWorkOrTheGermanLine() {
     }
     QVERIFY2(shortOfMemory > 0, "no limit left the program short of memory");
     QVERIFY2(done > 0, "no limit was enough for the work");
+}
+
+void CliTest::aFolderLockOfAnyoneElseHoldsNoSave_data() {
+    // The command that takes flock on the folder {}, as `flock -x FOLDER sleep 60` would, and keeps it in one
+    // process, so that ending that process ends the lock and leaves nothing behind.
+    QTest::addColumn<QStringList>("holder");
+    QTest::addColumn<bool>("otherUser");
+    const QStringList holding{"sh", "-c", "exec 9<'{}' && flock -x 9 && exec sleep 60"};
+    QTest::newRow("flock on the folder by another process") << holding << false;
+    QTest::newRow("flock on the folder by another user")
+        << QStringList{"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"} + holding << true;
+}
+
+// Anyone who may read a folder may take flock on it, as `flock -x FOLDER sleep 60` does: vulo-table's saves
+// into it go on at once all the same, instead of waiting 30 seconds for a save that does not exist.
+void CliTest::aFolderLockOfAnyoneElseHoldsNoSave() {
+    QFETCH(QStringList, holder);
+    QFETCH(bool, otherUser);
+    if (QStandardPaths::findExecutable(holder.first()).isEmpty() ||
+        QStandardPaths::findExecutable("flock").isEmpty()) {
+        QSKIP(qPrintable(holder.first() + " is not installed here"));
+    }
+    if (otherUser && ::geteuid() != 0) {
+        QSKIP("running a process as the user nobody needs root");
+    }
+    QTemporaryDir root;
+    QVERIFY(QFile::setPermissions(root.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                   QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                                   QFileDevice::ExeGroup));
+    const QString folder = root.filePath("keys");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + "/key.VUL";
+    QCOMPARE(runTool({"--clock", "00:00:00.000", "--output", target}).exitCode, 0);
+    QProcess holding;
+    holding.start(holder.takeFirst(), holder.replaceInStrings("{}", folder));
+    QVERIFY(holding.waitForStarted());
+    // Held once `flock -n` can no longer take it.
+    QElapsedTimer waited;
+    waited.start();
+    while (QProcess::execute("flock", {"-n", folder, "true"}) == 0) {
+        QVERIFY2(waited.elapsed() < 10000, "the other process never took its lock");
+        QTest::qWait(10);
+    }
+
+    QElapsedTimer took;
+    took.start();
+    const Run run = runTool({"--start", "hallo", "--clock", "00:00:00.000", "--output", target, "--force"});
+    const qint64 elapsed = took.elapsed();
+    holding.kill();
+    holding.waitForFinished();
+
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("the save took %1 ms").arg(elapsed)));
+    QCOMPARE(entriesOf(folder), QStringList{"key.VUL"});
 }
 
 QTEST_GUILESS_MAIN(CliTest)

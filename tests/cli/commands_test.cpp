@@ -1912,6 +1912,125 @@ TEST_P(UnreplaceableTarget, isRefusedBeforeTheTableIsMadeWithStatus2) {
 INSTANTIATE_TEST_SUITE_P(Rows, UnreplaceableTarget, ::testing::ValuesIn(UnreplaceableCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A folder that may be written but not read, as nobody finds it: a folder of nobody's own of mode 0300,
+// another user's drop box of mode 0733 or 1733. A plain write works there, and so does a save, new or
+// replacing nobody's own file; a folder that truly takes no file is refused with that cause.
+struct WriteOnlyCase {
+    const char* name;
+    mode_t mode;
+    bool nobodysFolder;                 // owned by nobody, else by root
+    bool oldFile;                       // nobody's own old table stands at the name
+    std::vector<std::string> arguments; // {} the folder, {key} a key file nobody may read
+    int status;
+    std::string message; // {} the folder
+};
+
+const WriteOnlyCase WriteOnlyCases[] = {
+    {"own_folder_0300_new_file",
+     0300,
+     true,
+     false,
+     {"--clock", "00:00:00.000", "--output", "{}/k.VUL"},
+     0,
+     ""},
+    {"own_folder_0300_replaced",
+     0300,
+     true,
+     true,
+     {"--clock", "00:00:00.000", "--output", "{}/k.VUL", "--force"},
+     0,
+     ""},
+    {"drop_box_0733_new_file",
+     0733,
+     false,
+     false,
+     {"--clock", "00:00:00.000", "--output", "{}/k.VUL"},
+     0,
+     ""},
+    {"drop_box_0733_replaced",
+     0733,
+     false,
+     true,
+     {"--clock", "00:00:00.000", "--output", "{}/k.VUL", "--force"},
+     0,
+     ""},
+    {"sticky_drop_box_1733_replaced",
+     01733,
+     false,
+     true,
+     {"--clock", "00:00:00.000", "--output", "{}/k.VUL", "--force"},
+     0,
+     ""},
+    {"index_into_a_drop_box_0733", 0733, false, false, {"--index", "{key}", "--output", "{}/k.VUL"}, 0, ""},
+    {"own_folder_0100_takes_no_file",
+     0100,
+     true,
+     false,
+     {"--clock", "00:00:00.000", "--output", "{}/k.VUL"},
+     2,
+     "vulo-table: „{}/k.VUL“ lässt sich nicht schreiben: keine Berechtigung zum Schreiben\n"},
+    {"own_folder_0500_takes_no_file",
+     0500,
+     true,
+     false,
+     {"--clock", "00:00:00.000", "--output", "{}/k.VUL"},
+     2,
+     "vulo-table: „{}/k.VUL“ lässt sich nicht schreiben: keine Berechtigung zum Schreiben\n"},
+};
+
+void PrintTo(const WriteOnlyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WriteOnlyFolder : public ::testing::TestWithParam<WriteOnlyCase> {};
+
+TEST_P(WriteOnlyFolder, isSavedIntoOrRefusedWithItsTrueCause) {
+    const WriteOnlyCase& c = GetParam();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "running vulo-table as the user nobody needs root";
+    }
+    constexpr uid_t Nobody = 65534;
+    const TemporaryFolder root;
+    ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+    const std::string folder = root.file("drop");
+    const std::string key = root.file("key.VUL");
+    writeFile(key, handMadeKeyFile({}), 0644);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string target = folder + "/k.VUL";
+    if (c.oldFile) {
+        writeFile(target, OldKey, 0600);
+        ASSERT_EQ(::chown(target.c_str(), Nobody, Nobody), 0);
+    }
+    if (c.nobodysFolder) {
+        ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    std::vector<std::string> arguments = inFolder(c.arguments, folder);
+    for (std::string& argument : arguments) {
+        argument = argument == "{key}" ? key : argument;
+    }
+    const Ran ran = runAsNobody(arguments);
+    ::chmod(folder.c_str(), 0700);
+
+    EXPECT_EQ(ran.status, c.status) << ran.err;
+    if (c.status == 0) {
+        // Nothing on standard error but, for a table, the warning about its repeated groups.
+        EXPECT_TRUE(ran.err.empty() || ran.err.find("Warnung") != std::string::npos) << ran.err;
+        const std::string written = contentOf(target);
+        EXPECT_NE(written, OldKey);
+        EXPECT_TRUE(written.starts_with(c.arguments[0] == "--index" ? "VULO-Index" : "\r\nSeite 1\r\n"));
+        EXPECT_EQ(modeOf(target) & 07777, 0600U);
+        EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"k.VUL"}) << "a copy was left";
+    } else {
+        EXPECT_EQ(ran.err, inFolder({c.message}, folder)[0]);
+        EXPECT_TRUE(isOneGermanLine(ran.err));
+        EXPECT_EQ(entriesOf(folder), std::vector<std::string>{}) << "something was left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WriteOnlyFolder, ::testing::ValuesIn(WriteOnlyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Two tmpfs mounts number their files alike, so the key file on one and the index file on the other have
 // the same inode number: only the device tells them apart, and the index must still be written.
 enum class IndexWay { OutputByName, InputThroughStandardInput, OntoStandardOutput };
@@ -2015,10 +2134,16 @@ const std::vector<std::string> IndexOntoB{"--index", "{}/a/key.VUL", "--output",
 const std::vector<std::string> TableOntoB{"--clock", "00:00:00.000", "--output", "{}/b/out.VUL", "--force"};
 
 const StagedCase StagedCases[] = {
-    {"index_folder_swapped_before_the_target_is_recorded", IndexOntoB, nullptr, StagedSystem::Step::Look,
-     "{}/b/key.VUL", 2, Swap::FolderForLinkToKeyFolder, false, 2,
+    {"index_folder_swapped_before_the_target_is_recorded", IndexOntoB, nullptr,
+     StagedSystem::Step::HoldFolder, "{}/b", 1, Swap::FolderForLinkToKeyFolder, false, 2,
      "vulo-table: „{}/b/key.VUL“ ist dieselbe Datei wie „{}/a/key.VUL“, aus der der Index gelesen wird; der "
      "Index braucht eine eigene Datei\n"},
+    // Recorded in the one look, in b: the write finds the path leading to another folder, and makes
+    // nothing there.
+    {"index_folder_swapped_after_the_target_is_recorded", IndexOntoB, nullptr, StagedSystem::Step::Look,
+     "{}/b/key.VUL", 2, Swap::FolderForLinkToKeyFolder, false, 2,
+     "vulo-table: „{}/b/key.VUL“ ist inzwischen dieselbe Datei wie „{}/a/key.VUL“, aus der der Index gelesen "
+     "wird; sie bleibt unverändert\n"},
     // The write holds b: the helper replaces the old index in b, wherever b has gone, never the key file.
     {"index_folder_swapped_before_the_helper_starts", IndexOntoB, nullptr, StagedSystem::Step::StartShielded,
      "{helper}", 1, Swap::FolderForLinkToKeyFolder, false, 1,
@@ -2039,6 +2164,17 @@ const StagedCase StagedCases[] = {
      Swap::None, false, 1,
      "vulo-table: „{}/b/out.VUL“ wurde nicht ersetzt: der Helfer „{helper}“ meldete Erfolg (Status 0), hat "
      "die Datei aber nicht ersetzt; die alte Datei bleibt\n"},
+    // An answer that the name led elsewhere is checked against what stands there, as success is.
+    {"helper_that_says_another_file_took_the_name", TableOntoB, "exit 1", StagedSystem::Step::Look, "", 1,
+     Swap::None, false, 1,
+     "vulo-table: „{}/b/out.VUL“ wurde nicht ersetzt: der Helfer „{helper}“ endete mit Status 1: an dem "
+     "Namen stehe inzwischen etwas anderes, doch dort steht noch die Datei, die ersetzt werden sollte; die "
+     "alte Datei bleibt\n"},
+    {"index_helper_that_says_the_name_led_to_the_key_file", IndexOntoB, "exit 2", StagedSystem::Step::Look,
+     "", 1, Swap::None, false, 1,
+     "vulo-table: „{}/b/key.VUL“ wurde nicht ersetzt: der Helfer „{helper}“ endete mit Status 2: der Name "
+     "führe zu der Datei, aus der gelesen wurde, doch dort steht noch die Datei, die ersetzt werden sollte; "
+     "die alte Datei bleibt\n"},
     {"helper_that_crashes", TableOntoB, "kill -KILL $$", StagedSystem::Step::Look, "", 1, Swap::None, false,
      1,
      "vulo-table: „{}/b/out.VUL“ wurde nicht ersetzt: der Helfer „{helper}“ ist abgestürzt (Signal 9); die "
@@ -2120,10 +2256,184 @@ TEST_P(StagedTarget, isNamedForWhatTookItAndTheKeyFileStays) {
     EXPECT_EQ(entriesOf(folder.file("a")), std::vector<std::string>{"key.VUL"}) << "something was left";
     if (c.swap == Swap::None) {
         EXPECT_EQ(contentOf(folder.file("b/out.VUL")), OldKey) << "the old file is gone";
+        EXPECT_EQ(contentOf(folder.file("b/key.VUL")), "an old index\r\n") << "the old index is gone";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StagedTarget, ::testing::ValuesIn(StagedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The target's folder exchanged after any step and back after any later one
+// ------------------------------
+
+struct ExchangeCase {
+    const char* name;
+    std::vector<std::string> arguments; // {} holds a/key.VUL, a key file; b, the target's folder; c, another
+    bool inTarget;                      // b/key.VUL stands, an old table
+    bool inOther;                       // c/key.VUL stands, the other folder's table
+    const char* helper;                 // as in StagedCase: nullptr the real helper, "" none
+};
+
+const std::vector<std::string> TableOntoBKey{"--clock", "00:00:00.000", "--output", "{}/b/key.VUL",
+                                             "--force"};
+
+const ExchangeCase ExchangeCases[] = {
+    {"table_over_a_file_other_folder_holds_one", TableOntoBKey, true, true, nullptr},
+    {"table_over_a_file_other_folder_holds_one_in_process", TableOntoBKey, true, true, ""},
+    {"table_over_a_file_other_folder_empty", TableOntoBKey, true, false, nullptr},
+    {"table_to_a_free_name_other_folder_holds_one", TableOntoBKey, false, true, nullptr},
+    {"index_over_a_file_other_folder_holds_one", IndexOntoB, true, true, nullptr},
+    {"index_over_a_file_other_folder_holds_one_in_process", IndexOntoB, true, true, ""},
+};
+
+void PrintTo(const ExchangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string OtherFoldersTable = "the other folder's table\r\n";
+
+// {}/a/key.VUL, {}/b, {}/c and {}/b.link, a link to c; exchanged, b is the link and b.link the target's
+// folder, and exchanged again, all is as it was.
+struct ExchangeFolders {
+    ExchangeFolders(const ExchangeCase& c, const std::string& keyTable, const std::string& under)
+        : root(under) {
+        for (const char* name : {"a", "b", "c"}) {
+            EXPECT_EQ(::mkdir(root.file(name).c_str(), 0700), 0);
+        }
+        EXPECT_EQ(::symlink("c", root.file("b.link").c_str()), 0);
+        writeFile(root.file("a/key.VUL"), keyTable);
+        if (c.inTarget) {
+            writeFile(root.file("b/key.VUL"), OldKey, 0600);
+        }
+        if (c.inOther) {
+            writeFile(root.file("c/key.VUL"), OtherFoldersTable, 0600);
+        }
+        ::stat(root.file("c/key.VUL").c_str(), &otherFile);
+    }
+    void exchange() {
+        ASSERT_EQ(::renameat2(AT_FDCWD, root.file("b").c_str(), AT_FDCWD, root.file("b.link").c_str(),
+                              RENAME_EXCHANGE),
+                  0);
+        exchanged = !exchanged;
+    }
+    std::string own() const { return root.file(exchanged ? "b.link" : "b"); }
+
+    TemporaryFolder root;
+    bool exchanged = false;
+    struct stat otherFile {};
+};
+
+class ExchangedFolder : public ::testing::TestWithParam<ExchangeCase> {};
+
+// vulo-table looks at its target once, and holds the write to that look: the folder exchanged for a link
+// to another folder after any step, and back after any later one or never, never changes anything in the
+// other folder, and the status and the line say what happened.
+TEST_P(ExchangedFolder, changesNothingElsewhereAndTheStatusAndLineAreTrue) {
+    const ExchangeCase& c = GetParam();
+    const TemporaryFolder installation;
+    // On a tmpfs of its own where it can: no disk to wait for at each of the many writes.
+    std::string whyNot;
+    const auto disk = SmallFileSystem::mount(16 << 20, whyNot);
+    const std::string under = disk ? disk->path() : installation.path();
+    const std::string keyTable = handMadeKeyFile({});
+    const auto stage = [&](StagedSystem& system) {
+        if (c.helper != nullptr) {
+            system.program = installation.file("bin/vulo-table"); // beside no helper
+        }
+    };
+    // Undisturbed: what it writes and says, how many steps it takes, and which is its look at the target,
+    // the first step in b: what that look finds is the target, wherever b leads then.
+    int steps = 0;
+    int look = 0;
+    std::string written;
+    std::string saidOnSuccess;
+    {
+        const ExchangeFolders folders(c, keyTable, under);
+        StagedSystem system;
+        stage(system);
+        ConsoleSetup setup;
+        setup.system = &system;
+        const Ran ran = runCommands(inFolder(c.arguments, folders.root.path()), setup);
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        written = contentOf(folders.root.file("b/key.VUL"));
+        saidOnSuccess = ran.err;
+        steps = static_cast<int>(system.steps().size());
+        const auto hold =
+            std::find(system.steps().begin(), system.steps().end(), "hold " + folders.root.file("b"));
+        ASSERT_NE(hold, system.steps().end());
+        look = static_cast<int>(hold - system.steps().begin()) + 1;
+    }
+    int rows = 0;
+    for (int after = look; after < steps; ++after) {
+        for (int back = after + 1; back <= steps + 1; ++back) { // steps + 1: never back
+            ExchangeFolders folders(c, keyTable, under);
+            const std::string work = folders.root.path();
+            StagedSystem system;
+            stage(system);
+            int exchangedAt = 0;
+            int backAt = 0;
+            system.beforeStepNumber(after + 1, [&] {
+                folders.exchange();
+                exchangedAt = after + 1;
+            });
+            system.beforeStepNumber(back + 1, [&] {
+                folders.exchange();
+                backAt = back + 1;
+            });
+            ConsoleSetup setup;
+            setup.system = &system;
+            const Ran ran = runCommands(inFolder(c.arguments, work), setup);
+            const std::vector<std::string>& done = system.steps();
+            SCOPED_TRACE("exchanged after step " + std::to_string(after) + " (" + done[after - 1] + "), " +
+                         (back <= static_cast<int>(done.size())
+                              ? "back after step " + std::to_string(back) + " (" + done[back - 1] + ")"
+                              : std::string("never back")));
+            if (exchangedAt == 0) {
+                continue;
+            }
+            ++rows;
+            // Nothing elsewhere changed.
+            EXPECT_EQ(entriesOf(folders.root.file("c")),
+                      c.inOther ? std::vector<std::string>{"key.VUL"} : std::vector<std::string>{});
+            if (c.inOther) {
+                struct stat now {};
+                ::stat(folders.root.file("c/key.VUL").c_str(), &now);
+                EXPECT_EQ(now.st_ino, folders.otherFile.st_ino) << "the other folder's table was replaced";
+                EXPECT_TRUE(contentOf(folders.root.file("c/key.VUL")) == OtherFoldersTable)
+                    << "the other folder's table changed";
+            }
+            EXPECT_TRUE(contentOf(folders.root.file("a/key.VUL")) == keyTable) << "the key file changed";
+            EXPECT_EQ(entriesOf(folders.root.file("a")), std::vector<std::string>{"key.VUL"});
+            // The status and the line.
+            const std::string name = "vulo-table: „" + work + "/b/key.VUL“ ";
+            const std::string own = contentOf(folders.own() + "/key.VUL");
+            const bool wasWritten = own == written;
+            EXPECT_EQ(entriesOf(folders.own()), wasWritten || c.inTarget ? std::vector<std::string>{"key.VUL"}
+                                                                         : std::vector<std::string>{})
+                << "a copy was left";
+            if (ran.status == 0) {
+                EXPECT_TRUE(wasWritten);
+                EXPECT_EQ(ran.err, saidOnSuccess);
+            } else if (ran.status == 1) {
+                EXPECT_TRUE(wasWritten);
+                EXPECT_EQ(ran.err, name + "wurde in ihren Ordner geschrieben, doch der wurde währenddessen "
+                                          "verschoben oder gegen einen anderen getauscht; unter diesem Namen "
+                                          "steht sie nicht\n");
+            } else {
+                EXPECT_EQ(ran.status, 2);
+                EXPECT_TRUE(own == (c.inTarget ? OldKey : "")) << "refused, but written";
+                const std::string replaced =
+                    name + "wurde inzwischen durch eine andere Datei ersetzt; sie bleibt unverändert\n";
+                const std::string moved = name + "wurde nicht geschrieben: ihr Ordner wurde inzwischen "
+                                                 "verschoben oder gegen einen anderen getauscht\n";
+                EXPECT_TRUE((c.inOther && ran.err == replaced) || ran.err == moved) << ran.err;
+            }
+        }
+    }
+    EXPECT_GT(rows, steps) << "too few exchanges came before the run ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPairOfSteps, ExchangedFolder, ::testing::ValuesIn(ExchangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -150,7 +150,7 @@ expect_none "$mark" Return "Tabelle wird erzeugt"
 xdotool key shift+Tab # from "Speicher VULO" to the pane
 settle_on Ausgabe
 press_and_hear_first shift+F10 "Ausgabe Menü."
-expect_said "$mark" "^Rückgängig Strg\+Z\.$"
+expect_said "$mark" "^Rückgängig ausgegraut\.$"
 press_and_hear_first Up "Zufall aus der Uhrzeit (unsicher) Kontrollkästchen nicht ausgewählt."
 mark=$(orca_mark)
 xdotool key Return
@@ -226,9 +226,9 @@ answer_box Information Return
 xdotool key shift+Tab # from "Speicher VULO" to the pane
 settle_on Ausgabe
 press_and_hear_first shift+F10 "Ausgabe Menü."
-expect_said "$mark" "^Rückgängig Strg\+Z\.$"
+expect_said "$mark" "^Rückgängig ausgegraut\.$"
 press_and_hear_first Up "Zufall aus der Uhrzeit (unsicher) Kontrollkästchen ausgewählt."
-press_and_hear_first Up "Nachricht entschlüsseln… Strg+Umschalt+N."
+press_and_hear_first Up "Nachricht entschlüsseln… Umschalt+Strg+N."
 press_and_hear_first Up "Nachricht verschlüsseln… Strg+N."
 press_and_hear_first Up "Index drucken…"
 press_and_hear_first Up "Index speichern…"
@@ -298,7 +298,7 @@ orca_done_speaking || wrong "Orca did not fall silent after the place"
 # The check code spelled again from the pane's menu, with the names of the spelling alphabet.
 mark=$(orca_mark)
 xdotool key shift+F10
-expect_said "$mark" "^Rückgängig Strg\+Z\.$"
+expect_said "$mark" "^Rückgängig ausgegraut\.$"
 xdotool key Up Up Up Up Up Up # the clock, the message twice, the index twice, then the check code
 orca_done_speaking || wrong "Orca did not fall silent in the menu"
 mark=$(orca_mark)

@@ -478,6 +478,9 @@ TEST(ReplaceHelper, ThatHangsLiesOrCrashesIsNotTakenForASave) {
          " endete mit Status 3: er lehnte die Angaben ab, mit denen er gestartet wurde"},
         {"a step of its fails", "exit 17", HelperFault::StepFailed, EPERM,
          " endete mit Status 17: der Vorgang ist nicht erlaubt"},
+        {"says another file took the name, which it did not", "exit 1", HelperFault::ChangeNotFound, 1,
+         " endete mit Status 1: an dem Namen stehe inzwischen etwas anderes, doch dort steht noch die Datei, "
+         "die ersetzt werden sollte"},
         {"names a source file it was not given", "exit 2", HelperFault::UnaskedSource, 2,
          " endete mit Status 2: der Name führe zu der Datei, aus der gelesen wurde; eine solche Datei gab es "
          "hier nicht"},
@@ -500,6 +503,57 @@ TEST(ReplaceHelper, ThatHangsLiesOrCrashesIsNotTakenForASave) {
             << c.name;
         EXPECT_EQ(contentOf(target), OldKey) << c.name;
         EXPECT_EQ(setup.folder.entries(), (std::vector<std::string>{"helper", "target"})) << c.name;
+    }
+}
+
+// A helper that says the name led elsewhere (status 1) or to the file the text was read from (status 2) is
+// checked against what stands at the name, as one that says it replaced: the very file it was to replace,
+// still there, makes its answer untrue, and the save says so; what truly stands there is named for what it
+// is.
+TEST(ReplaceHelper, ThatSaysTheNameLedElsewhereIsCheckedAgainstWhatStandsThere) {
+    struct Case {
+        const char* name;
+        const char* script; // in the folder of the target and the source
+        WriteOutcome outcome;
+        HelperFault fault;
+        const char* why; // for HelperFailed: after "„NAME“ wurde nicht ersetzt: der Helfer „HELPER“"
+    };
+    const Case cases[] = {
+        {"says another file, none came", "exit 1", WriteOutcome::HelperFailed, HelperFault::ChangeNotFound,
+         " endete mit Status 1: an dem Namen stehe inzwischen etwas anderes, doch dort steht noch die Datei, "
+         "die ersetzt werden sollte"},
+        {"says the source, it is not there", "exit 2", WriteOutcome::HelperFailed,
+         HelperFault::ChangeNotFound,
+         " endete mit Status 2: der Name führe zu der Datei, aus der gelesen wurde, doch dort steht noch die "
+         "Datei, die ersetzt werden sollte"},
+        {"says another file, one came",
+         "cd \"$(dirname \"$0\")\" && echo other > other && mv other target; exit 1", WriteOutcome::Changed,
+         HelperFault::None, ""},
+        {"says the source, it came", "cd \"$(dirname \"$0\")\" && rm target && ln source target; exit 2",
+         WriteOutcome::IsTheSource, HelperFault::None, ""},
+    };
+    for (const Case& c : cases) {
+        const OldKeyAndHelper setup(c.script);
+        const std::string source = setup.folder.file("source");
+        writeFile(source, "the key file\r\n");
+        PreparedKeyFile file(setup.target, NewKey, TemporaryFile::UnnamedIfPossible);
+        const WriteResult result = file.putInPlace(
+            {.replace = true,
+             .guard = {.checked = regularFileAt(setup.target), .source = regularFileAt(source)},
+             .replaceHelper = setup.helper});
+        EXPECT_EQ(result.outcome, c.outcome) << c.name;
+        EXPECT_EQ(result.helperFault, c.fault) << c.name;
+        if (c.outcome == WriteOutcome::HelperFailed) {
+            EXPECT_EQ(notReplacedText(result), "wurde nicht ersetzt: der Helfer „" + setup.helper + "“" +
+                                                   c.why + "; die alte Datei bleibt")
+                << c.name;
+            EXPECT_EQ(contentOf(setup.target), OldKey) << c.name;
+        } else if (c.outcome == WriteOutcome::Changed) {
+            EXPECT_EQ(result.existingKind, FileKind::Regular) << c.name;
+            EXPECT_EQ(contentOf(setup.target), "other\n") << c.name;
+        }
+        EXPECT_EQ(contentOf(source), "the key file\r\n") << c.name;
+        EXPECT_EQ(setup.folder.entries(), (std::vector<std::string>{"helper", "source", "target"})) << c.name;
     }
 }
 

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <ostream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -165,6 +168,49 @@ TEST(TwoSaves, TakeTurnsAndEachSaysWhatStandsAtTheName) {
     EXPECT_EQ(second.existingKind, FileKind::Regular) << "named for what stands there: another file";
     EXPECT_EQ(contentOf(target), firstTable);
     EXPECT_EQ(hiddenIn(folder.path()), std::vector<std::string>{}) << "a hidden copy was left";
+}
+
+} // namespace
+
+namespace {
+
+// The writer killed while its helper stands still after the exchange: the helper holds the user's lock on
+// the folder until its step is over, so a second save waits for it, and then finds the first save's table
+// where the file it checked stood.
+TEST(TwoSaves, TheKilledWritersHelperKeepsTheTurnUntilItsStepIsOver) {
+    const TemporaryFolder folder;
+    const TemporaryFolder helpers;
+    const std::string target = folder.file("key.VUL");
+    writeFile(target, OldKey, 0600);
+    const std::optional<FileIdentity> checked = regularFileAt(target);
+    const std::string firstTable = "the first table\r\n";
+    const PausedHelper firstHelper(helpers, "first", "look");
+
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        PreparedKeyFile file(target, firstTable, TemporaryFile::UnnamedIfPossible);
+        file.putInPlace(
+            {.replace = true, .guard = {.checked = checked}, .replaceHelper = firstHelper.script});
+        ::_exit(0);
+    }
+    const bool reached = eventually([&] { return firstHelper.reached(); });
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(reached) << "the helper never came to its step";
+
+    StagedSystem system;
+    system.before(
+        StagedSystem::Step::LockFolder, folder.path(), [&] { firstHelper.go(); }, 3);
+    PreparedKeyFile file(target, "the second table\r\n", TemporaryFile::UnnamedIfPossible, system);
+    const WriteResult second = file.putInPlace({.replace = true, .guard = {.checked = checked}});
+    firstHelper.go(); // had the second save not waited, the helper would still stand still
+
+    EXPECT_GT(std::count(system.steps().begin(), system.steps().end(), "lock " + folder.path()), 2)
+        << "the second save did not wait for the helper of the first";
+    EXPECT_EQ(second.outcome, WriteOutcome::Changed);
+    EXPECT_EQ(contentOf(target), firstTable);
+    EXPECT_TRUE(eventually([&] { return hiddenIn(folder.path()).empty(); })) << "a hidden copy was left";
 }
 
 } // namespace

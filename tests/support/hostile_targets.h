@@ -13,6 +13,8 @@ namespace vulo::test {
 class TemporaryFolder {
 public:
     TemporaryFolder();
+    // A fresh folder in `under` instead, a small file system of the test's own, say.
+    explicit TemporaryFolder(const std::string& under);
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;

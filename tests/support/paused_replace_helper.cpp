@@ -31,7 +31,7 @@ public:
         return m_host.holdFolder(path, folder);
     }
     void releaseFolder(platform::Folder& folder) override { m_host.releaseFolder(folder); }
-    int tryLockFolder(const platform::Folder& folder) override { return m_host.tryLockFolder(folder); }
+    int tryLockFolder(platform::Folder& folder) override { return m_host.tryLockFolder(folder); }
     platform::FileFacts lookIn(const platform::Folder& folder, const std::string& name) override {
         if (name.starts_with(keyfile::HiddenNamePrefix)) {
             pauseBefore("look");
@@ -42,7 +42,9 @@ public:
         return m_host.replaceFactsIn(folder, name);
     }
     bool isAppendOnly(const platform::Folder& folder) override { return m_host.isAppendOnly(folder); }
-    void syncFolder(const platform::Folder& folder) override { m_host.syncFolder(folder); }
+    void syncFolder(const platform::Folder& folder, platform::FileHandle named) override {
+        m_host.syncFolder(folder, named);
+    }
     int openUnnamedIn(const platform::Folder& folder, platform::FileHandle& file) override {
         return m_host.openUnnamedIn(folder, file);
     }

@@ -19,6 +19,10 @@ void StagedSystem::before(Step step, const std::string& path, std::function<void
     m_staged.push_back({step, path, nth, std::move(action)});
 }
 
+void StagedSystem::beforeStepNumber(int nth, std::function<void()> action) {
+    m_byNumber.emplace_back(nth, std::move(action));
+}
+
 void StagedSystem::fail(Step step, const std::string& path, int error, int nth) {
     m_staged.push_back({step, path, nth, {}, error});
 }
@@ -40,6 +44,11 @@ std::chrono::microseconds StagedSystem::clockAt(Step step, int nth) const {
 }
 
 int StagedSystem::arrive(Step step, const std::string& path, const std::string& shown) {
+    for (const auto& [nth, action] : m_byNumber) {
+        if (nth == static_cast<int>(m_steps.size()) + 1) {
+            action();
+        }
+    }
     m_steps.push_back(shown);
     m_counted.emplace_back(step, path);
     if (m_clockRuns) {
@@ -95,7 +104,7 @@ void StagedFiles::releaseFolder(platform::Folder& folder) {
     m_host.releaseFolder(folder);
 }
 
-int StagedFiles::tryLockFolder(const platform::Folder& folder) {
+int StagedFiles::tryLockFolder(platform::Folder& folder) {
     if (const int error = m_stage.arrive(Step::LockFolder, folder.path, "lock " + folder.path)) {
         return error;
     }
@@ -120,8 +129,8 @@ bool StagedFiles::isAppendOnly(const platform::Folder& folder) {
     return m_host.isAppendOnly(folder);
 }
 
-void StagedFiles::syncFolder(const platform::Folder& folder) {
-    m_host.syncFolder(folder);
+void StagedFiles::syncFolder(const platform::Folder& folder, platform::FileHandle named) {
+    m_host.syncFolder(folder, named);
 }
 
 int StagedFiles::openUnnamedIn(const platform::Folder& folder, platform::FileHandle& file) {

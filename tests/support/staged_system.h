@@ -26,11 +26,11 @@ public:
     platform::FileFacts lookAtOpen(platform::FileHandle file) override;
     int holdFolder(const std::string& path, platform::Folder& folder) override;
     void releaseFolder(platform::Folder& folder) override;
-    int tryLockFolder(const platform::Folder& folder) override;
+    int tryLockFolder(platform::Folder& folder) override;
     platform::FileFacts lookIn(const platform::Folder& folder, const std::string& name) override;
     platform::ReplaceFacts replaceFactsIn(const platform::Folder& folder, const std::string& name) override;
     bool isAppendOnly(const platform::Folder& folder) override;
-    void syncFolder(const platform::Folder& folder) override;
+    void syncFolder(const platform::Folder& folder, platform::FileHandle named) override;
     int openUnnamedIn(const platform::Folder& folder, platform::FileHandle& file) override;
     int createNewIn(const platform::Folder& folder, const std::string& name,
                     platform::FileHandle& file) override;
@@ -122,6 +122,9 @@ public:
     // exchange or a rename, the new name of a link, each as its folder's path and the name; for a helper,
     // its file).
     void before(Step step, const std::string& path, std::function<void()> action, int nth = 1);
+    // Runs `action` just before the `nth` (from 1) step of any kind and on any path: after the step before
+    // it, whatever that was.
+    void beforeStepNumber(int nth, std::function<void()> action);
     // Makes the `nth` step `step` on `path` fail with `error`, without asking the system.
     void fail(Step step, const std::string& path, int error, int nth = 1);
     // From now on the clock moves only when the waiting code pauses, and then by `perPause` whatever pause
@@ -155,6 +158,7 @@ private:
     StagedProcesses m_processes{*this};
     StagedClock m_clock{*this};
     std::vector<Staged> m_staged;
+    std::vector<std::pair<int, std::function<void()>>> m_byNumber;
     std::vector<std::pair<Step, std::string>> m_counted;
     std::vector<std::pair<Step, std::chrono::microseconds>> m_clockAt;
     std::vector<std::string> m_steps;

@@ -569,7 +569,8 @@ void HearingTest::menuEntryReadsWithNameRoleShortcutAndState() {
 void HearingTest::menuOpenedByKeyStartsAtItsFirstEntry_data() {
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("chosen"); // the entry chosen as the menu opens
-    QTest::newRow("Shift+F10") << "Shift+F10" << QStringLiteral("Paste");
+    // The top entry, though it is off: the keys to an entry are the same whatever is off at the time.
+    QTest::newRow("Shift+F10") << "Shift+F10" << QStringLiteral("Undo");
     QTest::newRow("right click") << "click" << QString();
 }
 

@@ -10,7 +10,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <cerrno>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -174,6 +176,80 @@ TEST(WindowsHeldFolder, IsLockedByOneWriterAtATime) {
     EXPECT_EQ(answer, EWOULDBLOCK);
     files.releaseFolder(first);
     files.releaseFolder(second);
+}
+
+// The current user's SID as text.
+std::string currentUserSid() {
+    HANDLE token = nullptr;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    ::GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    ::CloseHandle(token);
+    wchar_t* sid = nullptr;
+    ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid);
+    const std::string text = test::narrow(sid);
+    ::LocalFree(sid);
+    return text;
+}
+
+// Anyone may make a mutex of any name first. One under the name of a user's folder lock that another owns
+// (here the system account, S-1-5-18), held, is no save of the user's: the lock is not taken (ENOLCK), and a
+// save into the folder goes on without turns at once instead of waiting 30 seconds.
+TEST(WindowsHeldFolder, AMutexOfTheLockNameThatAnotherOwnsHoldsNoSave) {
+    const WindowsFolder folder;
+    platform::FileSystem& files = platform::hostFileSystem();
+    platform::Folder held;
+    ASSERT_EQ(files.holdFolder(folder.path(), held), 0);
+    const std::wstring name = L"Local\\vulo-key-folder-" + test::wide(currentUserSid()) + L"-" +
+                              std::to_wstring(held.identity.device) + L"-" +
+                              std::to_wstring(held.identity.inode);
+    PSECURITY_DESCRIPTOR foreign = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:SYD:(A;;GA;;;WD)", SDDL_REVISION_1,
+                                                                      &foreign, nullptr));
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, foreign, FALSE};
+    const HANDLE squatter = ::CreateMutexW(&attributes, TRUE, name.c_str());
+    ::LocalFree(foreign);
+    if (squatter == nullptr) {
+        files.releaseFolder(held);
+        GTEST_SKIP() << "this system lets no mutex be made with another owner: error " << ::GetLastError();
+    }
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR asKept = nullptr;
+    ASSERT_EQ(::GetSecurityInfo(squatter, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                nullptr, nullptr, &asKept),
+              DWORD(ERROR_SUCCESS));
+    wchar_t* ownerText = nullptr;
+    ::ConvertSidToStringSidW(owner, &ownerText);
+    const std::string kept = test::narrow(ownerText);
+    ::LocalFree(ownerText);
+    ::LocalFree(asKept);
+    if (kept != "S-1-5-18") {
+        ::CloseHandle(squatter);
+        files.releaseFolder(held);
+        GTEST_SKIP() << "this system keeps another owner for the mutex: " << kept;
+    }
+    // Asked from a thread of its own, as another save would; the squatter's thread holds the mutex.
+    struct Asking {
+        platform::Folder* folder;
+        int answer = -1;
+    } asking{&held};
+    const HANDLE other = ::CreateThread(
+        nullptr, 0,
+        [](void* data) -> DWORD {
+            auto* context = static_cast<Asking*>(data);
+            context->answer = platform::hostFileSystem().tryLockFolder(*context->folder);
+            return 0;
+        },
+        &asking, 0, nullptr);
+    ::WaitForSingleObject(other, INFINITE);
+    ::CloseHandle(other);
+    EXPECT_EQ(asking.answer, ENOLCK) << "a mutex that another owns was taken for a save's turn";
+    EXPECT_EQ(held.lock, platform::NoFile);
+    files.releaseFolder(held);
+    ::ReleaseMutex(squatter);
+    ::CloseHandle(squatter);
 }
 
 // --- Owner-only files -------------------------------------------------------------------------------------

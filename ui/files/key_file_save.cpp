@@ -171,11 +171,13 @@ SavedFile saveFile(QWidget& window, UserDialogs& dialogs, const SaveWording& wor
     const std::string& name = *systemName;
     // Only a regular file that can be replaced is a key file to overwrite; a folder, device, FIFO, socket
     // or symbolic link, or a file the system would not let go, is refused before anything is asked.
-    if (const auto refused = vulo::keyfile::refusedTarget(name, true, system)) {
-        return failed(failureReason(path, *refused, wording.ontoSourceMeanwhile));
+    // One look, in the folder the name leads to now: the write is held to that folder and that file.
+    const vulo::keyfile::TargetLook look = vulo::keyfile::lookAtTarget(name, true, system);
+    if (look.refused) {
+        return failed(failureReason(path, *look.refused, wording.ontoSourceMeanwhile));
     }
     // The file the user agrees to replace; whatever stands at the name instead when it is written stays.
-    const std::optional<vulo::keyfile::FileIdentity> checked = vulo::keyfile::regularFileAt(name, system);
+    const std::optional<vulo::keyfile::FileIdentity> checked = look.seen.checked;
     // Replacing the key file with its own index would lose the table the index is for.
     if (checked && std::find(sources.begin(), sources.end(), *checked) != sources.end()) {
         return failed(sentence(path, wording.ontoSource));
@@ -200,7 +202,9 @@ SavedFile saveFile(QWidget& window, UserDialogs& dialogs, const SaveWording& wor
         writeInBackground(window, dialogs, wording.waiting, [&](const std::atomic<bool>& stop) {
             return vulo::keyfile::writeKeyFile(
                 name, encoded.bytes,
-                {.replace = replace, .guard = {.checked = checked, .source = lastSource}, .stop = &stop},
+                {.replace = replace,
+                 .guard = {.checked = checked, .source = lastSource, .folder = look.seen.folder},
+                 .stop = &stop},
                 system);
         });
     const QString copyLeft = result.copyLeft.empty()
