@@ -188,6 +188,8 @@ private Q_SLOTS:
     void theResultIsSavedAsShownAndNeverOntoTheKeyFile_data();
     void theResultIsSavedAsShownAndNeverOntoTheKeyFile();
     void theResultIsPrintedOnTheTablesPrinterPath();
+    void aGroupOfTheResultIsSpelledOnRequest_data();
+    void aGroupOfTheResultIsSpelledOnRequest();
 };
 
 void MessageWindowTest::initTestCase() {
@@ -544,6 +546,47 @@ void MessageWindowTest::theResultIsPrintedOnTheTablesPrinterPath() {
         QTest::keyClick(dialog, Qt::Key_D, Qt::AltModifier);
         QTRY_COMPARE(table.script.shown, QStringList{QStringLiteral("Fehler: Das Drucken ist im Gang")});
     }
+}
+
+// "Buchstabieren" (Alt+B) says the group at the result's caret with the names of the spelling alphabet:
+// the one under the caret, else the first on its line; a line without one says so.
+void MessageWindowTest::aGroupOfTheResultIsSpelledOnRequest_data() {
+    QTest::addColumn<MessageWay>("way");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("line");   // of the result, counted from 0
+    QTest::addColumn<int>("column"); // where the caret stands in it
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("a row of groups, the caret on the third")
+        << MessageWay::Encode << "1,1,1; 8/21/1\n3 12 4" << 2 << 13
+        << "Gruppe b m j i w — Berta Martha Julius Ida Wilhelm";
+    QTest::newRow("a numbered place, the caret at its start")
+        << MessageWay::Encode << "1,1,1" << 4 << 0 << "Gruppe a a b k j — Anton Anton Berta Kaufmann Julius";
+    QTest::newRow("a decoded group marked as standing twice")
+        << MessageWay::Decode << "bavff" << 2 << 0
+        << "Gruppe b a v f f — Berta Anton Viktor Friedrich Friedrich";
+    QTest::newRow("a group too short")
+        << MessageWay::Decode << "hghf" << 2 << 0 << "Keine Gruppe in dieser Zeile";
+}
+
+void MessageWindowTest::aGroupOfTheResultIsSpelledOnRequest() {
+    QFETCH(MessageWay, way);
+    QFETCH(QString, typed);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, said);
+    OpenedTable table;
+    MessageDialog* dialog = table.openByKey(way);
+    QVERIFY(dialog != nullptr);
+    QGuiApplication::clipboard()->setText(typed);
+    QTest::keyClick(dialog->input, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(dialog->input, Qt::Key_Return, Qt::ControlModifier);
+    QTextCursor caret(dialog->result->document()->findBlockByNumber(line));
+    caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+    dialog->result->setTextCursor(caret);
+    QTest::keyClick(dialog, Qt::Key_B, Qt::AltModifier);
+    // A button pressed by its letter shows itself pressed for a moment before it acts.
+    QTRY_COMPARE(hearing::lastSaid(*dialog), said);
 }
 
 QTEST_MAIN(MessageWindowTest)

@@ -5,6 +5,7 @@
 #include "keyfile/message_lookup.h"
 #include "keyfile/message_wording.h"
 #include "keyfile/messages.h"
+#include "keyfile/spelling_alphabet.h"
 #include "ui/dialogs/user_dialogs.h"
 #include "ui/files/held_save.h"
 #include "ui/files/key_file_save.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -161,11 +163,13 @@ MessageDialog::MessageDialog(MessageWay way, QWidget& window, UserDialogs& dialo
     copyButton = new QPushButton(QStringLiteral("&Kopieren"), this);
     saveButton = new QPushButton(QStringLiteral("&Speichern…"), this);
     printButton = new QPushButton(QStringLiteral("&Drucken…"), this);
+    spellButton = new QPushButton(QStringLiteral("&Buchstabieren"), this);
+    spellButton->setToolTip(QStringLiteral("Die Gruppe am Cursor im Ergebnis buchstabieren"));
     closeButton = new QPushButton(QStringLiteral("Schließen"), this);
-    for (QPushButton* button : {copyButton, saveButton, printButton, closeButton}) {
+    for (QPushButton* button : {copyButton, saveButton, printButton, spellButton, closeButton}) {
         button->setAutoDefault(false);
     }
-    for (QPushButton* button : {copyButton, saveButton, printButton}) {
+    for (QPushButton* button : {copyButton, saveButton, printButton, spellButton}) {
         button->setEnabled(false);
     }
 
@@ -179,7 +183,7 @@ MessageDialog::MessageDialog(MessageWay way, QWidget& window, UserDialogs& dialo
     layout->addWidget(summary);
     layout->addWidget(result, 2);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {copyButton, saveButton, printButton}) {
+    for (QPushButton* button : {copyButton, saveButton, printButton, spellButton}) {
         buttons->addWidget(button);
     }
     buttons->addStretch();
@@ -196,6 +200,7 @@ MessageDialog::MessageDialog(MessageWay way, QWidget& window, UserDialogs& dialo
     connect(copyButton, &QPushButton::clicked, this, &MessageDialog::copy);
     connect(saveButton, &QPushButton::clicked, this, [this] { save(QDate::currentDate()); });
     connect(printButton, &QPushButton::clicked, this, &MessageDialog::print);
+    connect(spellButton, &QPushButton::clicked, this, &MessageDialog::spellGroup);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -241,7 +246,7 @@ void MessageDialog::showResult(const MessageResult& translated) {
         std::min(translated.firstResultLine, result->document()->blockCount() - 1));
     result->setTextCursor(QTextCursor(first));
     const bool any = !translated.lines.isEmpty();
-    for (QPushButton* button : {copyButton, saveButton, printButton}) {
+    for (QPushButton* button : {copyButton, saveButton, printButton, spellButton}) {
         button->setEnabled(any);
     }
 }
@@ -274,6 +279,32 @@ void MessageDialog::print() {
     if (!m_result.lines.isEmpty()) {
         printWithDialog(*this, m_dialogs, m_source.font, m_result.lines);
     }
+}
+
+void MessageDialog::spellGroup() {
+    const QTextCursor caret = result->textCursor();
+    const QString line = caret.block().text();
+    const int at = caret.positionInBlock();
+    // A group is five letters a to z standing alone; the words around it are places and numbers.
+    static const QRegularExpression group(QStringLiteral("(?<![\\p{L}?])[a-z]{5}(?![\\p{L}])"));
+    QString found;
+    for (QRegularExpressionMatchIterator each = group.globalMatch(line); each.hasNext();) {
+        const QRegularExpressionMatch match = each.next();
+        if (found.isEmpty() || (match.capturedStart() <= at && at <= match.capturedEnd())) {
+            found = match.captured();
+        }
+    }
+    if (found.isEmpty()) {
+        announce(*this, QStringLiteral("Keine Gruppe in dieser Zeile"));
+        return;
+    }
+    QStringList names;
+    for (const QChar letter : found) {
+        names << QString::fromUtf8(vulo::keyfile::spellingName(char(letter.unicode())));
+    }
+    announce(*this, QStringLiteral("Gruppe ") +
+                        QString::fromStdString(vulo::keyfile::lettersApart(found.toStdString())) +
+                        QStringLiteral(" — ") + names.join(QLatin1Char(' ')));
 }
 
 } // namespace vulo::ui

@@ -77,6 +77,9 @@ public:
     void save(const QDate& today);
     // "Drucken…": the result as shown, on the table's printer path.
     void print();
+    // Says the group at the result's caret spelled, letters and their names ("Gruppe r l d z b — Richard
+    // Ludwig Dora Zacharias Berta"): the one under the caret, else the first on its line.
+    void spellGroup();
 
     MessageInput* input = nullptr;
     QLabel* summary = nullptr;
@@ -85,6 +88,7 @@ public:
     QPushButton* copyButton = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* printButton = nullptr;
+    QPushButton* spellButton = nullptr;
     QPushButton* closeButton = nullptr;
 
 private:
