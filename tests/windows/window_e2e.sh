@@ -96,6 +96,10 @@ echo "typed o, the table starts $first ($draws)"
 # columns of pixels where no row draws anything fall into the nine gaps between groups, in a face of fixed
 # pitch alone (a proportional face draws each group as wide as its letters, and the gaps blur).
 column_gaps() {
+    # A click in the pane, below the rows looked at, ends the selection that reading the pane left, which
+    # would colour every row; the caret it leaves stands outside them too.
+    click_in_window "$WIN" 270 420
+    sleep 0.5
     import -window "$WIN" -crop 520x150+4+158 +repage "$work/rows.png" 2>/dev/null
     convert "$work/rows.png" -colorspace Gray -threshold 60% -scale 520x1! -threshold 99% txt:- |
         awk -F'[ ,:]+' 'NR > 1 { ink[$1] = ($0 !~ /white|#FFFFFF/) }
@@ -136,12 +140,15 @@ echo "saved through \"Speichern unter\"; vulo-table --verify: $(head -n 2 "$work
 # --- where German users keep their files: a folder with umlauts, a name with umlauts and one outside the
 # ANSI code page, each typed into the dialog as it stands, saved, opened again with Ctrl+O and indexed; the
 # exact name on disk is checked by the Linux vulo-table.
-# Types TEXT into the dialog captioned CAPTION (a regular expression) in place of what its name field holds.
+# Puts TEXT into the dialog captioned CAPTION (a regular expression) in place of what its name field holds,
+# pasted as a name received from a partner is: xdotool can type a character the keyboard lacks only by
+# remapping a key for it, which wine, reading the keyboard once, sometimes misses.
 name_in_dialog() {
+    printf '%s' "$2" | xclip -selection clipboard -i >/dev/null 2>&1
     wait_for_window "$1" >/dev/null || fail "no dialog captioned $1"
     activate_window "$1" >/dev/null
     xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$2"
+    xdotool key --clearmodifiers ctrl+v
     xdotool key Return
     wait_gone "$1"
 }
