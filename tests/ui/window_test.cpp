@@ -63,6 +63,8 @@ private Q_SLOTS:
     void init();
     void designAsGiven();
     void captionsFitTheirControls();
+    void captionsFitWhateverFaceStandsIn_data();
+    void captionsFitWhateverFaceStandsIn();
     void draggingInASelectorSelectsNoText();
     void actionSequences_data();
     void actionSequences();
@@ -142,6 +144,39 @@ void WindowTest::captionsFitTheirControls() {
     QVERIFY(form.Label1->sizeHint().width() <= form.Label1->width());
     QVERIFY(form.Label1->geometry().right() < form.width());
     QCOMPARE(form.Label1->palette().color(form.Label1->foregroundRole()), QColor(Qt::red));
+}
+
+// Another system stands another face in for the design's "MS Sans Serif", often a wider one (wine's is a
+// bitmap face, fontconfig's usual one is DejaVu Sans): the captions still fit their designed controls.
+void WindowTest::captionsFitWhateverFaceStandsIn_data() {
+    QTest::addColumn<QString>("face");
+    QTest::newRow("DejaVu Sans") << "DejaVu Sans";
+    QTest::newRow("DejaVu Serif") << "DejaVu Serif";
+    QTest::newRow("Liberation Mono") << "Liberation Mono";
+    QTest::newRow("DejaVu Sans Mono") << "DejaVu Sans Mono";
+}
+
+void WindowTest::captionsFitWhateverFaceStandsIn() {
+    QFETCH(QString, face);
+    const QStringList before = QFont::substitutes(QStringLiteral("MS Sans Serif"));
+    QFont::removeSubstitutions(QStringLiteral("MS Sans Serif"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), face);
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(QFontInfo(form.Bt_Check->font()).family(), face);
+        for (QWidget* control : QList<QWidget*>{form.Bt_Check, form.Bt_compute, form.BT_clear, form.Bt_Save,
+                                                form.BT_Print, form.Button1, form.CB_CheckVULO}) {
+            QVERIFY2(control->sizeHint().width() <= control->width(),
+                     qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                    .arg(control->property("text").toString())
+                                    .arg(control->sizeHint().width())
+                                    .arg(control->width())));
+        }
+    }
+    QFont::removeSubstitutions(QStringLiteral("MS Sans Serif"));
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), before);
 }
 
 void WindowTest::draggingInASelectorSelectsNoText() {

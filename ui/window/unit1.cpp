@@ -67,6 +67,8 @@ TForm1::TForm1(std::unique_ptr<UserDialogs> dialogs, StepSources sources, vulo::
     connectHandlers();
     setTabOrder();
     showState();
+    // Once the buttons carry their actions' captions.
+    fitCaptions(*this, {Bt_Check, Bt_compute, BT_clear, Bt_Save, BT_Print, Button1, CB_CheckVULO});
     fitAroundCanvas(*this, *m_canvas, QPoint(414, 111));
 }
 
