@@ -1,12 +1,11 @@
 // The window by ear: what a screen reader is told, in which order, and what it can read, on the real
 // TForm1 and the toolkit's real boxes and dialogs. What Orca then says is checked end to end
 // (e2e_screen_reader).
-#include "keyfile/messages.h"
-#include "keyfile/table_places.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/hearing.h"
 #include "ui/dialogs/user_dialogs.h"
 #include "ui/pane/output_pane.h"
+#include "ui/pane/place_lookup.h"
 #include "ui/qt_workarounds/qt_workarounds.h"
 #include "ui/speech/accessibility.h"
 #include "ui/window/unit1.h"
@@ -842,16 +841,7 @@ void HearingTest::placeDialogRefusesWhatIsNoPlaceAndKeepsIt() {
             }
         });
     QtUserDialogs dialogs;
-    const PlaceCheck check = [](const TypedPlace& place) -> std::optional<PlaceRefusal> {
-        const vulo::keyfile::RequestedFields requested = vulo::keyfile::requestedPlace(
-            place.page.toStdString(), place.row.toStdString(), place.column.toStdString());
-        if (requested.requested.place) {
-            return std::nullopt;
-        }
-        return PlaceRefusal{QString::fromStdString(vulo::keyfile::asSentence(requested.requested.refusal)),
-                            requested.refusedField};
-    };
-    const std::optional<AskedPlace> asked = dialogs.askPlace(&parent, AskedPlace{3, 12, 4}, check);
+    const std::optional<AskedPlace> asked = dialogs.askPlace(&parent, AskedPlace{3, 12, 4}, placeRefusal);
 
     QVERIFY2(stillOpen, "the dialog closed on a refusal");
     QCOMPARE(shown, refusal);

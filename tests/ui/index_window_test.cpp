@@ -10,6 +10,7 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/hearing.h"
+#include "tests/ui/noon_key_file.h"
 #include "ui/files/key_file_save.h"
 #include "ui/pane/output_pane.h"
 #include "ui/window/unit1.h"
@@ -30,14 +31,6 @@
 using namespace vulo::ui;
 
 namespace {
-
-// `vulo-table --clock 12:00:00.000 --tick 1 --output FILE`, check code tjayx zlhio.
-std::string keyFileBytes() {
-    vulo::SteppingClock clock(vulo::worked::Noon, 1);
-    vulo::TStepRandom random(clock);
-    const vulo::GeneratedTable generated = vulo::GenerateTable(vulo::TCodeGroup{{0, 0, 0, 0, 0}}, random);
-    return vulo::keyfile::keyFileText(vulo::RenderTableText(generated.table));
-}
 
 QByteArray contentOf(const QString& path) {
     QFile file(path);
@@ -105,7 +98,7 @@ void IndexWindowTest::theIndexIsWhatVuloTableWrites() {
     TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
     form.show();
     if (way == "opened") {
-        writeFile(key, keyFileBytes());
+        writeFile(key, noonKeyFileBytes());
         form.openKeyFile(key);
     } else {
         form.checkAction->trigger();
@@ -167,7 +160,7 @@ void IndexWindowTest::aTableNotAsGivenHasNoIndex() {
     QFETCH(QString, why);
     QTemporaryDir dir;
     const QString key = dir.filePath("k.VUL");
-    writeFile(key, keyFileBytes());
+    writeFile(key, noonKeyFileBytes());
     DialogScript script;
     WaitMovedClock clock;
     TForm1 form(std::make_unique<FakeDialogs>(script), clock.timing());
@@ -272,7 +265,7 @@ void IndexWindowTest::theIndexNeverReplacesItsKeyFile() {
     QFETCH(QString, refusal);
     QTemporaryDir dir;
     const QString key = dir.filePath("k.VUL");
-    writeFile(key, keyFileBytes());
+    writeFile(key, noonKeyFileBytes());
     QCOMPARE(
         ::link(QFile::encodeName(key).constData(), QFile::encodeName(dir.filePath("link.VUL")).constData()),
         0);
@@ -285,7 +278,7 @@ void IndexWindowTest::theIndexNeverReplacesItsKeyFile() {
     script.saveFileName = dir.filePath(target);
     form.saveIndexAction->trigger();
     QCOMPARE(script.shown, QStringList{refusal});
-    QCOMPARE(contentOf(key).toStdString(), keyFileBytes());
+    QCOMPARE(contentOf(key).toStdString(), noonKeyFileBytes());
 }
 
 // A table saved again under another name still stands in the files it was opened from or saved as before:
@@ -315,7 +308,7 @@ void IndexWindowTest::theIndexNeverReplacesAnEarlierKeyFileOfItsTable() {
     form.show();
     const QString first = dir.filePath("1.VUL");
     if (way == "opened") {
-        writeFile(first, keyFileBytes());
+        writeFile(first, noonKeyFileBytes());
         form.openKeyFile(first);
     } else {
         form.checkAction->trigger();

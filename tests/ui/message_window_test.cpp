@@ -10,6 +10,7 @@
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_timing.h"
 #include "tests/ui/hearing.h"
+#include "tests/ui/noon_key_file.h"
 #include "ui/message/message_dialog.h"
 #include "ui/pane/output_pane.h"
 #include "ui/printing/table_printing.h"
@@ -31,16 +32,6 @@
 using namespace vulo::ui;
 
 namespace {
-
-// `vulo-table --clock 12:00:00.000 --tick 1 --output FILE`, check code tjayx zlhio. bavff stands at Seite 8,
-// Zeile 21, Spalte 1 and Seite 10, Zeile 1, Spalte 9; bbkcy at Seite 5, Zeile 1, Spalte 4 and Seite 6,
-// Zeile 45, Spalte 3.
-std::string keyFileBytes() {
-    vulo::SteppingClock clock(vulo::worked::Noon, 1);
-    vulo::TStepRandom random(clock);
-    const vulo::GeneratedTable generated = vulo::GenerateTable(vulo::TCodeGroup{{0, 0, 0, 0, 0}}, random);
-    return vulo::keyfile::keyFileText(vulo::RenderTableText(generated.table));
-}
 
 void writeFile(const QString& path, const std::string& bytes) {
     QFile file(path);
@@ -81,7 +72,7 @@ struct OpenedTable {
     TForm1 form{std::make_unique<FakeDialogs>(script), clock.timing()};
 
     OpenedTable() {
-        writeFile(key, keyFileBytes());
+        writeFile(key, noonKeyFileBytes());
         form.show();
         QApplication::setActiveWindow(&form);
         form.openKeyFile(key);
@@ -524,7 +515,7 @@ void MessageWindowTest::theResultIsSavedAsShownAndNeverOntoTheKeyFile() {
         table.script.shown,
         QStringList{QStringLiteral("Fehler: Nachricht wurde nicht gespeichert!\n„k.VUL“ ist die "
                                    "Schlüsseldatei der Tabelle; die Nachricht braucht eine eigene Datei.")});
-    QCOMPARE(contentOf(table.key).toStdString(), keyFileBytes());
+    QCOMPARE(contentOf(table.key).toStdString(), noonKeyFileBytes());
 }
 
 // "Drucken…" goes the table's printer path: with no print server there, it says so in the table's words

@@ -43,10 +43,20 @@ int OutputPane::textLength() const {
     return doc->characterCount() - 1 + (doc->blockCount() - 1);
 }
 
+namespace {
+
+QString withCrLf(QString text) {
+    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+} // namespace
+
 QString OutputPane::textWithCrLf() const {
-    QString text = toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
+    return withCrLf(toPlainText());
+}
+
+QString OutputPane::givenTableWithCrLf() const {
+    return withCrLf(m_givenTable);
 }
 
 void OutputPane::appendWhole(const QString& textWithCrLf) {

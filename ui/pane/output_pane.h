@@ -37,6 +37,8 @@ public:
     // The table the session last put into an empty pane, as the pane showed it then; empty when the pane
     // has held no such table since it was last emptied, or held other text beside it.
     const QString& givenTable() const { return m_givenTable; }
+    // The same with CR LF line ends, as a key file holds it.
+    QString givenTableWithCrLf() const;
 
     // Puts the caret at the start of the group at `place` and marks the group, without selecting it: the
     // table's lines stand in the pane as in the key file, one block each.

@@ -21,6 +21,16 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
+std::optional<PlaceRefusal> placeRefusal(const TypedPlace& typed) {
+    const vulo::keyfile::RequestedFields requested = vulo::keyfile::requestedPlace(
+        typed.page.toStdString(), typed.row.toStdString(), typed.column.toStdString());
+    if (requested.requested.place) {
+        return std::nullopt;
+    }
+    return PlaceRefusal{fromUtf8(vulo::keyfile::asSentence(requested.requested.refusal)),
+                        requested.refusedField};
+}
+
 PlaceLookup::PlaceLookup(QWidget& window, UserDialogs& dialogs, OutputPane& pane, StatusLine& status)
     : QObject(&window)
     , m_window(window)
@@ -61,17 +71,7 @@ void PlaceLookup::goToPlace() {
         here.line == vulo::keyfile::TableLine::Row
             ? AskedPlace{here.group.place.page, here.group.place.row, here.group.place.column}
             : AskedPlace{};
-    // Refused in the dialog, with --place's words, so that what was typed can be mended where it stands.
-    const PlaceCheck check = [](const TypedPlace& typed) -> std::optional<PlaceRefusal> {
-        const vulo::keyfile::RequestedFields requested = vulo::keyfile::requestedPlace(
-            typed.page.toStdString(), typed.row.toStdString(), typed.column.toStdString());
-        if (requested.requested.place) {
-            return std::nullopt;
-        }
-        return PlaceRefusal{fromUtf8(vulo::keyfile::asSentence(requested.requested.refusal)),
-                            requested.refusedField};
-    };
-    const std::optional<AskedPlace> asked = m_dialogs.askPlace(&m_window, proposed, check);
+    const std::optional<AskedPlace> asked = m_dialogs.askPlace(&m_window, proposed, placeRefusal);
     if (!asked) {
         return;
     }

@@ -2,9 +2,12 @@
 // where the caret is, and the check code spelled.
 #pragma once
 
+#include "ui/dialogs/user_dialogs.h"
 #include "ui/pane/pane_table.h"
 
 #include <QObject>
+
+#include <optional>
 
 class QAction;
 class QWidget;
@@ -13,6 +16,10 @@ namespace vulo::ui {
 class OutputPane;
 class StatusLine;
 class UserDialogs;
+
+// Seite, Zeile and Spalte as typed into "Gehe zu Stelle", checked with --place's words: nothing when they
+// are a place of the table, else the sentence and the field to mend.
+std::optional<PlaceRefusal> placeRefusal(const TypedPlace& typed);
 
 class PlaceLookup final : public QObject {
     Q_OBJECT

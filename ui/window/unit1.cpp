@@ -319,10 +319,8 @@ bool TForm1::mayGiveUpTable() {
         this, QStringLiteral("Die erzeugte Tabelle wurde nicht gespeichert. Wollen Sie sie speichern?"))) {
     case DiscardAnswer::Save:
         // The question is about the table made: a key pressed in the pane since must not be what is kept.
-        return saveTable(
-            RE_Ausgabe->givenTable().isEmpty()
-                ? RE_Ausgabe->textWithCrLf()
-                : QString(RE_Ausgabe->givenTable()).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+        return saveTable(RE_Ausgabe->givenTable().isEmpty() ? RE_Ausgabe->textWithCrLf()
+                                                            : RE_Ausgabe->givenTableWithCrLf());
     case DiscardAnswer::Discard:
         return true;
     case DiscardAnswer::Cancel:
